@@ -1,0 +1,35 @@
+// quire's command line: options first, then the command tail.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quire {
+
+enum class DumpFormat { text, cells };
+
+struct Options {
+  std::optional<std::string> book_path;
+  std::optional<std::string> keys;  // set: no terminal, type these keys
+  DumpFormat dump = DumpFormat::text;
+  std::optional<std::string> screen_path;
+  bool mono = false;
+  std::array<std::string, 4> port_targets{"/dev/lp0", "/dev/lp1", "/dev/ttyS0", "/dev/ttyS1"};
+  double print_timeout = 2.0;
+  bool help = false;
+  bool version = false;
+  std::string tail;  // the arguments after the options, joined by single blanks
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // one line; empty when the command line was understood
+};
+
+ParsedOptions parse_command_line(const std::vector<std::string>& args);
+
+std::string usage_text(const std::string& program);
+
+}  // namespace quire

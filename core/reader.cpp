@@ -1,0 +1,122 @@
+#include "core/reader.h"
+
+#include <algorithm>
+
+#include "core/command_tail.h"
+#include "views/chapter_view.h"
+#include "views/index_view.h"
+
+namespace quire {
+
+namespace {
+
+// Where the save area would lie on the PC: 64 KiB above the program's segment.
+constexpr uint16_t save_segment_distance = 0x1000;
+constexpr uint16_t colour_segment = 0xB800;
+constexpr uint16_t mono_segment = 0xB000;
+constexpr uint16_t hidden_cursor = 0x2000;
+
+// The bytes of the saved screen region, clamped to the screen.
+size_t saved_bytes(const ProgramImage& image) {
+  size_t origin = image.word(Field::screen_origin);
+  if (origin >= screen_bytes) return 0;
+  return std::min<size_t>(size_t{image.word(Field::screen_cells)} * 2, screen_bytes - origin);
+}
+
+void take_chapter_number(ProgramImage& image, std::string_view tail) {
+  std::optional<uint16_t> number = scan_command_tail(tail);
+  if (!number) return;
+  if (*number == 0) {
+    image.set_byte(Field::in_chapter_view, 0);
+    return;
+  }
+  uint16_t count = image.word(Field::chapter_count);
+  uint16_t chapter = std::min(*number, count);
+  image.set_word(Field::index_top, static_cast<uint16_t>(chapter - 1));
+  // A stored selection row that would carry the selection past the last chapter gives
+  // way, so that the chapter asked for is the one selected.
+  if (size_t{chapter} - 1 + image.word(Field::selection_row) > count)
+    image.set_word(Field::selection_row, 1);
+}
+
+void adapt_to_screen(Context& ctx) {
+  ProgramImage& image = ctx.image;
+  image.set_byte(Field::display_page, 0);
+  if (ctx.console.video_mode() == mono_video_mode) {
+    image.set_word(Field::video_segment, mono_segment);
+    image.set_field_bytes(Field::colours, image.field_bytes(Field::mono_colours));
+  } else {
+    image.set_word(Field::video_segment, colour_segment);
+  }
+}
+
+}  // namespace
+
+void save_screen(Context& ctx) {
+  size_t origin = ctx.image.word(Field::screen_origin);
+  size_t n = saved_bytes(ctx.image);
+  const auto& screen = ctx.screen().bytes();
+  std::copy_n(screen.begin() + static_cast<long>(origin), n, ctx.save_area.cells.begin());
+}
+
+void restore_screen(Context& ctx) {
+  size_t origin = ctx.image.word(Field::screen_origin);
+  size_t n = saved_bytes(ctx.image);
+  auto& screen = ctx.screen().bytes();
+  std::copy_n(ctx.save_area.cells.begin(), n, screen.begin() + static_cast<long>(origin));
+}
+
+ViewChange start_up(Context& ctx, std::string_view command_tail) {
+  ProgramImage& image = ctx.image;
+  image.set_word(Field::save_segment, save_segment_distance);
+  take_chapter_number(image, command_tail);
+  adapt_to_screen(ctx);
+  image.set_word(Field::saved_cursor_pos, ctx.console.cursor_pos());
+  image.set_word(Field::saved_cursor_shape, ctx.console.cursor_shape());
+  save_screen(ctx);
+  ctx.console.set_cursor_shape(hidden_cursor);
+  image.set_byte(Field::redraw_level, 5);
+  return image.byte(Field::in_chapter_view) != 0 ? ViewChange::open_chapter
+                                                 : ViewChange::enter_index;
+}
+
+void exit_program(Context& ctx) {
+  restore_screen(ctx);
+  ctx.console.set_cursor_shape(ctx.image.word(Field::saved_cursor_shape));
+  ctx.console.set_cursor_pos(ctx.image.word(Field::saved_cursor_pos));
+  ctx.console.present();
+}
+
+void open_chapter(Context& ctx) {
+  ProgramImage& image = ctx.image;
+  image.set_byte(Field::in_chapter_view, 1);
+  image.set_byte(Field::redraw_level, 5);
+  unsigned chapter = image.word(Field::index_top) + image.word(Field::selection_row) - 1u;
+  ChapterEntry entry = image.find_chapter(chapter);
+  image.set_word(Field::chapter_text, static_cast<uint16_t>(entry.start));
+  image.set_word(Field::chapter_lines, entry.lines);
+  image.set_word(Field::chapter_top, 0);
+}
+
+void enter_index(Context& ctx) {
+  ctx.image.set_byte(Field::redraw_level, 5);
+  ctx.image.set_byte(Field::in_chapter_view, 0);
+}
+
+// One view at a time: each loop returns what comes next, so any number of switches
+// leaves the stack as it was.
+void run_reader(Context& ctx, std::string_view command_tail) {
+  ViewChange next = start_up(ctx, command_tail);
+  while (next != ViewChange::exit) {
+    if (next == ViewChange::open_chapter) {
+      open_chapter(ctx);
+      next = run_chapter_view(ctx);
+    } else {
+      enter_index(ctx);
+      next = run_index_view(ctx);
+    }
+  }
+  exit_program(ctx);
+}
+
+}  // namespace quire

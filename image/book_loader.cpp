@@ -1,0 +1,151 @@
+#include "image/book_loader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "screen/screen_memory.h"
+
+namespace quire {
+
+namespace {
+
+uint16_t le_word(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+std::string hex(unsigned v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%04X", v);
+  return buf;
+}
+
+// The lines of chapter `i` all end inside the image.
+bool chapter_fits(const ProgramImage& image, const ChapterEntry& entry) {
+  size_t p = entry.start;
+  for (unsigned line = 0; line < entry.lines; ++line) {
+    while (p < image.size() && image.at(p) != 0) ++p;
+    if (p >= image.size()) return false;
+    ++p;
+  }
+  return true;
+}
+
+std::string check_offsets(const ProgramImage& image) {
+  const size_t size = image.size();
+  struct Named {
+    Field field;
+    const char* what;
+  };
+  for (Named n : {Named{Field::chapter_table_offset, "chapter table"},
+                  Named{Field::subject_list_offset, "subject list"},
+                  Named{Field::text_base_offset, "chapter text"}}) {
+    uint16_t at = image.word(n.field);
+    if (at < config_block_end || at >= size)
+      return std::string("the ") + n.what + " offset " + hex(at) + " lies outside the image";
+  }
+  return {};
+}
+
+std::string check_positions(const ProgramImage& image) {
+  for (const FieldInfo& f : config_fields) {
+    if (!f.is_position) continue;
+    uint16_t pos = image.word(f.id);
+    if (pos % 2 != 0) return std::string(f.name) + " " + hex(pos) + " is odd: it must name a cell";
+    if (pos >= screen_bytes) return std::string(f.name) + " " + hex(pos) + " lies off the screen";
+  }
+  return {};
+}
+
+std::string check_chapters(const ProgramImage& image) {
+  const uint16_t count = image.word(Field::chapter_count);
+  if (image.word(Field::chapter_table_offset) + size_t{4} * count > image.size())
+    return "the chapter table runs past the end of the image";
+  for (unsigned i = 0; i < count; ++i) {
+    ChapterEntry entry = image.find_chapter(i);
+    std::string chapter = "chapter " + std::to_string(i + 1);
+    if (entry.lines == 0) return chapter + " has no lines";
+    if (entry.start >= image.size() || !chapter_fits(image, entry))
+      return chapter + " runs past the end of the image";
+  }
+  return {};
+}
+
+std::string check_subjects(const ProgramImage& image) {
+  const uint16_t count = image.word(Field::chapter_count);
+  size_t p = image.word(Field::subject_list_offset);
+  for (unsigned found = 0; found < count; ++found) {
+    while (p < image.size() && image.at(p) != 0) ++p;
+    if (p >= image.size())
+      return "the subject list holds " + std::to_string(found) + " subjects for " +
+             std::to_string(count) + " chapters";
+    ++p;
+  }
+  return {};
+}
+
+std::string check_state(const ProgramImage& image) {
+  const uint16_t count = image.word(Field::chapter_count);
+  const uint16_t row = image.word(Field::selection_row);
+  const uint16_t top = image.word(Field::index_top);
+  if (row == 0 || row > image.word(Field::page_lines) || size_t{top} + row > count)
+    return "the stored selection (index_top " + std::to_string(top) + ", selection_row " +
+           std::to_string(row) + ") lies outside the chapters";
+  if (image.word(Field::printer_port) > 3)
+    return "printer_port " + std::to_string(image.word(Field::printer_port)) + " is not 0 to 3";
+  return {};
+}
+
+}  // namespace
+
+std::string check_image(const ProgramImage& image) {
+  if (image.size() <= config_block_end)
+    return "the file is too short for a book image (" + std::to_string(image.size()) + " bytes)";
+  if (image.size() > max_image_size)
+    return "the image takes " + std::to_string(image.size()) + " bytes; a book holds at most " +
+           std::to_string(max_image_size);
+  if (image.word(Field::chapter_count) == 0) return "chapter_count is 0: the book has no chapters";
+  if (image.word(Field::page_lines) == 0) return "page_lines is 0";
+  for (auto check : {check_offsets, check_chapters, check_subjects, check_positions, check_state}) {
+    std::string error = check(image);
+    if (!error.empty()) return error;
+  }
+  return {};
+}
+
+LoadedBook load_book_bytes(std::span<const uint8_t> file) {
+  std::span<const uint8_t> image = file;
+  if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') {
+    if (file.size() < 0x1C) return {{}, "the MZ header is cut short"};
+    size_t header = size_t{le_word(file, 0x08)} * 16;
+    size_t pages = le_word(file, 0x04);
+    size_t last = le_word(file, 0x02);
+    size_t load_end = pages * 512 - (last != 0 ? 512 - last : 0);
+    if (pages == 0 || last >= 512 || header < 0x1C || header > load_end || load_end > file.size())
+      return {{}, "the MZ header's sizes do not fit the file"};
+    image = file.subspan(header, load_end - header);
+  }
+  LoadedBook book{ProgramImage(std::vector<uint8_t>(image.begin(), image.end())), {}};
+  book.error = check_image(book.image);
+  return book;
+}
+
+LoadedBook load_book_file(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {{}, path + ": " + std::strerror(errno)};
+  if (S_ISDIR(st.st_mode)) return {{}, path + ": is a directory, not a book file"};
+  // A book is small; anything far larger is refused before it is read.
+  if (st.st_size > static_cast<off_t>(4 * max_image_size))
+    return {{}, path + ": " + std::to_string(st.st_size) + " bytes is too large for a book"};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {{}, path + ": " + std::strerror(errno)};
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {{}, path + ": cannot be read"};
+  LoadedBook book = load_book_bytes(bytes);
+  if (!book.error.empty()) book.error = path + ": " + book.error;
+  return book;
+}
+
+}  // namespace quire

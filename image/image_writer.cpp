@@ -1,0 +1,197 @@
+#include "image/image_writer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "screen/canvas.h"
+#include "screen/draw.h"
+
+namespace quire {
+
+namespace {
+
+constexpr uint8_t near_jump = 0xE9;
+
+// The code region, where a book's own start-up code stands: a short 8086 routine that
+// says, when the book is run under DOS, what reads it. It is loaded at 0x100 behind the
+// program segment prefix, so its message lies at 0x100 + its image offset.
+Bytes dos_stub() {
+  constexpr std::string_view message = "This book is read with quire.\r\n$";
+  constexpr uint16_t message_at = 0x100 + config_block_end + 12;
+  Bytes code{
+      0xB4, 0x09,                                                               // mov ah, 09h
+      0xBA, static_cast<uint8_t>(message_at & 0xFF), static_cast<uint8_t>(message_at >> 8),  // mov dx, msg
+      0xCD, 0x21,                                                               // int 21h
+      0xB8, 0x00, 0x4C,                                                         // mov ax, 4C00h
+      0xCD, 0x21,                                                               // int 21h
+  };
+  for (char c : message) code.push_back(static_cast<uint8_t>(c));
+  return code;
+}
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+Bytes repeat(uint8_t b, size_t n) { return Bytes(n, b); }
+
+void put_text(ProgramImage& head, Field f, const Bytes& value) { head.set_field_bytes(f, value); }
+
+void put_word(Bytes& out, size_t at, uint16_t value) {
+  out[at] = static_cast<uint8_t>(value & 0xFF);
+  out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Column (79 - visible length) / 2 on `row`, as every centred text is placed.
+uint16_t centred(const ProgramImage& head, Field text_field, int row) {
+  unsigned width = markup_width(field_text(head, text_field));
+  unsigned column = width >= 79 ? 0 : (79 - width) / 2;
+  return cell_offset(row, static_cast<int>(column));
+}
+
+}  // namespace
+
+ProgramImage default_image_head() {
+  // The jump leads past the configuration block to the code region.
+  constexpr uint16_t jump = config_block_end - 3;
+  Bytes bytes(config_block_end, 0);
+  bytes[0] = near_jump;
+  bytes[1] = jump & 0xFF;
+  bytes[2] = jump >> 8;
+  Bytes code = dos_stub();
+  bytes.insert(bytes.end(), code.begin(), code.end());
+  ProgramImage head(std::move(bytes));
+
+  head.set_field_bytes(Field::banner, text("quire electronic book, " QUIRE_VERSION_TEXT));
+  head.set_byte(Field::banner_end, 0x1B);
+  head.set_word(Field::dialog_anchor, cell_offset(13, 39));
+  head.set_byte(Field::print_enabled, 1);
+  head.set_byte(Field::confirm_quit, 0);
+  head.set_field_bytes(Field::colours, Bytes{0x1E, 0x17, 0x1E, 0x17, 0x30, 0x4F, 0x1E, 0x1F, 0x70, 0x74});
+  head.set_field_bytes(Field::mono_colours, Bytes{0x07, 0x07, 0x07, 0x07, 0x70, 0x0F, 0x0F, 0x0F, 0x70, 0x70});
+  head.set_word(Field::video_segment, 0xB800);
+  head.set_byte(Field::display_flags, 0x03);
+  head.set_word(Field::page_lines, 22);
+  head.set_word(Field::frame_rows, 22);
+  head.set_word(Field::screen_cells, 2000);
+  head.set_word(Field::bar_width, 72);
+  head.set_word(Field::entry_width, 68);
+  head.set_word(Field::text_width, 78);
+  head.set_word(Field::reserved_006A, 0x4220);
+  head.set_word(Field::selection_row, 1);
+  head.set_byte(Field::redraw_level, 5);
+  head.set_byte(Field::in_chapter_view, 1);
+  head.set_word(Field::reserved_0074, 1);
+  head.set_word(Field::chapter_lines, 20);
+  put_text(head, Field::index_help,
+           concat({text(" #1\x18 \x19 PgUp PgDn Home End#0-scroll#1 Ret#0-select#1 Esc#0-quit ")}));
+  put_text(head, Field::chapter_help_long,
+           concat({text(" #1\x1B#0 prev. chapter next #1\x1A, \x18 \x19 PgUp PgDn Home End#0-scroll#1 RET#0-index #1Esc ")}));
+  put_text(head, Field::chapter_help_short,
+           concat({text(" #1\x1B#0 prev. chapter next #1\x1A  RET#0-index #1Esc#0-quit ")}));
+  head.set_word(Field::up_mark_left, cell_offset(1, 0));
+  head.set_word(Field::up_mark_right, cell_offset(1, 79));
+  head.set_word(Field::down_mark_left, cell_offset(23, 0));
+  head.set_word(Field::down_mark_right, cell_offset(23, 79));
+  head.set_field_bytes(Field::frame_chars, Bytes{0xDA, 0xC4, 0xBF, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9});
+  put_text(head, Field::chapter_label, concat({Bytes{0xC4}, text(" Chapter ")}));
+  put_text(head, Field::line_label, text(" Line "));
+  put_text(head, Field::numbered_header, text(" Chapter Subject "));
+  put_text(head, Field::plain_header, text(" Subject: "));
+  head.set_word(Field::reserved_02B0, 22);
+  put_text(head, Field::quit_box,
+           concat({Bytes{0xDA}, repeat(0xC4, 13), Bytes{0xBF, 0},
+                   Bytes{0xB3}, text(" #FQuit (Y/N)?#9 "), Bytes{0xB3, 0},
+                   Bytes{0xC0}, repeat(0xC4, 13), Bytes{0xD9, 0}, Bytes{0}}));
+  head.set_byte(Field::print_all, 0);
+  head.set_byte(Field::form_feeds, 1);
+  head.set_word(Field::printer_port, 0);
+  head.set_word(Field::left_margin, 1);
+  head.set_byte(Field::retries_left, 3);
+  head.set_word(Field::screen_origin, 0);
+  set_title(head, text(" quire "));
+  return head;
+}
+
+void set_title(ProgramImage& head, std::span<const uint8_t> title) {
+  head.set_field_bytes(Field::title, title);
+  centre_texts(head);
+}
+
+void centre_texts(ProgramImage& head) {
+  head.set_word(Field::title_pos, centred(head, Field::title, 0));
+  head.set_word(Field::index_help_pos, centred(head, Field::index_help, 24));
+  head.set_word(Field::chapter_help_long_pos, centred(head, Field::chapter_help_long, 24));
+  head.set_word(Field::chapter_help_short_pos, centred(head, Field::chapter_help_short, 24));
+}
+
+WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters) {
+  if (chapters.empty()) return {{}, "a book needs at least one chapter"};
+  Bytes out(head.bytes().begin(), head.bytes().end());
+  out.insert(out.end(), 2, 0);
+  size_t table = out.size();
+  out.insert(out.end(), chapters.size() * 4, 0);
+  out.insert(out.end(), 2, 0);
+  size_t subjects = out.size();
+  for (const BookChapter& ch : chapters) {
+    out.insert(out.end(), ch.subject.begin(), ch.subject.end());
+    out.push_back(0);
+  }
+  size_t scan_limit = out.size() - subjects;
+  size_t text_base = out.size();
+  for (size_t i = 0; i < chapters.size(); ++i) {
+    const BookChapter& ch = chapters[i];
+    if (ch.lines.empty()) return {{}, "chapter " + std::to_string(i + 1) + " has no lines"};
+    if (ch.lines.size() > 0xFFFF) return {{}, "chapter " + std::to_string(i + 1) + " has too many lines"};
+    size_t start = out.size();
+    for (const Bytes& line : ch.lines) {
+      out.insert(out.end(), line.begin(), line.end());
+      out.push_back(0);
+    }
+    scan_limit = std::max(scan_limit, out.size() - start);
+    if (out.size() > max_image_size) break;
+    put_word(out, table + 4 * i, static_cast<uint16_t>(start - text_base));
+    put_word(out, table + 4 * i + 2, static_cast<uint16_t>(ch.lines.size()));
+  }
+  if (out.size() > max_image_size)
+    return {{}, "the book takes " + std::to_string(out.size()) + " bytes; an image holds at most " +
+                    std::to_string(max_image_size)};
+  ProgramImage image(std::move(out));
+  image.set_word(Field::subject_list_offset, static_cast<uint16_t>(subjects));
+  image.set_word(Field::text_base_offset, static_cast<uint16_t>(text_base));
+  image.set_word(Field::chapter_count, static_cast<uint16_t>(chapters.size()));
+  image.set_word(Field::scan_limit, static_cast<uint16_t>(scan_limit));
+  image.set_word(Field::chapter_table_offset, static_cast<uint16_t>(table));
+  auto bytes = image.bytes();
+  return {Bytes(bytes.begin(), bytes.end()), {}};
+}
+
+Bytes dos_executable(std::span<const uint8_t> image) {
+  constexpr size_t header_size = 64;
+  size_t file_size = header_size + image.size();
+  Bytes out;
+  out.reserve(file_size);
+  out.resize(header_size, 0);
+  auto word = [&](size_t at, uint16_t value) { put_word(out, at, value); };
+  out[0] = 'M';
+  out[1] = 'Z';
+  word(0x02, static_cast<uint16_t>(file_size % 512));
+  word(0x04, static_cast<uint16_t>((file_size + 511) / 512));
+  word(0x06, 0);                                  // no relocations
+  word(0x08, header_size / 16);                   // header size in paragraphs
+  word(0x0A, 0x0695);                             // paragraphs needed beyond the image
+  word(0x0C, 0xFFFF);                             // and wanted
+  word(0x0E, 0xFFF0);                             // SS: the program segment prefix's segment
+  word(0x10, 0xFFFE);                             // SP: the top of that segment
+  word(0x14, 0x0100);                             // IP: image offset 0
+  word(0x16, 0xFFF0);                             // CS: as SS
+  word(0x18, header_size);                        // where a relocation table would start
+  out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+}  // namespace quire

@@ -1,0 +1,41 @@
+// Lays a book out as an image: jump, configuration block, code region, the chapter
+// table, the subject list and the chapter text, with every offset, count and bound
+// computed. Texts are given as they are stored (code page 437, lines encoded).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/program_image.h"
+
+namespace quire {
+
+using Bytes = std::vector<uint8_t>;
+
+struct BookChapter {
+  Bytes subject;
+  std::vector<Bytes> lines;
+};
+
+// An image head (jump, configuration block and code region) with every field at its
+// default: the one place quire's defaults are written down.
+ProgramImage default_image_head();
+
+// The title, help lines and their centred positions.
+void set_title(ProgramImage& head, std::span<const uint8_t> title);
+void centre_texts(ProgramImage& head);
+
+struct WrittenImage {
+  Bytes bytes;
+  std::string error;  // empty on success
+};
+
+// The head's configuration block and code region, then the text data of `chapters`.
+WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters);
+
+// The DOS executable: a 64-byte header without relocations in front of the image.
+Bytes dos_executable(std::span<const uint8_t> image);
+
+}  // namespace quire

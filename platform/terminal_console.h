@@ -1,0 +1,36 @@
+// The console on a real terminal, through ncursesw: the screen memory is the model and
+// the terminal shows it, keys are decoded into PC keystrokes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "screen/console.h"
+
+namespace quire {
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal (alternate screen, raw keys); `error` says why it could not.
+  static std::unique_ptr<TerminalConsole> open(bool force_mono, std::string& error);
+  ~TerminalConsole() override;  // gives the terminal back as it was
+
+  uint8_t video_mode() override;
+  uint16_t cursor_pos() override;
+  uint16_t cursor_shape() override;
+  void set_cursor_shape(uint16_t shape) override;
+  void set_cursor_pos(uint16_t pos) override;
+  void bell() override;
+  bool key_waiting() override;
+  KeyEvent read_key() override;
+  void idle() override;
+  void present() override;
+
+  struct State;
+
+ private:
+  explicit TerminalConsole(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quire

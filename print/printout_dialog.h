@@ -1,0 +1,10 @@
+// The printout options dialog, opened by P in either view.
+#pragma once
+
+#include "core/context.h"
+
+namespace quire {
+
+void printout_dialog(Context& ctx);
+
+}  // namespace quire

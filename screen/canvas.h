@@ -1,0 +1,41 @@
+// What every drawing routine needs: the screen it writes and the image whose colour
+// table and frame characters it draws with. Strings are read through `Text`, a cursor
+// into a byte array (the image, or one of the program's own fixed texts).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "image/program_image.h"
+#include "screen/screen_memory.h"
+
+namespace quire {
+
+struct Canvas {
+  ScreenMemory& screen;
+  const ProgramImage& image;
+};
+
+struct Text {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+
+  // Past the end a text reads as NUL, so a string always ends.
+  uint8_t peek(size_t ahead = 0) const {
+    size_t k = at + ahead;
+    return k < bytes.size() ? bytes[k] : 0;
+  }
+  uint8_t take() {
+    uint8_t b = peek();
+    ++at;
+    return b;
+  }
+};
+
+inline Text image_text(const ProgramImage& image, size_t offset) { return {image.bytes(), offset}; }
+inline Text field_text(const ProgramImage& image, Field f) {
+  return image_text(image, image.offset_of(f));
+}
+
+}  // namespace quire

@@ -1,0 +1,52 @@
+// The console services the reader runs on: video mode, cursor, bell, keyboard, idle and
+// the screen memory. The platform layer provides a real terminal and a scripted one.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen_memory.h"
+
+namespace quire {
+
+// One keystroke as the PC keyboard reports it. Views decide by scan code; only the quit
+// prompt looks at the character code.
+struct KeyEvent {
+  uint8_t scan = 0;
+  uint8_t chr = 0;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+inline constexpr uint8_t mono_video_mode = 7;
+inline constexpr uint8_t colour_video_mode = 3;
+
+// Raised by a console when no key will ever come again: the scripted keys ran out, or
+// the terminal was closed or told to stop. The reader's entry catches it.
+struct ConsoleClosed {
+  enum class Reason { keys_exhausted, signal } reason;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual uint8_t video_mode() = 0;
+  // Row in the high byte, column in the low byte; shape: start line high, end line low.
+  virtual uint16_t cursor_pos() = 0;
+  virtual uint16_t cursor_shape() = 0;
+  virtual void set_cursor_shape(uint16_t shape) = 0;
+  virtual void set_cursor_pos(uint16_t pos) = 0;
+  virtual void bell() = 0;
+  virtual bool key_waiting() = 0;
+  virtual KeyEvent read_key() = 0;
+  virtual void idle() = 0;
+  // Make the screen memory visible now (a terminal sends the cells that changed).
+  virtual void present() = 0;
+
+  ScreenMemory& screen() { return screen_; }
+  const ScreenMemory& screen() const { return screen_; }
+
+ private:
+  ScreenMemory screen_;
+};
+
+}  // namespace quire

@@ -1,0 +1,19 @@
+// Code page 437: the PC's character set, as Unicode. Every byte has a glyph, the
+// control range included, so no byte of a book ever reaches a terminal as a control.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quire {
+
+// The glyph of a screen byte; NUL shows as a blank.
+char32_t cp437_glyph(uint8_t byte);
+
+// The byte whose glyph is `c`, if code page 437 has it. Plain ASCII maps to itself.
+std::optional<uint8_t> cp437_from_unicode(char32_t c);
+
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace quire

@@ -1,0 +1,131 @@
+#include "screen/draw.h"
+
+#include <algorithm>
+
+namespace quire {
+
+namespace {
+
+constexpr uint8_t markup_escape = '#';
+
+uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c & ~0x20) : c; }
+
+// Reads one markup code's second byte and applies it. Returns the character to show, or
+// -1 when the code only changed the attribute.
+int apply_code(const ProgramImage& image, uint8_t c, uint8_t& attr) {
+  uint8_t u = upper(c);
+  if (u >= '0' && u <= '9') {
+    attr = image.colour(u - '0');
+    return -1;
+  }
+  if (u == 'B') {
+    attr |= 0x08;
+    return -1;
+  }
+  if (u == 'F') {
+    attr |= 0x80;
+    return -1;
+  }
+  return c;
+}
+
+// The markup interpreter. With `draw` false it only reads, following attribute codes,
+// so a clipped panel line can be passed over to its end.
+struct MarkupRun {
+  MarkupResult result;
+  bool ended;  // stopped at the string's NUL rather than at the limit
+};
+
+MarkupRun run_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr, unsigned limit,
+                     bool draw) {
+  unsigned written = 0;
+  while (written < limit) {
+    uint8_t b = s.take();
+    if (b == 0) return {{pos, attr, s}, true};
+    int ch = b;
+    if (b == markup_escape) {
+      // A # right before the NUL takes the NUL as its code: the string ends there.
+      uint8_t code = s.take();
+      if (code == 0) return {{pos, attr, s}, true};
+      ch = apply_code(c.image, code, attr);
+      if (ch < 0) continue;
+    }
+    if (draw) c.screen.put_cell(pos, static_cast<uint8_t>(ch), attr);
+    pos = static_cast<ScreenOffset>(pos + 2);
+    ++written;
+  }
+  return {{pos, attr, s}, false};
+}
+
+}  // namespace
+
+void draw_box(Canvas c, ScreenOffset pos, uint8_t width, uint8_t height, uint8_t attr) {
+  std::span<const uint8_t> fc = c.image.field_bytes(Field::frame_chars);
+  auto frame_char = [&](size_t k) -> uint8_t { return k < fc.size() ? fc[k] : ' '; };
+  auto row = [&](ScreenOffset at, size_t first) {
+    c.screen.put_cell(at, frame_char(first), attr);
+    for (unsigned k = 1; k <= width; ++k) c.screen.put_cell(at + 2 * k, frame_char(first + 1), attr);
+    c.screen.put_cell(at + 2 * (width + 1), frame_char(first + 2), attr);
+  };
+  row(pos, 0);
+  size_t at = pos;
+  for (unsigned r = 0; r <= height; ++r) {
+    at += row_bytes;
+    if (at >= screen_bytes) return;
+    row(static_cast<ScreenOffset>(at), 3);
+  }
+  at += row_bytes;
+  if (at < screen_bytes) row(static_cast<ScreenOffset>(at), 6);
+}
+
+void draw_main_frame(Canvas c, uint8_t attr) {
+  draw_box(c, c.image.word(Field::screen_origin),
+           static_cast<uint8_t>(c.image.word(Field::text_width) & 0xFF),
+           static_cast<uint8_t>(c.image.word(Field::frame_rows) & 0xFF), attr);
+}
+
+MarkupResult write_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr, unsigned limit) {
+  return run_markup(c, pos, s, attr, limit, true).result;
+}
+
+MarkupResult write_panel(Canvas c, ScreenOffset pos, Text panel, uint8_t attr) {
+  pos = static_cast<ScreenOffset>(pos & ~1u);
+  MarkupResult r{pos, attr, panel};
+  // Past the last row nothing more can show; that also bounds a panel with no end.
+  while (pos < screen_bytes) {
+    unsigned cells_to_row_end = screen_columns - (pos % row_bytes) / 2;
+    unsigned limit = std::min(cells_to_row_end, default_markup_limit);
+    MarkupRun run = run_markup(c, pos, r.next, r.attr, limit, true);
+    // Clipped at the row's end: read on to the line's NUL without drawing.
+    while (!run.ended) run = run_markup(c, run.result.pos, run.result.next, run.result.attr,
+                                        screen_bytes, false);
+    r = run.result;
+    if (r.next.peek() == 0) break;
+    pos = static_cast<ScreenOffset>(pos + row_bytes);
+  }
+  return r;
+}
+
+ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint16_t value) {
+  do {
+    screen.put_char(pos, static_cast<uint8_t>('0' + value % 10));
+    value /= 10;
+    pos = static_cast<ScreenOffset>(pos - 2);
+  } while (value != 0);
+  return pos;
+}
+
+unsigned markup_width(Text s) {
+  unsigned cells = 0;
+  for (uint8_t b = s.take(); b != 0; b = s.take()) {
+    if (b == markup_escape) {
+      uint8_t code = upper(s.take());
+      if (code == 0) break;
+      if ((code >= '0' && code <= '9') || code == 'B' || code == 'F') continue;
+    }
+    ++cells;
+  }
+  return cells;
+}
+
+}  // namespace quire

@@ -1,0 +1,70 @@
+#include "support/test_book.h"
+
+#include <stdexcept>
+
+#include "core/reader.h"
+#include "screen/cp437.h"
+
+namespace quire::testing {
+
+Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
+                       const std::function<void(ProgramImage&)>& configure) {
+  ProgramImage head = default_image_head();
+  set_title(head, bytes_of(" Test Book "));
+  if (configure) configure(head);
+  std::vector<BookChapter> book;
+  for (unsigned c = 0; c < chapters; ++c) {
+    BookChapter ch{bytes_of("Subject " + std::to_string(c + 1)), {}};
+    for (unsigned l = 0; l < lines_of(c); ++l)
+      ch.lines.push_back(bytes_of("c" + std::to_string(c + 1) + " l" + std::to_string(l + 1)));
+    book.push_back(std::move(ch));
+  }
+  WrittenImage written = write_image(head, book);
+  if (!written.error.empty()) throw std::runtime_error(written.error);
+  return ProgramImage(std::move(written.bytes));
+}
+
+ProgramImage make_book(unsigned chapters, unsigned lines_each) {
+  return make_book(chapters, [lines_each](unsigned) { return lines_each; });
+}
+
+uint8_t FakePorts::send(unsigned port, uint8_t byte) {
+  uint8_t status = port < 2 ? port_status::lpt_selected : port_status::com_ready;
+  if (!statuses.empty()) {
+    status = statuses.front();
+    statuses.pop_front();
+  }
+  bool failed = port < 2 ? (status & (port_status::lpt_time_out | port_status::lpt_io_error)) != 0
+                         : (status & port_status::com_failed) != 0;
+  if (!failed && port < 4) sent[port].push_back(byte);
+  return status;
+}
+
+std::vector<KeyEvent> keys(std::string_view list) {
+  KeyList parsed = parse_key_list(list);
+  if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
+  return parsed.keys;
+}
+
+Reader::Reader(ProgramImage book, std::string_view key_list)
+    : image(std::move(book)), console(keys(key_list)), ctx{image, console, ports, save_area} {}
+
+bool Reader::run(std::string_view tail) {
+  try {
+    run_reader(ctx, tail);
+    return true;
+  } catch (const ConsoleClosed&) {
+    return false;
+  }
+}
+
+std::string Reader::row_text(int row) const {
+  std::string out;
+  for (int col = 0; col < screen_columns; ++col)
+    append_utf8(out, cp437_glyph(console.screen().char_at(cell_offset(row, col))));
+  return out;
+}
+
+}  // namespace quire::testing

@@ -1,0 +1,55 @@
+// Small books made for tests, and a reader wired to a scripted console and fake ports.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "image/image_writer.h"
+#include "platform/key_names.h"
+#include "platform/scripted_console.h"
+
+namespace quire::testing {
+
+Bytes bytes_of(std::string_view s);
+
+// `chapters` chapters; chapter c (from 0) has lines_of(c) lines reading "cC lL" and the
+// subject "Subject C" (counted from 1). `configure` may change the head's fields.
+ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
+                       const std::function<void(ProgramImage&)>& configure = {});
+ProgramImage make_book(unsigned chapters, unsigned lines_each = 30);
+
+// Ports that record every byte and answer with queued statuses (healthy when none).
+class FakePorts : public PrinterPorts {
+ public:
+  uint8_t send(unsigned port, uint8_t byte) override;
+  void end_printout() override { ++printouts_ended; }
+
+  std::vector<uint8_t> sent[4];
+  std::deque<uint8_t> statuses;  // the status of each next send, in order
+  unsigned printouts_ended = 0;
+  std::string text(unsigned port) const { return std::string(sent[port].begin(), sent[port].end()); }
+};
+
+std::vector<KeyEvent> keys(std::string_view list);
+
+struct Reader {
+  explicit Reader(ProgramImage book, std::string_view key_list = "");
+  ProgramImage image;
+  ScriptedConsole console;
+  FakePorts ports;
+  SaveArea save_area;
+  Context ctx;
+
+  // Runs the whole reader with the command tail; true when it ended through its exit,
+  // false when the keys ran out first.
+  bool run(std::string_view tail = "");
+  // Runs it with more keys, returning the same way.
+  ScreenMemory& screen() { return console.screen(); }
+  std::string row_text(int row) const;
+  uint16_t word(Field f) const { return image.word(f); }
+};
+
+}  // namespace quire::testing
