@@ -5,6 +5,7 @@
 #include "core/command_tail.h"
 #include "views/chapter_view.h"
 #include "views/index_view.h"
+#include "views/selection.h"
 
 namespace quire {
 
@@ -91,8 +92,7 @@ void open_chapter(Context& ctx) {
   ProgramImage& image = ctx.image;
   image.set_byte(Field::in_chapter_view, 1);
   image.set_byte(Field::redraw_level, 5);
-  unsigned chapter = image.word(Field::index_top) + image.word(Field::selection_row) - 1u;
-  ChapterEntry entry = image.find_chapter(chapter);
+  ChapterEntry entry = image.find_chapter(selected_chapter(image));
   image.set_word(Field::chapter_text, static_cast<uint16_t>(entry.start));
   image.set_word(Field::chapter_lines, entry.lines);
   image.set_word(Field::chapter_top, 0);

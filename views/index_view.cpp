@@ -5,9 +5,6 @@
 
 namespace quire {
 
-void selection_up(ProgramImage& image) { (void)image; }
-void selection_down(ProgramImage& image) { (void)image; }
-
 // Placeholder loop until the index view is drawn: Enter opens, Esc leaves.
 ViewChange run_index_view(Context& ctx) {
   for (;;) {
