@@ -1,0 +1,137 @@
+// The command line: options, the tail, and the --keys contract other tests rely on.
+#include <gtest/gtest.h>
+
+#include "core/command_line.h"
+#include "image/image_writer.h"
+#include "platform/key_names.h"
+#include "platform/screen_dump.h"
+#include "support/run_program.h"
+#include "support/test_book.h"
+
+namespace quire {
+namespace {
+
+using testing::run_program;
+using testing::shell_quote;
+
+const std::string quire_bin = QUIRE_BINARY;
+
+TEST(CommandLine, OptionsThenTail) {
+  ParsedOptions p = parse_command_line({"--book=b.img", "--mono", "--dump", "cells", "--keys", "",
+                                        "--lpt2", "|lp", "--print-timeout", "0.5", "3", "--x", "y"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.book_path, "b.img");
+  EXPECT_TRUE(p.options.mono);
+  EXPECT_EQ(p.options.dump, DumpFormat::cells);
+  EXPECT_EQ(p.options.keys, "");
+  EXPECT_EQ(p.options.port_targets[1], "|lp");
+  EXPECT_EQ(p.options.port_targets[0], "/dev/lp0");
+  EXPECT_DOUBLE_EQ(p.options.print_timeout, 0.5);
+  EXPECT_EQ(p.options.tail, "3 --x y");  // the first argument that is no option starts the tail
+  EXPECT_EQ(parse_command_line({"--", "--mono", "7"}).options.tail, "--mono 7");
+}
+
+TEST(CommandLine, ErrorsNameTheProblem) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--book"}, "--book needs a value"},
+      {{"--dump", "html"}, "--dump takes text or cells"},
+      {{"--print-timeout", "soon"}, "--print-timeout takes seconds"},
+      {{"--print-timeout", "-1"}, "--print-timeout takes seconds"},
+      {{"--mono=yes"}, "--mono takes no value"},
+      {{"--screen", "s"}, "--screen goes with --keys"},
+  };
+  for (const auto& [args, message] : cases)
+    EXPECT_NE(parse_command_line(args).error.find(message), std::string::npos) << message;
+}
+
+TEST(KeyNames, TableAndListSyntax) {
+  KeyList list = parse_key_list("Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2");
+  ASSERT_EQ(list.error, "");
+  const std::vector<KeyEvent> expected{
+      {0x01, 0x1B}, {0x1C, 0x0D}, {0x48, '8'}, {0x19, 'p'}, {0x19, 'P'}, {0x0D, '+'},
+      {0x0D, '='},  {0x0C, '-'},  {0x0C, '_'}, {0x73, 0},   {0x19, 0x10}, {0x19, 0},
+      {0x19, 0x50}, {0x85, 0},    {0x09, '*'}, {0x09, '*'}, {0x09, '*'},  {0x50, 0},
+      {0x50, 0}};
+  EXPECT_EQ(list.keys, expected);
+  EXPECT_TRUE(parse_key_list("").keys.empty());
+  EXPECT_EQ(parse_key_list("*").keys, (std::vector<KeyEvent>{{0x09, '*'}}));
+  EXPECT_NE(parse_key_list("Up,Sideways").error.find("Sideways"), std::string::npos);
+  EXPECT_FALSE(parse_key_list("a,,b").error.empty());
+  EXPECT_FALSE(parse_key_list(" Up").error.empty());  // items are taken as written
+}
+
+TEST(ScreenDump, TextIsGlyphsAndCellsAreBytes) {
+  ScreenMemory screen;
+  screen.put_cell(0, 0xC9, 0x1E);  // a double-line corner
+  screen.put_cell(2, 'A', 0x07);
+  std::string text = dump_text(screen);
+  EXPECT_EQ(text.substr(0, 5), "\u2554A ");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+  std::string cells = dump_cells(screen, 0x0102, 0x2000);
+  ASSERT_EQ(cells.size(), 4004u);
+  EXPECT_EQ(static_cast<uint8_t>(cells[0]), 0xC9);
+  EXPECT_EQ(static_cast<uint8_t>(cells[1]), 0x1E);
+  EXPECT_EQ(cells.substr(4000), std::string("\x02\x01\x00\x20", 4));
+}
+
+TEST(QuireProgram, EscGivesBackTheInitialScreenAndCursor) {
+  auto r = run_program(quire_bin + " --keys Esc --dump cells");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 4004u);
+  for (size_t k = 0; k < 4000; k += 2) {
+    ASSERT_EQ(r.out[k], ' ') << k;
+    ASSERT_EQ(r.out[k + 1], 0x07) << k;
+  }
+  EXPECT_EQ(r.out.substr(4000), std::string("\x00\x00\x07\x06", 4));
+}
+
+TEST(QuireProgram, EscGivesBackAScreenFromFile) {
+  std::string screen;
+  for (int k = 0; k < 2000; ++k) screen += std::string{static_cast<char>('a' + k % 26), static_cast<char>(k % 128)};
+  screen += std::string("\x05\x0A\x0E\x0D", 4);
+  std::string path = testing::temp_path("user.screen");
+  testing::write_file(path, screen);
+  auto r = run_program(quire_bin + " --keys Esc --dump cells --screen " + shell_quote(path));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, screen);
+  // Without a cursor behind the cells, the cursor found is the scripted default.
+  testing::write_file(path, screen.substr(0, 4000));
+  r = run_program(quire_bin + " --keys Esc --dump cells --screen " + shell_quote(path));
+  EXPECT_EQ(r.out, screen.substr(0, 4000) + std::string("\x00\x00\x07\x06", 4));
+}
+
+TEST(QuireProgram, UsageErrorsExitTwoWithOneLine) {
+  const char* cases[] = {"--nope", "--dump", "--keys Sideways", "--book /nonexistent",
+                         "--keys Esc --screen /nonexistent"};
+  for (const char* args : cases) {
+    auto r = run_program(quire_bin + " " + args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+}
+
+TEST(QuireProgram, HelpAndVersion) {
+  auto help = run_program(quire_bin + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--keys LIST"), std::string::npos);
+  auto version = run_program(quire_bin + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quire ", 0), 0u);
+}
+
+TEST(QuireProgram, ReadsABookFile) {
+  ProgramImage image = testing::make_book(2);
+  std::string path = testing::temp_path("two.img");
+  testing::write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  auto r = run_program(quire_bin + " --book " + shell_quote(path) + " --keys Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto exe = dos_executable(image.bytes());
+  testing::write_file(path, std::string(exe.begin(), exe.end()));
+  r = run_program(quire_bin + " --book=" + shell_quote(path) + " --keys Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace quire

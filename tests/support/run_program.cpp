@@ -1,0 +1,46 @@
+#include "support/run_program.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quire::testing {
+
+std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string temp_path(const std::string& name) {
+  const char* base = std::getenv("TMPDIR");
+  std::string dir = std::string(base ? base : "/tmp") + "/quire-tests-" + std::to_string(getpid());
+  std::string mk = "mkdir -p " + shell_quote(dir);
+  if (std::system(mk.c_str()) != 0) return name;
+  return dir + "/" + name;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+ProgramResult run_program(const std::string& command_line) {
+  static int serial = 0;
+  std::string out = temp_path("out" + std::to_string(serial));
+  std::string err = temp_path("err" + std::to_string(serial++));
+  std::string full = "(" + command_line + ") </dev/null >" + shell_quote(out) + " 2>" + shell_quote(err);
+  int raw = std::system(full.c_str());
+  ProgramResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+}  // namespace quire::testing
