@@ -14,8 +14,8 @@ namespace {
 using testing::make_book;
 
 Bytes good_image() {
-  auto b = make_book(3, [](unsigned c) { return c + 2; }).bytes();
-  return Bytes(b.begin(), b.end());
+  ProgramImage image = make_book(3, [](unsigned c) { return c + 2; });
+  return Bytes(image.bytes().begin(), image.bytes().end());
 }
 
 void set_word(Bytes& b, size_t at, uint16_t v) {
