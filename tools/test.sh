@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds quire and runs every test: once as users get it, once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer watching every read and write.
+# Builds quire and runs every test: a short run of each fuzz target, the suite with
+# AddressSanitizer and UndefinedBehaviorSanitizer watching every read and write, and the
+# suite as users get it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/packages.sh"
 bash "$root/tools/install-deps.sh" "${test_packages[@]}"
 jobs=$(nproc)
 
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# A short run of every fuzz target first: what it finds fails the run.
+bash "$root/tools/fuzz.sh" "${QUIRE_FUZZ_SECONDS:-10}"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DQUIRE_SANITIZE=ON -DQUIRE_BENCHMARKS=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
@@ -17,3 +17,8 @@ cmake --build "$root/build-sanitize" -j "$jobs"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+unset LSAN_OPTIONS UBSAN_OPTIONS
+
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"

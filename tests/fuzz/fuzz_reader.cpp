@@ -1,0 +1,29 @@
+// The whole reader on any book the loader accepts, with any keys: the input is a count
+// of keys, that many scan/character pairs, then the book file's bytes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/reader.h"
+#include "image/book_loader.h"
+#include "platform/scripted_console.h"
+#include "support/test_book.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  size_t key_bytes = size_t{data[0]} * 2;
+  if (size < 1 + key_bytes) return 0;
+  std::vector<quire::KeyEvent> keys;
+  for (size_t k = 0; k < key_bytes; k += 2) keys.push_back({data[1 + k], data[2 + k]});
+  quire::LoadedBook book = quire::load_book_bytes({data + 1 + key_bytes, size - 1 - key_bytes});
+  if (!book.error.empty()) return 0;
+  quire::ScriptedConsole console(std::move(keys));
+  quire::testing::FakePorts ports;
+  quire::SaveArea save_area;
+  quire::Context ctx{book.image, console, ports, save_area};
+  try {
+    quire::run_reader(ctx, "");
+  } catch (const quire::ConsoleClosed&) {
+  }
+  return 0;
+}
