@@ -59,6 +59,10 @@ MarkupRun run_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr, unsigned 
 
 }  // namespace
 
+int apply_markup_code(const ProgramImage& image, uint8_t code, uint8_t& attr) {
+  return apply_code(image, code, attr);
+}
+
 void draw_box(Canvas c, ScreenOffset pos, uint8_t width, uint8_t height, uint8_t attr) {
   std::span<const uint8_t> fc = c.image.field_bytes(Field::frame_chars);
   auto frame_char = [&](size_t k) -> uint8_t { return k < fc.size() ? fc[k] : ' '; };

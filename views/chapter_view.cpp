@@ -1,17 +1,214 @@
 #include "views/chapter_view.h"
 
+#include <algorithm>
+
 #include "core/quit_prompt.h"
+#include "print/printout_dialog.h"
+#include "screen/draw.h"
 #include "screen/keyboard.h"
+#include "screen/text_line.h"
+#include "views/selection.h"
 
 namespace quire {
 
-// Placeholder loop until the chapter view is drawn: Enter to the index, Esc leaves.
+namespace {
+
+constexpr uint8_t redraw_all = 5;
+constexpr uint8_t redraw_text = 2;
+constexpr unsigned end_key_lines = 1000;
+constexpr unsigned chapter_label_cells = 10;
+constexpr unsigned line_label_cells = 6;
+constexpr uint8_t no_line_indicator = 0x01;
+constexpr uint8_t no_chapter_numbers = 0x02;
+constexpr uint8_t up_mark = 0x1E;
+constexpr uint8_t down_mark = 0x1F;
+constexpr uint8_t frame_side = 0xB3;
+constexpr ScreenOffset title_offset = 4;       // row 0, column 2
+constexpr ScreenOffset text_offset = 322;      // row 2, column 1
+
+// The first cell the status covered on the last pass, so that a shorter status can give
+// the cells it no longer covers back to the border. Drawing the frame clears the record.
+struct StatusRecord {
+  bool drawn = false;
+  ScreenOffset first_cell = 0;
+};
+
+struct Page {
+  unsigned lines;  // L
+  unsigned page;   // P
+  unsigned top;    // chapter_top
+  bool long_chapter() const { return lines > page; }
+};
+
+Page current_page(const ProgramImage& image) {
+  return {image.word(Field::chapter_lines), image.word(Field::page_lines),
+          image.word(Field::chapter_top)};
+}
+
+ScreenOffset origin_plus(const ProgramImage& image, unsigned bytes) {
+  return static_cast<ScreenOffset>(image.word(Field::screen_origin) + bytes);
+}
+
+void draw_frame(Context& ctx, const Page& page) {
+  Canvas c = ctx.canvas();
+  const ProgramImage& image = ctx.image;
+  uint8_t attr = image.colour(0);
+  draw_main_frame(c, attr);
+  write_markup(c, origin_plus(image, title_offset), field_text(image, Field::title), attr);
+  bool long_help = page.long_chapter();
+  Field help = long_help ? Field::chapter_help_long : Field::chapter_help_short;
+  Field help_pos = long_help ? Field::chapter_help_long_pos : Field::chapter_help_short_pos;
+  write_markup(c, image.word(help_pos), field_text(image, help), attr);
+}
+
+// A blank at `s`, the number right-aligned just left of it, the label right before the
+// number. Returns where the label starts.
+ScreenOffset write_indicator(Context& ctx, ScreenOffset s, uint16_t number, Field label,
+                             unsigned label_cells) {
+  ctx.screen().put_char(s, ' ');
+  ScreenOffset before = write_number_rtl(ctx.screen(), static_cast<ScreenOffset>(s - 2), number);
+  ScreenOffset start = label_start(before, label_cells);
+  write_markup(ctx.canvas(), start, field_text(ctx.image, label), ctx.image.colour(0), label_cells);
+  return start;
+}
+
+void draw_status(Context& ctx, const Page& page, StatusRecord& record) {
+  const ProgramImage& image = ctx.image;
+  const uint8_t flags = image.byte(Field::display_flags);
+  ScreenOffset s = origin_plus(image, 2u * image.word(Field::text_width));
+  bool any = false;
+  if (!(flags & no_line_indicator) && page.long_chapter()) {
+    s = write_indicator(ctx, s, static_cast<uint16_t>(page.top + 1), Field::line_label,
+                        line_label_cells);
+    any = true;
+  }
+  if (!(flags & no_chapter_numbers)) {
+    s = write_indicator(ctx, s, static_cast<uint16_t>(selected_chapter(image) + 1),
+                        Field::chapter_label, chapter_label_cells);
+    any = true;
+  }
+  if (!any) return;
+  if (record.drawn && record.first_cell < s) {
+    uint8_t fill = image.at(image.offset_of(Field::frame_chars) + 1);  // the top fill
+    for (ScreenOffset at = record.first_cell; at < s; at = static_cast<ScreenOffset>(at + 2))
+      ctx.screen().put_char(at, fill);
+  }
+  record = {true, s};
+}
+
+// The chapter as far as any lookup may read: scan_limit bytes from its start, inside the
+// image. Past that it reads as NUL.
+Text chapter_bytes(const ProgramImage& image) {
+  size_t start = std::min<size_t>(image.word(Field::chapter_text), image.size());
+  size_t length = std::min<size_t>(image.word(Field::scan_limit), image.size() - start);
+  return {image.bytes().subspan(start, length), 0};
+}
+
+// Rows L when the chapter is shorter than a page, else P; always at least one, and never
+// more than the frame's inside holds below the blank first row.
+unsigned text_rows(const ProgramImage& image, const Page& page) {
+  unsigned rows = std::max(1u, std::min(page.lines, page.page));
+  return std::min<unsigned>(rows, image.word(Field::frame_rows) & 0xFF);
+}
+
+void draw_text(Context& ctx, const Page& page) {
+  ProgramImage& image = ctx.image;
+  image.set_byte(Field::more_below, page.lines > page.top + page.page ? 1 : 0);
+  Text line = chapter_bytes(image);
+  line.at = image.find_line(page.top) - image.word(Field::chapter_text);
+  ScreenOffset pos = origin_plus(image, text_offset);
+  for (unsigned r = text_rows(image, page); r > 0; --r) {
+    TextLineResult drawn = render_text_line(ctx.canvas(), pos, line);
+    line = drawn.next;
+    pos = drawn.next_row;
+  }
+}
+
+void put_mark(Context& ctx, Field at, bool shown, uint8_t mark) {
+  ScreenOffset pos = ctx.image.word(at);
+  if (shown)
+    ctx.screen().put_cell(pos, mark, ctx.image.colour(1));
+  else
+    ctx.screen().put_cell(pos, frame_side, ctx.image.colour(0));
+}
+
+void draw_marks(Context& ctx, const Page& page) {
+  bool above = page.top > 0;
+  bool below = ctx.image.byte(Field::more_below) == 1;
+  put_mark(ctx, Field::up_mark_left, above, up_mark);
+  put_mark(ctx, Field::up_mark_right, above, up_mark);
+  put_mark(ctx, Field::down_mark_left, below, down_mark);
+  put_mark(ctx, Field::down_mark_right, below, down_mark);
+}
+
+// Up and Down, `times` over: each step that moves the text asks for the text's redraw.
+void scroll_up(ProgramImage& image, unsigned times) {
+  Page page = current_page(image);
+  unsigned steps = std::min(times, page.top);
+  if (steps == 0) return;
+  image.set_word(Field::chapter_top, static_cast<uint16_t>(page.top - steps));
+  image.set_byte(Field::redraw_level, redraw_text);
+}
+
+void scroll_down(ProgramImage& image, unsigned times) {
+  Page page = current_page(image);
+  unsigned room = page.lines > page.top + page.page ? page.lines - page.top - page.page : 0;
+  unsigned steps = std::min(times, room);
+  if (steps == 0) return;
+  image.set_word(Field::chapter_top, static_cast<uint16_t>(page.top + steps));
+  image.set_byte(Field::redraw_level, redraw_text);
+}
+
+void draw_pass(Context& ctx, StatusRecord& status) {
+  Page page = current_page(ctx.image);
+  if (ctx.image.byte(Field::redraw_level) > redraw_text) {
+    draw_frame(ctx, page);
+    status = {};
+  }
+  draw_status(ctx, page, status);
+  draw_text(ctx, page);
+  draw_marks(ctx, page);
+}
+
+}  // namespace
+
 ViewChange run_chapter_view(Context& ctx) {
+  ProgramImage& image = ctx.image;
+  StatusRecord status;
   for (;;) {
+    draw_pass(ctx, status);
     KeyEvent key = get_key(ctx.console);
-    ctx.image.set_byte(Field::redraw_level, 0);
-    if (key.scan == scan::enter) return ViewChange::enter_index;
-    if (key.scan == scan::esc && quit(ctx)) return ViewChange::exit;
+    image.set_byte(Field::redraw_level, 0);
+    const unsigned page_lines = image.word(Field::page_lines);
+    switch (key.scan) {
+      case scan::up: scroll_up(image, 1); break;
+      case scan::down: scroll_down(image, 1); break;
+      case scan::page_up: scroll_up(image, page_lines); break;
+      case scan::page_down: scroll_down(image, page_lines); break;
+      case scan::end: scroll_down(image, end_key_lines); break;
+      case scan::home:
+        image.set_word(Field::chapter_top, 0);
+        image.set_byte(Field::redraw_level, redraw_text);
+        break;
+      case scan::left:
+        selection_up(image);
+        return ViewChange::open_chapter;
+      case scan::right:
+        selection_down(image);
+        return ViewChange::open_chapter;
+      case scan::enter: return ViewChange::enter_index;
+      case scan::esc:
+        if (quit(ctx)) return ViewChange::exit;
+        image.set_byte(Field::redraw_level, redraw_all);
+        break;
+      case scan::key_p:
+        if (image.byte(Field::print_enabled) == 1) {
+          printout_dialog(ctx);
+          image.set_byte(Field::redraw_level, redraw_all);
+        }
+        break;
+      default: break;
+    }
   }
 }
 
