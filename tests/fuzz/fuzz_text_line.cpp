@@ -1,0 +1,28 @@
+// Any bytes as a chapter's text, rendered row after row from any position: every write
+// stays in its row and no read passes the text.
+#include <cstddef>
+#include <cstdint>
+
+#include "image/image_writer.h"
+#include "screen/text_line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  static const quire::ProgramImage image = quire::default_image_head();
+  quire::ScreenMemory screen;
+  quire::Canvas canvas{screen, image};
+  auto pos = static_cast<quire::ScreenOffset>((data[0] | data[1] << 8) & 0x0FFF);
+  quire::Text text{{data + 2, size - 2}, 0};
+  for (int row = 0; row < 30 && text.at <= text.bytes.size(); ++row) {
+    quire::ScreenMemory::Bytes before = screen.bytes();
+    quire::TextLineResult r = quire::render_text_line(canvas, pos, text);
+    size_t row_start = pos - pos % quire::row_bytes;
+    for (size_t k = 0; k < quire::screen_bytes; ++k)
+      if ((k < row_start || k >= row_start + quire::row_bytes) && before[k] != screen.bytes()[k])
+        __builtin_trap();
+    if (r.next.at < text.at || r.next.at > text.bytes.size() + 1) __builtin_trap();
+    text = r.next;
+    pos = r.next_row;
+  }
+  return 0;
+}
