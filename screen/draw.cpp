@@ -36,25 +36,31 @@ struct MarkupRun {
   bool ended;  // stopped at the string's NUL rather than at the limit
 };
 
-MarkupRun run_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr, unsigned limit,
+MarkupRun run_markup(Canvas c, ScreenOffset start, Text s, uint8_t attr, unsigned limit,
                      bool draw) {
+  // Kept wide so that a position near the top of the 16-bit range runs off the screen
+  // instead of wrapping round to its first row.
+  size_t pos = start;
+  auto result = [&](bool ended) {
+    return MarkupRun{{static_cast<ScreenOffset>(pos), attr, s}, ended};
+  };
   unsigned written = 0;
   while (written < limit) {
     uint8_t b = s.take();
-    if (b == 0) return {{pos, attr, s}, true};
+    if (b == 0) return result(true);
     int ch = b;
     if (b == markup_escape) {
       // A # right before the NUL takes the NUL as its code: the string ends there.
       uint8_t code = s.take();
-      if (code == 0) return {{pos, attr, s}, true};
+      if (code == 0) return result(true);
       ch = apply_code(c.image, code, attr);
       if (ch < 0) continue;
     }
     if (draw) c.screen.put_cell(pos, static_cast<uint8_t>(ch), attr);
-    pos = static_cast<ScreenOffset>(pos + 2);
+    pos += 2;
     ++written;
   }
-  return {{pos, attr, s}, false};
+  return result(false);
 }
 
 }  // namespace
@@ -97,12 +103,15 @@ MarkupResult write_panel(Canvas c, ScreenOffset pos, Text panel, uint8_t attr) {
   MarkupResult r{pos, attr, panel};
   // Past the last row nothing more can show; that also bounds a panel with no end.
   while (pos < screen_bytes) {
+    // A line of fewer than 80 cells is written as it stands, running on in screen memory
+    // like any markup string; a longer one is clipped at the end of its row and the rest
+    // of it passed over, so that the next line still starts on the next row.
+    bool fits = run_markup(c, pos, r.next, r.attr, default_markup_limit, false).ended;
     unsigned cells_to_row_end = screen_columns - (pos % row_bytes) / 2;
-    unsigned limit = std::min(cells_to_row_end, default_markup_limit);
+    unsigned limit = fits ? default_markup_limit : std::min(cells_to_row_end, default_markup_limit);
     MarkupRun run = run_markup(c, pos, r.next, r.attr, limit, true);
-    // Clipped at the row's end: read on to the line's NUL without drawing.
-    while (!run.ended) run = run_markup(c, run.result.pos, run.result.next, run.result.attr,
-                                        screen_bytes, false);
+    while (!run.ended)
+      run = run_markup(c, run.result.pos, run.result.next, run.result.attr, screen_bytes, false);
     r = run.result;
     if (r.next.peek() == 0) break;
     pos = static_cast<ScreenOffset>(pos + row_bytes);

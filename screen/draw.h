@@ -27,7 +27,7 @@ MarkupResult write_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr,
                           unsigned limit = default_markup_limit);
 
 // Each string of the panel on its own row; the attribute carries from line to line.
-// A line that would run past the row's end is clipped there.
+// A line of 80 visible cells or more is clipped at the end of its row.
 MarkupResult write_panel(Canvas c, ScreenOffset pos, Text panel, uint8_t attr);
 
 // Digits only, last digit at `pos`; attributes stay. Returns the cell left of the first

@@ -1,17 +1,152 @@
 #include "views/index_view.h"
 
+#include <algorithm>
+
 #include "core/quit_prompt.h"
+#include "print/printout_dialog.h"
+#include "screen/draw.h"
 #include "screen/keyboard.h"
 
 namespace quire {
 
-// Placeholder loop until the index view is drawn: Enter opens, Esc leaves.
-ViewChange run_index_view(Context& ctx) {
+namespace {
+
+constexpr uint8_t redraw_all = 5;
+constexpr uint8_t redraw_list = 4;
+constexpr uint8_t frame_colour = 2;   // frame, title, header, help line
+constexpr uint8_t entry_colour = 3;   // entries, and the bar's rows not selected
+constexpr uint8_t bar_colour = 4;     // the selected row
+constexpr uint8_t no_numbers_flag = 0x02;
+
+// Frame-relative places of the index's own elements.
+constexpr ScreenOffset header_pos = row_bytes + 2 * 2;       // row 1, column 2
+constexpr ScreenOffset entry_anchor = 2 * row_bytes + 7 * 2;  // row 2, column 7
+constexpr ScreenOffset bar_pos = 2 * row_bytes + 4 * 2;       // row 2, column 4
+constexpr size_t entry_blanks_back = 4 * 2;  // blanks start four cells left of the anchor
+constexpr size_t subject_after_number = 2 * 2;
+constexpr size_t subject_without_number = 2 * 2;  // left of the anchor
+
+// Where a subject written from `start` on frame row `frame_row` must stop: before the
+// frame's right side, and never past the end of the screen row it starts on.
+size_t subject_end(const ProgramImage& image, size_t start, unsigned frame_row) {
+  size_t origin = image.word(Field::screen_origin);
+  size_t right_side = origin + size_t{frame_row} * row_bytes +
+                      (size_t{image.word(Field::text_width) & 0xFFu} + 1) * 2;
+  size_t row_end = (start / row_bytes + 1) * row_bytes;
+  return std::min(right_side, row_end);
+}
+
+// One entry: blanks over the entry's width, the number unless the book hides numbers,
+// then the subject byte for byte (no markup) and its NUL as one blank cell. Returns the
+// read position of the next subject.
+size_t draw_entry(Context& ctx, unsigned chapter, size_t anchor, unsigned frame_row,
+                  size_t subject) {
+  const ProgramImage& image = ctx.image;
+  ScreenMemory& screen = ctx.screen();
+  const uint8_t attr = image.colour(entry_colour);
+  const size_t blanks_from = anchor - entry_blanks_back;
+  for (size_t k = 0; k < image.word(Field::entry_width); ++k) {
+    size_t at = blanks_from + 2 * k;
+    if (at >= screen_bytes) break;
+    screen.put_cell(at, ' ', attr);
+  }
+  size_t at = anchor - subject_without_number;
+  if ((image.byte(Field::display_flags) & no_numbers_flag) == 0) {
+    write_number_rtl(screen, static_cast<ScreenOffset>(anchor), static_cast<uint16_t>(chapter + 1));
+    at = anchor + subject_after_number;
+  }
+  const size_t end = subject_end(image, at, frame_row);
+  // A subject is no longer than the subject list, which scan_limit bounds.
+  size_t budget = image.word(Field::scan_limit);
   for (;;) {
+    uint8_t b = budget > 0 ? image.at(subject) : 0;
+    ++subject;
+    if (budget > 0) --budget;
+    if (at < end) screen.put_cell(at, b, attr);
+    at += 2;
+    if (b == 0) return subject;
+  }
+}
+
+void draw_list(Context& ctx) {
+  const ProgramImage& image = ctx.image;
+  const unsigned count = image.word(Field::chapter_count);
+  const unsigned page = image.word(Field::page_lines);
+  const unsigned top = image.word(Field::index_top);
+  const unsigned last = std::min(top + page, count);
+  size_t anchor = size_t{image.word(Field::screen_origin)} + entry_anchor;
+  size_t subject = image.find_subject(top);
+  for (unsigned i = top; i < last && anchor < screen_bytes; ++i, anchor += row_bytes)
+    subject = draw_entry(ctx, i, anchor, 2 + (i - top), subject);
+}
+
+void draw_index(Context& ctx) {
+  const ProgramImage& image = ctx.image;
+  Canvas canvas = ctx.canvas();
+  const uint8_t attr = image.colour(frame_colour);
+  const ScreenOffset origin = image.word(Field::screen_origin);
+  draw_main_frame(canvas, attr);
+  write_markup(canvas, image.word(Field::title_pos), field_string(image, Field::title), attr);
+  Field header = (image.byte(Field::display_flags) & no_numbers_flag) != 0 ? Field::plain_header
+                                                                             : Field::numbered_header;
+  write_markup(canvas, static_cast<ScreenOffset>(origin + header_pos), field_string(image, header), attr);
+  write_markup(canvas, image.word(Field::index_help_pos), field_string(image, Field::index_help), attr);
+  draw_list(ctx);
+}
+
+// Attributes only, on every row of the page, so that a move inside the page costs no
+// character writes.
+void paint_bar(Context& ctx) {
+  const ProgramImage& image = ctx.image;
+  ScreenMemory& screen = ctx.screen();
+  const unsigned page = image.word(Field::page_lines);
+  const unsigned width = image.word(Field::bar_width);
+  const unsigned selected = image.word(Field::selection_row);
+  size_t row_start = size_t{image.word(Field::screen_origin)} + bar_pos;
+  for (unsigned r = 1; r <= page && row_start < screen_bytes; ++r, row_start += row_bytes) {
+    uint8_t attr = image.colour(r == selected ? bar_colour : entry_colour);
+    for (size_t k = 0, at = row_start; k < width && at < screen_bytes; ++k, at += 2)
+      screen.put_attr(at, attr);
+  }
+}
+
+void repeat(unsigned times, void (*move)(ProgramImage&), ProgramImage& image) {
+  for (unsigned k = 0; k < times; ++k) move(image);
+}
+
+}  // namespace
+
+ViewChange run_index_view(Context& ctx) {
+  ProgramImage& image = ctx.image;
+  for (;;) {
+    if (image.byte(Field::redraw_level) >= redraw_list) draw_index(ctx);
+    paint_bar(ctx);
     KeyEvent key = get_key(ctx.console);
-    ctx.image.set_byte(Field::redraw_level, 0);
-    if (key.scan == scan::enter) return ViewChange::open_chapter;
-    if (key.scan == scan::esc && quit(ctx)) return ViewChange::exit;
+    image.set_byte(Field::redraw_level, 0);
+    switch (key.scan) {
+      case scan::up: selection_up(image); break;
+      case scan::down: selection_down(image); break;
+      case scan::page_up: repeat(image.word(Field::page_lines), selection_up, image); break;
+      case scan::page_down: repeat(image.word(Field::page_lines), selection_down, image); break;
+      case scan::home:
+        image.set_word(Field::index_top, 0);
+        image.set_word(Field::selection_row, 1);
+        image.set_byte(Field::redraw_level, redraw_list);
+        break;
+      case scan::end: repeat(image.word(Field::chapter_count), selection_down, image); break;
+      case scan::enter: return ViewChange::open_chapter;
+      case scan::esc:
+        if (quit(ctx)) return ViewChange::exit;
+        image.set_byte(Field::redraw_level, redraw_all);
+        break;
+      case scan::key_p:
+        if (image.byte(Field::print_enabled) == 1) {
+          printout_dialog(ctx);
+          image.set_byte(Field::redraw_level, redraw_all);
+        }
+        break;
+      default: break;
+    }
   }
 }
 
