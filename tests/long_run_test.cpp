@@ -1,0 +1,125 @@
+// A long run: a million random keys over both views, the quit prompt and the printout
+// dialog, with the reader's invariants checked after every key and the heap watched.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <random>
+
+#include "books/builtin_book.h"
+#include "core/reader.h"
+#include "image/book_loader.h"
+#include "support/test_book.h"
+
+namespace quire {
+namespace {
+
+// The keys a user of the views and dialogs presses, weighted towards moving about.
+constexpr KeyEvent random_keys[] = {
+    {0x48, 0},    {0x50, 0},    {0x49, 0},   {0x51, 0},   {0x47, 0},   {0x4F, 0},
+    {0x4B, 0},    {0x4D, 0},    {0x48, '8'}, {0x50, '2'}, {0x1C, 0x0D}, {0x1C, 0x0D},
+    {0x19, 'p'},  {0x2E, 'c'},  {0x21, 'f'}, {0x0D, '+'}, {0x0C, '-'}, {0x4E, '+'},
+    {0x4A, '-'},  {0x13, 'r'},  {0x1E, 'a'}, {0x8D, 0},   {0x3B, 0},   {0x01, 0x1B},
+};
+constexpr KeyEvent decline{0x31, 'n'};
+
+// Types random keys and checks the reader between them. After every Esc it answers the
+// quit prompt with N, so the run goes on to its end.
+class RandomConsole : public ScriptedConsole {
+ public:
+  RandomConsole(ProgramImage& image, unsigned long presses)
+      : ScriptedConsole({}), image_(image), presses_(presses) {}
+
+  bool key_waiting() override { return given_ < presses_; }
+  KeyEvent read_key() override {
+    if (given_ == presses_) finish();
+    if (given_ > 0) check_invariants();
+    if (given_ == 1000) heap_at_start_ = mallinfo2().uordblks;
+    ++given_;
+    if (last_was_esc_) {
+      last_was_esc_ = false;
+      return decline;
+    }
+    KeyEvent key = random_keys[pick_(rng_)];
+    last_was_esc_ = key.scan == 0x01;
+    return key;
+  }
+  void idle() override {
+    if (given_ == presses_) finish();
+  }
+
+  size_t heap_at_start() const { return heap_at_start_; }
+  size_t heap_at_end() const { return heap_at_end_; }
+  unsigned long failures = 0;
+
+ private:
+  // The heap is read before the closing throw, whose unwinding may set up caches of its own.
+  [[noreturn]] void finish() {
+    heap_at_end_ = mallinfo2().uordblks;
+    throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+  }
+
+  void check_invariants() {
+    const unsigned count = image_.word(Field::chapter_count);
+    const unsigned page = image_.word(Field::page_lines);
+    const unsigned row = image_.word(Field::selection_row);
+    const unsigned top = image_.word(Field::index_top);
+    bool ok = row >= 1 && row <= page && top + row <= count;
+    if (image_.byte(Field::in_chapter_view)) {
+      unsigned lines = image_.word(Field::chapter_lines);
+      unsigned chapter_top = image_.word(Field::chapter_top);
+      ok = ok && (lines > page ? chapter_top <= lines - page : chapter_top == 0);
+    }
+    ok = ok && frame_intact();
+    if (!ok && failures++ == 0)
+      ADD_FAILURE() << "after key " << given_ << ": row " << row << " top " << top
+                    << " chapter_top " << image_.word(Field::chapter_top);
+  }
+
+  // Corners, top and bottom fill next to them, and both sides: no dialog ever covers
+  // these, so they hold the frame whatever the reader shows.
+  bool frame_intact() const {
+    const ScreenMemory& s = screen();
+    auto ch = [&](int r, int c) { return s.char_at(cell_offset(r, c)); };
+    if (ch(0, 0) != 0xDA || ch(0, 79) != 0xBF || ch(24, 0) != 0xC0 || ch(24, 79) != 0xD9) return false;
+    if (ch(0, 1) != 0xC4 || ch(24, 1) != 0xC4 || ch(24, 78) != 0xC4) return false;
+    for (int r = 1; r < 24; ++r)
+      for (int c : {0, 79})
+        if (ch(r, c) != 0xB3 && ch(r, c) != 0x1E && ch(r, c) != 0x1F) return false;
+    return true;
+  }
+
+  ProgramImage& image_;
+  unsigned long presses_;
+  unsigned long given_ = 0;
+  bool last_was_esc_ = false;
+  size_t heap_at_start_ = 0;
+  size_t heap_at_end_ = 0;
+  std::mt19937 rng_{20261220};
+  std::uniform_int_distribution<size_t> pick_{0, std::size(random_keys) - 1};
+};
+
+void long_run(ProgramImage image) {
+  image.set_byte(Field::confirm_quit, 1);
+  RandomConsole console(image, 1'000'000);
+  testing::FakePorts ports;
+  SaveArea save_area;
+  Context ctx{image, console, ports, save_area};
+  EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);
+  EXPECT_EQ(console.failures, 0u);
+  EXPECT_EQ(console.heap_at_end(), console.heap_at_start()) << "the heap grew during the run";
+}
+
+TEST(LongRun, BuiltInBook) {
+  LoadedBook book = load_book_bytes(builtin_book());
+  ASSERT_EQ(book.error, "");
+  long_run(std::move(book.image));
+}
+
+TEST(LongRun, FortyChapterBook) {
+  long_run(testing::make_book(40, [](unsigned c) { return 5 + (c * 17) % 60; },
+                              [](ProgramImage& head) { head.set_byte(Field::display_flags, 0); }));
+}
+
+}  // namespace
+}  // namespace quire
