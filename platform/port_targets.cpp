@@ -61,7 +61,7 @@ pid_t start_command(const char* command, int input) {
 
 TargetPorts::TargetPorts(std::array<std::string, 4> targets, double timeout_seconds)
     : timeout_seconds_(timeout_seconds) {
-  for (size_t k = 0; k < targets.size(); ++k) targets_[k].spec = std::move(targets[k]);
+  for (size_t k = 0; k < targets.size(); ++k) targets_[k].name = std::move(targets[k]);
   // A command that exits before the printout ends must give a write error, not end quire.
   signal(SIGPIPE, SIG_IGN);
 }
@@ -96,10 +96,10 @@ uint8_t TargetPorts::send(unsigned port, uint8_t byte) {
 // Every target is opened non-blocking, so that no open and no write waits longer than
 // the time-out: a FIFO without a reader is given until then for one to come.
 TargetPorts::Outcome TargetPorts::open_target(Target& t) {
-  if (!t.spec.empty() && t.spec[0] == command_mark) {
+  if (!t.name.empty() && t.name[0] == command_mark) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return Outcome::io_error;
-    t.command = start_command(t.spec.c_str() + 1, ends[0]);
+    t.command = start_command(t.name.c_str() + 1, ends[0]);
     close(ends[0]);
     if (t.command < 0) {
       close(ends[1]);
@@ -110,10 +110,10 @@ TargetPorts::Outcome TargetPorts::open_target(Target& t) {
     return Outcome::sent;
   }
   int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  if (t.spec.compare(0, device_dir.size(), device_dir) != 0) flags |= O_CREAT;
+  if (t.name.compare(0, device_dir.size(), device_dir) != 0) flags |= O_CREAT;
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms());
   for (;;) {
-    t.fd = open(t.spec.c_str(), flags, 0666);
+    t.fd = open(t.name.c_str(), flags, 0666);
     if (t.fd >= 0) return Outcome::sent;
     if (errno == EINTR) continue;
     if (errno != ENXIO) return Outcome::io_error;

@@ -29,7 +29,7 @@ class TargetPorts : public PrinterPorts {
   enum class Outcome { sent, io_error, time_out };
 
   struct Target {
-    std::string spec;
+    std::string name;  // as given: a path or |COMMAND
     int fd = -1;
     pid_t command = -1;
   };
