@@ -2,8 +2,9 @@
 // a file appended to, or |COMMAND whose standard input receives the printout.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
-#include <memory>
 #include <string>
 
 #include "print/printer_ports.h"
@@ -14,15 +15,32 @@ class TargetPorts : public PrinterPorts {
  public:
   TargetPorts(std::array<std::string, 4> targets, double timeout_seconds);
   ~TargetPorts() override;
+  TargetPorts(const TargetPorts&) = delete;
+  TargetPorts& operator=(const TargetPorts&) = delete;
 
+  // Opens the port's target at the printout's first byte, then writes the byte
+  // unbuffered and reports what happened as the port's status bits.
   uint8_t send(unsigned port, uint8_t byte) override;
+  // Closes every open target and waits for a command to finish with its input.
   void end_printout() override;
 
  private:
-  struct Open;
-  std::array<std::string, 4> targets_;
+  // Why a byte did not go out, so each port can report it in its own status bits.
+  enum class Outcome { sent, io_error, time_out };
+
+  struct Target {
+    std::string name;  // as given: a path or |COMMAND
+    int fd = -1;
+    pid_t command = -1;
+  };
+
+  Outcome open_target(Target& t);
+  Outcome write_byte(Target& t, uint8_t byte);
+  void close_target(Target& t);
+  int timeout_ms() const;
+
+  std::array<Target, 4> targets_;
   double timeout_seconds_;
-  std::unique_ptr<Open> open_;
 };
 
 }  // namespace quire

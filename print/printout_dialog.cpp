@@ -1,7 +1,129 @@
 #include "print/printout_dialog.h"
 
+#include "print/fixed_text.h"
+#include "print/printer_output.h"
+#include "screen/draw.h"
+#include "screen/keyboard.h"
+#include "views/selection.h"
+
 namespace quire {
 
-void printout_dialog(Context& ctx) { ctx.image.set_byte(Field::redraw_level, 5); }
+namespace {
+
+// The dialog's panel: its first line lies on the box's top border, its last on the
+// bottom one. Line 5's closing blanks clear the margin's five digits.
+constexpr char dialog_panel[] =
+    "\xC4\xC4\xC4\xC4\xC4 PRINTOUT \0"
+    " #3C#2hapter\0"
+    " #3P#2rinter port\0"
+    " #3F#2orm feeds\0"
+    " #3\xF1#2 Left margin#3     \0"
+    " Ret#2=Go - #3Esc#2=abort \0";
+
+// Each option's value texts stand back to back; the write limit ends the one shown.
+constexpr char range_values[] = "this all";
+constexpr char port_values[] = "LPT1LPT2COM1COM2";
+constexpr char form_feed_values[] = " noyes";
+
+// Offsets from dialog_anchor, which is absolute: screen_origin is not added.
+constexpr int surround_at = -664, box_at = -500, panel_at = -498;
+constexpr int range_at = -308, port_at = -148, form_feeds_at = 14, margin_at = 178;
+
+ScreenOffset from_anchor(const Context& ctx, int delta) {
+  return static_cast<ScreenOffset>(ctx.image.word(Field::dialog_anchor) + delta);
+}
+
+void draw_dialog(Context& ctx) {
+  Canvas c = ctx.canvas();
+  draw_box(c, from_anchor(ctx, surround_at), 24, 5, 0x00);
+  draw_box(c, from_anchor(ctx, box_at), 20, 3, ctx.image.colour(2));
+  write_panel(c, from_anchor(ctx, panel_at), fixed_text(dialog_panel), ctx.image.colour(2));
+}
+
+void write_values(Context& ctx) {
+  const ProgramImage& image = ctx.image;
+  Canvas c = ctx.canvas();
+  uint8_t attr = image.colour(3);
+  size_t range = image.byte(Field::print_all) != 0 ? 1 : 0;
+  size_t yes = image.byte(Field::form_feeds) == 1 ? 1 : 0;
+  write_markup(c, from_anchor(ctx, range_at), fixed_text(range_values, range * 4), attr, 4);
+  write_markup(c, from_anchor(ctx, port_at),
+               fixed_text(port_values, size_t{image.word(Field::printer_port)} * 4), attr, 4);
+  write_markup(c, from_anchor(ctx, form_feeds_at), fixed_text(form_feed_values, yes * 3), attr, 3);
+  write_number_rtl(ctx.screen(), from_anchor(ctx, margin_at), image.word(Field::left_margin));
+}
+
+void print_range(Context& ctx) {
+  ProgramImage& image = ctx.image;
+  image.set_byte(Field::redraw_level, 5);
+  if (image.byte(Field::print_all) == 1) {
+    unsigned count = image.word(Field::chapter_count);
+    for (unsigned i = 0; i < count; ++i) {
+      print_chapter(ctx, i);
+      if (image.byte(Field::print_aborted) == 1) break;
+    }
+  } else {
+    print_chapter(ctx, selected_chapter(image));
+  }
+  // The target closes now, so this printout reaches the printer as one job.
+  ctx.ports.end_printout();
+}
+
+// What follows a key: the whole dialog again (a margin change blanks the number's field
+// first), the values only, another key, or the end of the dialog.
+enum class Next { whole_dialog, values, key, leave };
+
+Next act_on(Context& ctx, KeyEvent key) {
+  ProgramImage& image = ctx.image;
+  auto toggle_byte = [&](Field f, unsigned mask) {
+    image.set_byte(f, static_cast<uint8_t>((image.byte(f) + 1u) & mask));
+    beep(ctx.console);
+    return Next::values;
+  };
+  uint16_t margin = image.word(Field::left_margin);
+  switch (key.scan) {
+    case scan::esc:
+      return Next::leave;
+    case scan::key_c:
+      return toggle_byte(Field::print_all, 1);
+    case scan::key_f:
+      return toggle_byte(Field::form_feeds, 1);
+    case scan::key_p:
+      image.set_word(Field::printer_port, static_cast<uint16_t>((image.word(Field::printer_port) + 1u) & 3));
+      beep(ctx.console);
+      return Next::values;
+    case scan::keypad_plus:
+    case scan::equals:
+      image.set_word(Field::left_margin, static_cast<uint16_t>(margin + 1u));
+      beep(ctx.console);
+      return Next::whole_dialog;
+    case scan::keypad_minus:
+    case scan::minus:
+      if (margin > 0) image.set_word(Field::left_margin, static_cast<uint16_t>(margin - 1u));
+      beep(ctx.console);
+      return Next::whole_dialog;
+    case scan::enter:
+      print_range(ctx);
+      return Next::leave;
+    default:
+      return Next::key;
+  }
+}
+
+}  // namespace
+
+void printout_dialog(Context& ctx) {
+  Next next = Next::whole_dialog;
+  for (;;) {
+    if (next == Next::whole_dialog) {
+      ctx.image.set_byte(Field::redraw_level, 5);
+      ctx.image.set_byte(Field::print_aborted, 0);
+      draw_dialog(ctx);
+    }
+    if (next != Next::key) write_values(ctx);
+    next = act_on(ctx, get_key(ctx.console));
+    if (next == Next::leave) return;
+  }
+}
 
 }  // namespace quire

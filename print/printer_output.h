@@ -1,0 +1,19 @@
+// The printout: chapters sent one byte at a time to the selected port, with the PRINTING
+// box, the retries, the PRINT ERROR prompt and Esc to stop.
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.h"
+
+namespace quire {
+
+// Chapter i (from 0): rule, heading, rule, an empty line, the lines, and a form feed when
+// form_feeds is 1. The chapter view's own chapter and position are left alone.
+void print_chapter(Context& ctx, unsigned i);
+
+// One byte of the printout, through the retries and the error prompt, then the stop
+// check. Once print_aborted is set nothing more is sent or drawn.
+void print_char(Context& ctx, uint8_t ch);
+
+}  // namespace quire
