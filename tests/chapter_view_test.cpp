@@ -127,7 +127,7 @@ TEST(ChapterView, StatusStandsInTheTopBorderFromTheRight) {
       {"both, Up from 10", 0, 40, "", "Down*9,Up", 57, "\xC4\xC4\xC4\xC4 Chapter 1 Line 9 \xBF"},
       {"line alone, Home from 100", 2, 150, "", "Down*99,Home", 66,
        "\xC4\xC4\xC4\xC4\xC4 Line 1 \xBF"},
-      {"line alone, PgUp from 10 after a full redraw", 2, 40, "", "Down*9,P,PgUp", 68,
+      {"line alone, PgUp from 10 after a full redraw", 2, 40, "", "Down*9,P,Esc,PgUp", 68,
        "\xC4\xC4\xC4 Line 1 \xBF"},
       {"a longer number covers the border again", 2, 40, "", "Down*9,Up,Down", 68,
        "\xC4\xC4 Line 10 \xBF"},

@@ -30,12 +30,18 @@ class RandomConsole : public ScriptedConsole {
   RandomConsole(ProgramImage& image, unsigned long presses)
       : ScriptedConsole({}), image_(image), presses_(presses) {}
 
-  bool key_waiting() override { return given_ < presses_; }
+  // Keys come while the reader idles; now and then one is typed ahead, as during a
+  // printout.
+  bool key_waiting() override {
+    if (given_ < presses_ && !pending_ && typed_ahead_(rng_) == 0) pending_ = true;
+    return pending_;
+  }
   KeyEvent read_key() override {
     if (given_ == presses_) finish();
     if (given_ > 0) check_invariants();
     if (given_ == 1000) heap_at_start_ = mallinfo2().uordblks;
     ++given_;
+    pending_ = false;
     if (last_was_esc_) {
       last_was_esc_ = false;
       return decline;
@@ -46,6 +52,7 @@ class RandomConsole : public ScriptedConsole {
   }
   void idle() override {
     if (given_ == presses_) finish();
+    pending_ = true;
   }
 
   size_t heap_at_start() const { return heap_at_start_; }
@@ -93,20 +100,39 @@ class RandomConsole : public ScriptedConsole {
   unsigned long presses_;
   unsigned long given_ = 0;
   bool last_was_esc_ = false;
+  bool pending_ = false;
   size_t heap_at_start_ = 0;
   size_t heap_at_end_ = 0;
   std::mt19937 rng_{20261220};
   std::uniform_int_distribution<size_t> pick_{0, std::size(random_keys) - 1};
+  std::uniform_int_distribution<int> typed_ahead_{0, 499};
+};
+
+// A printer that takes every byte and keeps none, so the run's heap stays still; one
+// byte in 997 fails, to bring up PRINT ERROR now and then.
+class SinkPorts : public PrinterPorts {
+ public:
+  uint8_t send(unsigned port, uint8_t) override {
+    bool fail = ++sent_ % 997 == 0;
+    if (port < 2) return fail ? port_status::lpt_io_error : port_status::lpt_selected;
+    return fail ? port_status::com_failed : port_status::com_ready;
+  }
+  void end_printout() override {}
+  unsigned long sent() const { return sent_; }
+
+ private:
+  unsigned long sent_ = 0;
 };
 
 void long_run(ProgramImage image) {
   image.set_byte(Field::confirm_quit, 1);
   RandomConsole console(image, 1'000'000);
-  testing::FakePorts ports;
+  SinkPorts ports;
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
   EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);
   EXPECT_EQ(console.failures, 0u);
+  EXPECT_GT(ports.sent(), 0u);  // the run printed, so the dialog and printout were in it
   EXPECT_EQ(console.heap_at_end(), console.heap_at_start()) << "the heap grew during the run";
 }
 

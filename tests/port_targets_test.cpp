@@ -329,8 +329,7 @@ TEST(PortTargets, QuirePrintsTheChapterToItsLpt1File) {
   ProgramImage image = make_book(2, 3);
   write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
   std::string opts = "--book '" + book + "' --lpt1 '" + (dir / "lpt1.txt") + "' --keys ";
-  if (run_quire(opts + "p").find("PRINTOUT") == std::string::npos)
-    GTEST_SKIP() << "P does not open the printout dialog in this build's views";
+  EXPECT_NE(run_quire(opts + "p").find("PRINTOUT"), std::string::npos);
   run_quire(opts + "p,Enter");
   EXPECT_EQ(read_file(dir / "lpt1.txt"), expected_chapter({}, 1, book_lines(1, 3)));
 }

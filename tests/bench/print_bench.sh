@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # Printing whole books to a file: quire's printout (time, and the screen cells that
 # changed, which is what the terminal receives) beside cat writing the same bytes.
-#   bash bench/print_bench.sh [BUILD_DIR]     (default: build; RUNS=N for the cat loops)
+#   bash tests/bench/print_bench.sh [BUILD_DIR]     (default: build; RUNS=N for the cat loops)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-20}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export TMPDIR=$tmp
 
-g++ -std=c++20 -O2 -Wall -Wextra -I"$root" "$root/bench/print_bench.cpp" \
-  "$build/libquire_platform.a" "$build/libquire_core.a" "$build/libquire_builtin_book.a" \
-  -lbenchmark -lpthread -o "$tmp/print_bench"
-"$tmp/print_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+cmake --build "$build" --target print_bench quire >/dev/null
+"$build/tests/bench/print_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 time_loop() {
   local start end
