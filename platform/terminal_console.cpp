@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +20,7 @@
 
 #include "platform/terminal_colours.h"
 #include "platform/terminal_glyphs.h"
-#include "platform/terminal_keys.h"
+#include "platform/terminal_input.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_user_cursor.h"
 #include "screen/cp437.h"
@@ -29,8 +28,6 @@
 namespace quire {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t hidden_cursor_bit = 0x2000;
 constexpr std::string_view too_small_notice = "quire needs an 80x25 terminal";
@@ -92,13 +89,7 @@ struct TerminalConsole::State {
   bool cursor_dirty = true;
   int cursor_visibility = -1;  // what curs_set last got
 
-  // The keyboard buffer: 15 keys, as the PC's; bytes wait in the terminal while it is full.
-  static constexpr size_t buffer_keys = 15;
-  std::array<KeyEvent, buffer_keys> keys{};
-  size_t first_key = 0;
-  size_t key_count = 0;
-  KeyDecoder decoder;
-  Clock::time_point last_byte{};
+  TerminalInput input;
 
   bool cursor_saved = false;
 
@@ -107,17 +98,6 @@ struct TerminalConsole::State {
     endwin();
     if (cursor_saved) restore_user_cursor();
     delscreen(term);
-  }
-
-  void push_key(KeyEvent key) {
-    keys[(first_key + key_count) % buffer_keys] = key;
-    ++key_count;
-  }
-  KeyEvent pop_key() {
-    KeyEvent key = keys[first_key];
-    first_key = (first_key + 1) % buffer_keys;
-    --key_count;
-    return key;
   }
 
   short pair_for(uint8_t attribute) {
@@ -208,35 +188,6 @@ struct TerminalConsole::State {
     clearok(curscr, TRUE);
   }
 
-  // Bytes that are there now, as many as the keyboard buffer can take keys for (a byte
-  // completes at most one key). Throws when the terminal is gone.
-  void read_input() {
-    size_t room = buffer_keys - key_count;
-    if (room == 0) return;
-    uint8_t buf[buffer_keys];
-    ssize_t n = read(STDIN_FILENO, buf, room);
-    if (n == 0) throw ConsoleClosed{ConsoleClosed::Reason::signal};
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) return;
-      throw ConsoleClosed{ConsoleClosed::Reason::signal};
-    }
-    for (ssize_t k = 0; k < n; ++k)
-      if (std::optional<KeyEvent> key = decoder.feed(buf[k])) push_key(*key);
-    last_byte = Clock::now();
-  }
-
-  int esc_wait_left_ms() const {
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte);
-    return waited.count() >= esc_wait_ms ? 0 : esc_wait_ms - static_cast<int>(waited.count());
-  }
-
-  // A sequence's start that no byte has followed in time is a key of its own (Esc) or
-  // nothing.
-  void settle_escape() {
-    if (!decoder.pending() || esc_wait_left_ms() > 0) return;
-    if (std::optional<KeyEvent> key = decoder.time_out()) push_key(*key);
-  }
-
   // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
   // what came. Throws when a signal asks the reader to stop.
   void wait(const ScreenMemory& screen, int timeout_ms) {
@@ -250,14 +201,14 @@ struct TerminalConsole::State {
       resize();
       present(screen);
     }
-    if (fds[0].revents) read_input();
-    settle_escape();
+    if (fds[0].revents) input.read_from(STDIN_FILENO);
+    input.settle();
   }
 
   // Waits until a key is buffered or the Esc wait runs out, whichever comes first.
   void wait_for_key(const ScreenMemory& screen) {
     present(screen);
-    wait(screen, decoder.pending() ? esc_wait_left_ms() : -1);
+    wait(screen, input.wait_ms());
   }
 };
 
@@ -337,17 +288,17 @@ void TerminalConsole::bell() {
 
 bool TerminalConsole::key_waiting() {
   state_->present(screen());
-  if (state_->key_count == 0) state_->wait(screen(), 0);
-  return state_->key_count > 0;
+  if (state_->input.empty()) state_->wait(screen(), 0);
+  return !state_->input.empty();
 }
 
 KeyEvent TerminalConsole::read_key() {
-  while (state_->key_count == 0) state_->wait_for_key(screen());
-  return state_->pop_key();
+  while (state_->input.empty()) state_->wait_for_key(screen());
+  return state_->input.take();
 }
 
 void TerminalConsole::idle() {
-  if (state_->key_count == 0) state_->wait_for_key(screen());
+  if (state_->input.empty()) state_->wait_for_key(screen());
 }
 
 void TerminalConsole::present() { state_->present(screen()); }
