@@ -69,11 +69,13 @@ class TmuxPane {
     std::ofstream(dir_ / "run.sh") << shell_script;
     tmux("-f /dev/null new-session -d -x 80 -y 25 -s e2e \"env DIR='" + dir_.string() +
          "' QUIRE='" QUIRE_BINARY "' LANG=C.UTF-8 sh '" + (dir_ / "run.sh").string() + "'\"");
+    socket_path_ = flag("socket_path");
   }
   ~TmuxPane() {
     tmux("kill-server");
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
+    if (!socket_path_.empty()) fs::remove(socket_path_, ignored);
   }
 
   std::string tmux(const std::string& args) const {
@@ -92,6 +94,7 @@ class TmuxPane {
 
  private:
   std::string socket_;
+  std::string socket_path_;
   fs::path dir_;
 };
 
