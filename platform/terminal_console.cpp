@@ -1,25 +1,306 @@
 #include "platform/terminal_console.h"
 
+// ncursesw wants the wide-character interface asked for before its header.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string_view>
+
+#include "platform/terminal_colours.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminal_user_cursor.h"
+#include "screen/cp437.h"
+
 namespace quire {
 
-struct TerminalConsole::State {};
+namespace {
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(bool, std::string& error) {
-  error = "the terminal console is not built yet; use --keys";
-  return nullptr;
+constexpr uint16_t hidden_cursor_bit = 0x2000;
+constexpr std::string_view too_small_notice = "quire needs an 80x25 terminal";
+
+// What one screen byte becomes on this terminal: a wide character, or a curses
+// character (line drawing or ASCII) where the locale cannot show the glyph.
+struct Glyph {
+  wchar_t wide = 0;
+  chtype narrow = ' ';
+};
+
+bool locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool locale_can_show(wchar_t c) {
+  char buf[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(buf, c, &state) != static_cast<size_t>(-1);
+}
+
+Glyph glyph_for(uint8_t byte, bool utf8) {
+  char32_t glyph = cp437_glyph(byte);
+  Glyph g;
+  if (utf8 || (glyph >= 0x80 && locale_can_show(static_cast<wchar_t>(glyph)))) {
+    g.wide = static_cast<wchar_t>(glyph);
+    return g;
+  }
+  GlyphFallback fallback = glyph_fallback(byte);
+  g.narrow = fallback.line_drawing ? NCURSES_ACS(fallback.line_drawing)
+                                   : static_cast<chtype>(static_cast<unsigned char>(fallback.ascii));
+  return g;
+}
+
+bool no_color_asked() {
+  const char* v = std::getenv("NO_COLOR");
+  return v && *v;
+}
+
+}  // namespace
+
+struct TerminalConsole::State {
+  SCREEN* term = nullptr;
+  TerminalSignals signals;
+  Palette palette = Palette::mono;
+  std::array<Glyph, 256> glyphs{};
+  std::array<short, pair_slots> pairs{};  // -1 until the slot's pair is made
+  short next_pair = 1;
+
+  // What the terminal shows now, so that a flush sends only what changed.
+  ScreenMemory::Bytes shown{};
+  bool shown_valid = false;
+  bool too_small = false;
+  bool notice_shown = false;
+
+  uint16_t cursor_pos = 0;
+  uint16_t cursor_shape = 0x0607;
+  bool cursor_dirty = true;
+  int cursor_visibility = -1;  // what curs_set last got
+
+  TerminalInput input;
+
+  bool cursor_saved = false;
+
+  ~State() {
+    if (!term) return;
+    endwin();
+    if (cursor_saved) restore_user_cursor();
+    delscreen(term);
+  }
+
+  short pair_for(uint8_t attribute) {
+    if (palette == Palette::mono) return 0;
+    int slot = pair_slot(attribute, palette);
+    short& pair = pairs[static_cast<size_t>(slot)];
+    if (pair >= 0) return pair;
+    if (next_pair >= COLOR_PAIRS) return 0;  // the terminal's pairs ran out: its defaults
+    CellLook look = cell_look(attribute, palette);
+    if (init_pair(next_pair, look.fg, look.bg) == ERR) return 0;
+    pair = next_pair++;
+    return pair;
+  }
+
+  void draw_cell(int row, int col, uint8_t ch, uint8_t attribute) {
+    CellLook look = cell_look(attribute, palette);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    short pair = pair_for(attribute);
+    const Glyph& g = glyphs[look.hidden ? ' ' : ch];
+    if (g.wide) {
+      wchar_t text[2] = {g.wide, 0};
+      cchar_t cell;
+      setcchar(&cell, text, attrs, pair, nullptr);
+      mvadd_wch(row, col, &cell);
+    } else {
+      mvaddch(row, col, g.narrow | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+    }
+  }
+
+  void show_cursor() {
+    int visibility = (cursor_shape & hidden_cursor_bit) ? 0 : 1;
+    if (visibility != cursor_visibility) {
+      curs_set(visibility);
+      cursor_visibility = visibility;
+    }
+    int row = cursor_pos >> 8, col = cursor_pos & 0xFF;
+    move(row < screen_rows ? row : screen_rows - 1, col < screen_columns ? col : screen_columns - 1);
+  }
+
+  void show_notice() {
+    erase();
+    int width = static_cast<int>(too_small_notice.size());
+    int col = COLS > width ? (COLS - width) / 2 : 0;
+    if (LINES > 0 && COLS > 0)
+      mvaddnstr(LINES / 2, col, too_small_notice.data(), COLS < width ? COLS : width);
+    curs_set(0);
+    cursor_visibility = 0;
+    refresh();
+    notice_shown = true;
+  }
+
+  void present(const ScreenMemory& screen) {
+    if (too_small) {
+      if (!notice_shown) show_notice();
+      return;
+    }
+    const ScreenMemory::Bytes& now = screen.bytes();
+    bool changed = false;
+    for (size_t k = 0; k < screen_bytes; k += 2) {
+      if (shown_valid && now[k] == shown[k] && now[k + 1] == shown[k + 1]) continue;
+      int cell = static_cast<int>(k / 2);
+      draw_cell(cell / screen_columns, cell % screen_columns, now[k], now[k + 1]);
+      shown[k] = now[k];
+      shown[k + 1] = now[k + 1];
+      changed = true;
+    }
+    shown_valid = true;
+    if (!changed && !cursor_dirty) return;
+    show_cursor();
+    cursor_dirty = false;
+    refresh();
+  }
+
+  // A new size: everything is drawn afresh, or the notice while the terminal is too small.
+  void resize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      resizeterm(ws.ws_row, ws.ws_col);
+    too_small = LINES < screen_rows || COLS < screen_columns;
+    notice_shown = false;
+    shown_valid = false;
+    cursor_dirty = true;
+    cursor_visibility = -1;
+    erase();
+    clearok(curscr, TRUE);
+  }
+
+  // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
+  // what came. Throws when a signal asks the reader to stop.
+  void wait(const ScreenMemory& screen, int timeout_ms) {
+    if (signals.stop_requested()) throw ConsoleClosed{ConsoleClosed::Reason::signal};
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals.wake_fd(), POLLIN, 0}};
+    int ready = poll(fds, 2, timeout_ms);
+    if (ready < 0 && errno != EINTR) throw ConsoleClosed{ConsoleClosed::Reason::signal};
+    if (fds[1].revents) signals.drain();
+    if (signals.stop_requested()) throw ConsoleClosed{ConsoleClosed::Reason::signal};
+    if (signals.take_resize()) {
+      resize();
+      present(screen);
+    }
+    if (fds[0].revents) input.read_from(STDIN_FILENO);
+    input.settle();
+  }
+
+  // Waits until a key is buffered or the Esc wait runs out, whichever comes first.
+  void wait_for_key(const ScreenMemory& screen) {
+    present(screen);
+    wait(screen, input.wait_ms());
+  }
+};
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::string& error) {
+  if (!isatty(STDIN_FILENO)) {
+    error = "standard input is not a terminal; use --keys LIST to run without one";
+    return nullptr;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    error = "standard output is not a terminal; use --keys LIST to run without one";
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  // Before curses starts, so that it leaves these signals to us.
+  if (!state->signals.install(error)) return nullptr;
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = locale_is_utf8();
+  state->cursor_saved = save_user_cursor();
+  state->term = newterm(nullptr, stdout, stdin);
+  if (!state->term) {
+    const char* term = std::getenv("TERM");
+    error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+    return nullptr;
+  }
+  raw();  // Ctrl+C and Ctrl+Z are keystrokes, as on the PC
+  noecho();
+  nonl();
+  typeahead(-1);
+  keypad(stdscr, TRUE);  // the keypad's application mode: its keys send their own codes
+  bool mono = force_mono || no_color_asked() || !has_colors() || start_color() == ERR;
+  state->palette = palette_for(mono ? 0 : COLORS, mono);
+  if (state->palette != Palette::mono) {
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
+    state->pairs.fill(-1);
+    state->pairs[static_cast<size_t>(pair_slot(0x07, state->palette))] = 0;
+  }
+  for (unsigned b = 0; b < 256; ++b) state->glyphs[b] = glyph_for(static_cast<uint8_t>(b), utf8);
+
+  auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
+  // Until the reader draws, the screen is blank in light grey, as the scripted console's.
+  auto& cells = console->screen().bytes();
+  for (size_t k = 0; k < cells.size(); k += 2) {
+    cells[k] = ' ';
+    cells[k + 1] = 0x07;
+  }
+  console->state_->resize();
+  console->present();
+  return console;
 }
 
 TerminalConsole::TerminalConsole(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TerminalConsole::~TerminalConsole() = default;
-uint8_t TerminalConsole::video_mode() { return colour_video_mode; }
-uint16_t TerminalConsole::cursor_pos() { return 0; }
-uint16_t TerminalConsole::cursor_shape() { return 0x0607; }
-void TerminalConsole::set_cursor_shape(uint16_t) {}
-void TerminalConsole::set_cursor_pos(uint16_t) {}
-void TerminalConsole::bell() {}
-bool TerminalConsole::key_waiting() { return false; }
-KeyEvent TerminalConsole::read_key() { return {}; }
-void TerminalConsole::idle() {}
-void TerminalConsole::present() {}
+
+uint8_t TerminalConsole::video_mode() {
+  return state_->palette == Palette::mono ? mono_video_mode : colour_video_mode;
+}
+
+// The user's own screen cannot be read back from a terminal: the reader keeps the one
+// it shows, and the alternate screen gives the user's back at exit.
+uint16_t TerminalConsole::cursor_pos() { return state_->cursor_pos; }
+uint16_t TerminalConsole::cursor_shape() { return state_->cursor_shape; }
+
+void TerminalConsole::set_cursor_shape(uint16_t shape) {
+  state_->cursor_shape = shape;
+  state_->cursor_dirty = true;
+}
+
+void TerminalConsole::set_cursor_pos(uint16_t pos) {
+  state_->cursor_pos = pos;
+  state_->cursor_dirty = true;
+}
+
+void TerminalConsole::bell() {
+  present();
+  beep();
+}
+
+bool TerminalConsole::key_waiting() {
+  state_->present(screen());
+  if (state_->input.empty()) state_->wait(screen(), 0);
+  return !state_->input.empty();
+}
+
+KeyEvent TerminalConsole::read_key() {
+  while (state_->input.empty()) state_->wait_for_key(screen());
+  return state_->input.take();
+}
+
+void TerminalConsole::idle() {
+  if (state_->input.empty()) state_->wait_for_key(screen());
+}
+
+void TerminalConsole::present() { state_->present(screen()); }
 
 }  // namespace quire

@@ -1,0 +1,41 @@
+// The terminal's keyboard buffer: bytes read from the terminal, decoded into keystrokes
+// and kept until the reader takes them. It holds 15 keys, as the PC's does; while it is
+// full, further bytes wait in the terminal.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+
+#include "platform/terminal_keys.h"
+
+namespace quire {
+
+class TerminalInput {
+ public:
+  static constexpr size_t capacity = 15;
+
+  bool empty() const { return count_ == 0; }
+  KeyEvent take();
+
+  // Reads what `fd` has now, no more than the buffer has room for. Throws ConsoleClosed
+  // when the terminal is gone (end of file or a read error).
+  void read_from(int fd);
+
+  // How long to wait for the byte that would continue a sequence begun, -1 when none is.
+  int wait_ms() const;
+  // When that wait has run out: a lone Esc becomes its key, a cut sequence is dropped.
+  void settle();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void push(KeyEvent key);
+
+  std::array<KeyEvent, capacity> keys_{};
+  size_t first_ = 0;
+  size_t count_ = 0;
+  KeyDecoder decoder_;
+  Clock::time_point last_byte_{};
+};
+
+}  // namespace quire
