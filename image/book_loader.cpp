@@ -12,6 +12,9 @@ namespace quire {
 
 namespace {
 
+// An MZ header in front of the image takes a few hundred bytes at most.
+constexpr size_t max_book_file_size = 4 * max_image_size;
+
 uint16_t le_word(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
@@ -136,13 +139,16 @@ LoadedBook load_book_file(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {{}, path + ": " + std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) return {{}, path + ": is a directory, not a book file"};
-  // A book is small; anything far larger is refused before it is read.
-  if (st.st_size > static_cast<off_t>(4 * max_image_size))
-    return {{}, path + ": " + std::to_string(st.st_size) + " bytes is too large for a book"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {{}, path + ": " + std::strerror(errno)};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A book is small. The read is bounded, so a device that never ends (/dev/zero) or a
+  // huge file is refused without being read whole.
+  std::vector<uint8_t> bytes(max_book_file_size + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return {{}, path + ": cannot be read"};
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() > max_book_file_size)
+    return {{}, path + ": more than " + std::to_string(max_book_file_size) + " bytes is too large for a book"};
   LoadedBook book = load_book_bytes(bytes);
   if (!book.error.empty()) book.error = path + ": " + book.error;
   return book;

@@ -113,6 +113,10 @@ TEST(Loader, FilesThatCannotBeReadNameTheirPath) {
   EXPECT_NE(load_book_file("/nonexistent/book").error.find("/nonexistent/book: No such file"),
             std::string::npos);
   EXPECT_NE(load_book_file("/tmp").error.find("is a directory"), std::string::npos);
+  EXPECT_NE(load_book_file("/dev/null").error.find("/dev/null: the file is too short"), std::string::npos);
+  EXPECT_NE(load_book_file("/dev/zero").error.find("too large for a book"), std::string::npos);
+  // Reading a process's memory from offset 0 fails, even for root.
+  EXPECT_NE(load_book_file("/proc/self/mem").error.find("cannot be read"), std::string::npos);
 }
 
 }  // namespace
