@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/quit_prompt.h"
-#include "print/printout_dialog.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
 #include "screen/text_line.h"
 #include "views/selection.h"
+#include "views/shared_keys.h"
 
 namespace quire {
 
@@ -197,17 +196,9 @@ ViewChange run_chapter_view(Context& ctx) {
         selection_down(image);
         return ViewChange::open_chapter;
       case scan::enter: return ViewChange::enter_index;
-      case scan::esc:
-        if (quit(ctx)) return ViewChange::exit;
-        image.set_byte(Field::redraw_level, redraw_all);
+      default:
+        if (handle_shared_key(ctx, key) == SharedKey::exit) return ViewChange::exit;
         break;
-      case scan::key_p:
-        if (image.byte(Field::print_enabled) == 1) {
-          printout_dialog(ctx);
-          image.set_byte(Field::redraw_level, redraw_all);
-        }
-        break;
-      default: break;
     }
   }
 }

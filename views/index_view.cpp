@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "core/quit_prompt.h"
-#include "print/printout_dialog.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
+#include "views/shared_keys.h"
 
 namespace quire {
 
@@ -135,17 +134,9 @@ ViewChange run_index_view(Context& ctx) {
         break;
       case scan::end: repeat(image.word(Field::chapter_count), selection_down, image); break;
       case scan::enter: return ViewChange::open_chapter;
-      case scan::esc:
-        if (quit(ctx)) return ViewChange::exit;
-        image.set_byte(Field::redraw_level, redraw_all);
+      default:
+        if (handle_shared_key(ctx, key) == SharedKey::exit) return ViewChange::exit;
         break;
-      case scan::key_p:
-        if (image.byte(Field::print_enabled) == 1) {
-          printout_dialog(ctx);
-          image.set_byte(Field::redraw_level, redraw_all);
-        }
-        break;
-      default: break;
     }
   }
 }
