@@ -1,3 +1,3 @@
 # The Debian packages each set-up command needs.
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev)
-test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux)
+build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-dev)
+test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux dosbox chromium)
