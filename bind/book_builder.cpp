@@ -41,16 +41,13 @@ int line_of(const std::string& message, const BookSource& source) {
   return 0;
 }
 
-}  // namespace
-
-BuiltBook build_book(const BookSource& source) {
+BuiltBook lay_out(const BookSource& source) {
   BuiltBook out{{}, source.problems};
   ProgramImage head = starting_head(source);
   apply(head, source.settings);
   // Centred texts follow their text, unless the source places them itself.
   centre_texts(head);
   apply(head, source.settings);
-
   std::vector<BookChapter> chapters;
   for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines});
   for (const BookProblem& p : check_chapters(head, chapters)) {
@@ -61,25 +58,37 @@ BuiltBook build_book(const BookSource& source) {
     }
     out.problems.push_back({line, p.message});
   }
+  if (chapters.empty()) return out;
   size_t size = laid_out_size(head, chapters);
   if (size > max_image_size) {
     out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; an image holds at most " +
                                    std::to_string(max_image_size) + " (64 KiB less the program segment prefix)"});
     return out;
   }
+  // A chapter without lines is reported already; laid out with one empty line, the rest
+  // of the book is still checked.
+  for (BookChapter& ch : chapters)
+    if (ch.lines.empty()) ch.lines.emplace_back();
   WrittenImage written = write_image(head, chapters);
   if (!written.error.empty()) {
-    if (out.problems.empty()) out.problems.push_back({0, written.error});
+    out.problems.push_back({0, written.error});
     return out;
   }
   ProgramImage image(std::move(written.bytes));
   apply(image, source.settings);  // what the layout computes, unless the source says otherwise
   std::string loader = check_image(image);
   if (!loader.empty()) out.problems.push_back({line_of(loader, source), loader});
-  std::stable_sort(out.problems.begin(), out.problems.end(),
-                   [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
   auto bytes = image.bytes();
   out.image.assign(bytes.begin(), bytes.end());
+  return out;
+}
+
+}  // namespace
+
+BuiltBook build_book(const BookSource& source) {
+  BuiltBook out = lay_out(source);
+  std::stable_sort(out.problems.begin(), out.problems.end(),
+                   [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
   return out;
 }
 

@@ -238,7 +238,7 @@ class MarkdownBook {
         for (char m : marker) store(w, static_cast<uint8_t>(m));
       bool bright = false;
       for (const Glyph& g : lines[l]) {
-        if (g.bright != bright && g.byte != ' ') {
+        if (g.bright != bright) {
           w.raw(std::array<uint8_t, 2>{'#', static_cast<uint8_t>(g.bright ? 'B' : '1')});
           bright = g.bright;
         }
