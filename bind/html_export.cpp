@@ -73,8 +73,9 @@ std::string css(const std::set<uint8_t>& used) {
   std::string out =
       "body{background:#000;color:#AAAAAA;font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;"
       "margin:1em}\n"
-      "pre{font-family:inherit;font-size:16px;line-height:1.25;margin:0 0 1.5em 0;display:inline-block}\n"
-      "h1,h2{font-size:16px;font-weight:normal;margin:0.5em 0}\n"
+      // Rows as tall as the glyphs' own boxes, so that backgrounds meet without gaps.
+      "pre{font-family:inherit;font-size:16px;line-height:1.1;margin:0 0 1.5em 0;display:inline-block}\n"
+      "h1,h2{font-size:16px;font-weight:normal;margin:0.5em 0;display:table}\n"
       "a{color:inherit}\n"
       "@keyframes blink{50%{color:transparent}}\n.blink{animation:blink 1s step-end infinite}\n";
   for (uint8_t attr : used) {
@@ -95,9 +96,10 @@ std::string book_html(const ProgramImage& image) {
   Bytes title_bytes;
   append_print_form(title_bytes, image.field_bytes(Field::title));
   const std::string title = escaped(title_bytes);
-  const uint8_t frame = image.colour(2), entry = image.colour(3);
+  const uint8_t frame = image.colour(2), entry = image.colour(3), text = image.colour(1);
   used.insert(frame);
   used.insert(entry);
+  used.insert(text);
 
   std::string index = "<nav><h1 class=\"" + attr_class(frame) + "\">" + title + "</h1>\n<pre class=\"" +
                       attr_class(entry) + "\" id=\"index\">";
@@ -109,7 +111,7 @@ std::string book_html(const ProgramImage& image) {
     std::snprintf(number, sizeof number, "%4zu  ", c + 1);
     index += std::string(number) + "<a href=\"#chapter-" + n + "\">" + subject + "</a>\n";
     chapters += "<section id=\"chapter-" + n + "\">\n<h2 class=\"" + attr_class(frame) + "\">Chapter " + n + ": " +
-                subject + "</h2>\n<pre class=\"chapter\">" + chapter_rows(image, contents.chapters[c], used) +
+                subject + "</h2>\n<pre class=\"" + attr_class(text) + "\">" + chapter_rows(image, contents.chapters[c], used) +
                 "</pre>\n</section>\n";
   }
   index += "</pre></nav>\n";
