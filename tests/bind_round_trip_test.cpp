@@ -100,6 +100,27 @@ TEST(RoundTrip, EveryKindOfStoredLine) {
   }
 }
 
+// Any byte sequence a stored line can hold, drawn at random from the bytes that matter
+// most to the encoding: blanks, run bytes, counts, codes and their neighbours.
+TEST(RoundTrip, RandomStoredLines) {
+  const std::string alphabet = std::string("  #[]~@ax4B1\xE0\xE1\xE2\xE3\xE7\xE8\xE9\x30\x31\x38\x01\x09\xFF");
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  ProgramImage head = default_image_head();
+  std::vector<BookChapter> chapters{{bytes_of("Random"), {}}};
+  for (int n = 0; n < 3000; ++n) {
+    Bytes line;
+    for (unsigned k = next() % 12; k > 0; --k) line.push_back(static_cast<uint8_t>(alphabet[next() % alphabet.size()]));
+    chapters[0].lines.push_back(line);
+  }
+  WrittenImage written = write_image(head, chapters);
+  ASSERT_EQ(written.error, "");
+  UnpackedBook unpacked = unpack_book(ProgramImage(written.bytes));
+  EXPECT_EQ(unpacked.error, "");
+  // Lines that break an invariant (a # at the end) are reported, and still given back.
+  EXPECT_EQ(build_book(parse_plain_source(unpacked.source)).image, written.bytes);
+}
+
 TEST(RoundTrip, OrdinaryLinesReadAsTheyShow) {
   EXPECT_EQ(source_line(bytes_of("Keys.\xE0\x3BWhat they do")), "Keys." + std::string(11, ' ') + "What they do");
   EXPECT_EQ(source_line(bytes_of("\xE0\x3F#4Heading#1")), std::string(15, ' ') + "#4Heading#1");
