@@ -1,138 +1,139 @@
 #include "bind/plain_source.h"
 
-#include <charconv>
+#include <cstdio>
 
+#include "bind/field_values.h"
+#include "bind/stored_line.h"
+#include "bind/utf8.h"
 #include "screen/cp437.h"
 
 namespace quire {
 
 namespace {
 
-constexpr uint8_t run_lead = 0xE0;
 constexpr unsigned tab_stop = 8;
-// The longest run one two-byte form holds.
-constexpr unsigned max_run = 0xFF - 0x30;
 
-// Decodes one UTF-8 character at `k`; returns 0xFFFFFFFF on a malformed sequence.
-char32_t next_utf8(std::string_view s, size_t& k) {
-  auto b = static_cast<unsigned char>(s[k++]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-  if (extra < 0 || k + extra > s.size()) return 0xFFFFFFFF;
-  char32_t c = b & (0x3F >> extra);
-  for (int n = 0; n < extra; ++n) {
-    auto cb = static_cast<unsigned char>(s[k++]);
-    if ((cb & 0xC0) != 0x80) return 0xFFFFFFFF;
-    c = c << 6 | (cb & 0x3F);
+// Tabs become blanks up to the next multiple of 8 columns, as an editor shows them.
+std::u32string expand_tabs(std::string_view text, bool& malformed) {
+  std::u32string out;
+  for (size_t k = 0; k < text.size();) {
+    char32_t c = next_utf8(text, k);
+    if (c == bad_utf8) malformed = true;
+    if (c == U'\t') out.append(tab_stop - out.size() % tab_stop, U' ');
+    else out.push_back(c);
   }
-  return c;
+  return out;
 }
 
-void put_run(Bytes& out, unsigned blanks) {
-  while (blanks > 0) {
-    unsigned n = blanks > max_run ? max_run : blanks;
-    if (n <= 2) out.insert(out.end(), n, ' ');
-    else if (n <= 7) out.push_back(static_cast<uint8_t>(run_lead + n));
-    else {
-      out.push_back(run_lead);
-      out.push_back(static_cast<uint8_t>(0x30 + n));
+std::string unicode_name(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
+
+// The bytes of a #[..] escape, from just past the [ to just past the ].
+bool read_escape(const std::u32string& s, size_t& k, Bytes& bytes, std::string& error) {
+  size_t close = s.find(U']', k);
+  if (close == std::u32string::npos) {
+    error = "#[ without its closing ]";
+    return false;
+  }
+  std::string hex;
+  for (size_t j = k; j < close; ++j) hex += s[j] < 0x80 ? static_cast<char>(s[j]) : '?';
+  k = close + 1;
+  Parsed parsed = parse_hex_bytes(hex);
+  if (!parsed.error.empty()) {
+    error = "#[" + hex + "]: " + parsed.error;
+    return false;
+  }
+  for (uint8_t b : parsed.bytes)
+    if (b == 0) {
+      error = "#[" + hex + "]: a stored line cannot hold a NUL";
+      return false;
     }
-    blanks -= n;
+  bytes = std::move(parsed.bytes);
+  return true;
+}
+
+std::string_view next_line(std::string_view source, size_t& start) {
+  size_t end = source.find('\n', start);
+  if (end == std::string_view::npos) end = source.size();
+  std::string_view line = source.substr(start, end - start);
+  start = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+void directive(BookSource& book, std::string_view line, int number) {
+  size_t space = line.find(' ');
+  std::string_view name = line.substr(1, space == line.npos ? line.npos : space - 1);
+  std::string_view value = space == line.npos ? std::string_view{} : line.substr(space + 1);
+  if (name == "chapter") {
+    Parsed subject = encode_cp437(value);
+    if (!subject.error.empty()) book.problems.push_back({number, subject.error});
+    book.chapters.push_back({subject.bytes, number, {}, {}});
+  } else {
+    add_setting(book, name, value, number);
   }
 }
 
 }  // namespace
 
-EncodedLine encode_plain_text(std::string_view utf8) {
-  EncodedLine text;
-  for (size_t k = 0; k < utf8.size();) {
-    char32_t c = next_utf8(utf8, k);
-    std::optional<uint8_t> b = c == 0xFFFFFFFF ? std::nullopt : cp437_from_unicode(c);
-    if (!b || *b == 0) {
-      text.error = "a character that cannot be stored in code page 437";
-      return text;
-    }
-    text.bytes.push_back(*b);
-  }
-  return text;
-}
-
-EncodedLine encode_text_line(std::string_view utf8) {
-  EncodedLine line;
-  unsigned column = 0;
-  unsigned blanks = 0;
-  for (size_t k = 0; k < utf8.size();) {
-    char32_t c = next_utf8(utf8, k);
-    if (c == U'\t') {
-      unsigned to = (column / tab_stop + 1) * tab_stop;
-      blanks += to - column;
-      column = to;
-      continue;
-    }
-    if (c == U' ') {
-      ++blanks;
-      ++column;
-      continue;
-    }
+Bytes encode_source_line(std::string_view text, int line, BookSource& book) {
+  bool malformed = false;
+  std::u32string s = expand_tabs(text, malformed);
+  if (malformed) book.problems.push_back({line, "the line is not valid UTF-8"});
+  LineWriter out;
+  auto byte_of = [&](char32_t c) -> uint8_t {
     std::optional<uint8_t> b = cp437_from_unicode(c);
-    if (c == 0xFFFFFFFF || !b || *b == 0) {
-      line.error = "a character that cannot be stored in code page 437";
-      return line;
+    if (b && *b != 0) return *b;
+    if (c != bad_utf8)
+      book.problems.push_back({line, "the character " + unicode_name(c) + " cannot be stored in code page 437"});
+    return '?';
+  };
+  for (size_t k = 0; k < s.size();) {
+    char32_t c = s[k++];
+    if (c == U' ') {
+      out.blanks(1);
+    } else if (c == U'#' && k < s.size() && s[k] == U'[') {
+      ++k;
+      Bytes bytes;
+      std::string error;
+      if (read_escape(s, k, bytes, error)) out.raw(bytes);
+      else book.problems.push_back({line, error});
+    } else if (c == U'#') {
+      // A code and the character after it stay together: a blank behind # is shown,
+      // not part of a run.
+      Bytes code{'#'};
+      if (k < s.size()) code.push_back(s[k] == U' ' ? uint8_t{' '} : byte_of(s[k]));
+      if (k < s.size()) ++k;
+      out.raw(code);
+    } else {
+      out.character(byte_of(c));
     }
-    put_run(line.bytes, blanks);
-    blanks = 0;
-    // A byte that the line encoding reads as a space run is shown through #.
-    if (*b >= run_lead && *b <= run_lead + 8) line.bytes.push_back('#');
-    line.bytes.push_back(*b);
-    ++column;
   }
-  put_run(line.bytes, blanks);
-  return line;
+  return out.finish();
 }
 
-ParsedBook parse_plain_source(std::string_view source) {
-  ParsedBook book{default_image_head(), {}, {}};
+BookSource parse_plain_source(std::string_view source) {
+  BookSource book;
   int number = 0;
   for (size_t start = 0; start < source.size();) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(start, end - start);
-    start = end + 1;
+    std::string_view line = next_line(source, start);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    auto problem = [&](std::string message) { book.problems.push_back({number, std::move(message)}); };
-
-    if (line.starts_with("@@")) line.remove_prefix(1);
-    else if (line.starts_with("@")) {
-      size_t space = line.find(' ');
-      std::string_view name = line.substr(1, space == line.npos ? line.npos : space - 1);
-      std::string_view value = space == line.npos ? std::string_view{} : line.substr(space + 1);
-      if (name == "chapter") {
-        EncodedLine subject = encode_plain_text(value);
-        if (!subject.error.empty()) problem(subject.error);
-        book.chapters.push_back({subject.bytes, {}});
-      } else if (name == "title") {
-        EncodedLine title = encode_plain_text(value);
-        if (!title.error.empty()) problem(title.error);
-        set_title(book.head, title.bytes);
-      } else if (auto field = find_field(name)) {
-        unsigned v = 0;
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (ec != std::errc()) problem("the value of " + std::string(name) + " is not a number");
-        else if (field_info(*field).kind == FieldKind::word) book.head.set_word(*field, static_cast<uint16_t>(v));
-        else book.head.set_byte(*field, static_cast<uint8_t>(v));
-      } else {
-        problem("unknown directive @" + std::string(name));
-      }
+    if (line.starts_with("@@")) {
+      line.remove_prefix(1);
+    } else if (line.starts_with("@")) {
+      directive(book, line, number);
       continue;
     }
     if (book.chapters.empty()) {
-      if (!line.empty()) problem("text before the first @chapter");
+      if (!line.empty()) book.problems.push_back({number, "text before the first @chapter"});
       continue;
     }
-    EncodedLine encoded = encode_text_line(line);
-    if (!encoded.error.empty()) problem(encoded.error);
-    book.chapters.back().lines.push_back(std::move(encoded.bytes));
+    SourceChapter& chapter = book.chapters.back();
+    chapter.lines.push_back(encode_source_line(line, number, book));
+    chapter.line_at.push_back(number);
   }
   return book;
 }

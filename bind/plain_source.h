@@ -1,36 +1,18 @@
-// quire's plain book source: UTF-8 text, directives on lines that start with @, every
-// other line a stored line of the chapter above it.
+// quire's plain book source: UTF-8 text. Lines that begin with @ set the title and the
+// configuration fields and begin chapters; every other line of a chapter is one stored
+// line, written as it shows: codes as they are, blanks as blanks, every code page 437
+// character as its Unicode character, and #[..] for bytes written exactly.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "image/image_writer.h"
+#include "bind/book_source.h"
 
 namespace quire {
 
-struct SourceProblem {
-  int line;
-  std::string message;
-};
+BookSource parse_plain_source(std::string_view source);
 
-struct ParsedBook {
-  ProgramImage head;
-  std::vector<BookChapter> chapters;
-  std::vector<SourceProblem> problems;
-};
-
-ParsedBook parse_plain_source(std::string_view source);
-
-// A text line of the source as a stored line: code page 437, blanks in runs.
-struct EncodedLine {
-  Bytes bytes;
-  std::string error;
-};
-EncodedLine encode_text_line(std::string_view utf8);
-
-// A title or subject: code page 437, as it stands.
-EncodedLine encode_plain_text(std::string_view utf8);
+// One text line of a source as a stored line; problems go to `book` at `line`.
+Bytes encode_source_line(std::string_view text, int line, BookSource& book);
 
 }  // namespace quire

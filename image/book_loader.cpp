@@ -1,5 +1,6 @@
 #include "image/book_loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,10 @@ constexpr size_t max_book_file_size = 4 * max_image_size;
 
 uint16_t le_word(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+uint32_t le_long(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 std::string hex(unsigned v) {
@@ -118,8 +123,13 @@ std::string check_image(const ProgramImage& image) {
   return {};
 }
 
-LoadedBook load_book_bytes(std::span<const uint8_t> file) {
-  std::span<const uint8_t> image = file;
+ImageSpan find_image(std::span<const uint8_t> file) {
+  if (file.size() >= carried_book_trailer &&
+      std::equal(carried_book_magic.begin(), carried_book_magic.end(), file.end() - carried_book_trailer)) {
+    size_t length = le_long(file, file.size() - 4);
+    if (length > file.size() - carried_book_trailer) return {{}, "the book this program carries is cut short"};
+    return {file.subspan(file.size() - carried_book_trailer - length, length), {}};
+  }
   if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') {
     if (file.size() < 0x1C) return {{}, "the MZ header is cut short"};
     size_t header = size_t{le_word(file, 0x08)} * 16;
@@ -128,28 +138,77 @@ LoadedBook load_book_bytes(std::span<const uint8_t> file) {
     size_t load_end = pages * 512 - (last != 0 ? 512 - last : 0);
     if (pages == 0 || last >= 512 || header < 0x1C || header > load_end || load_end > file.size())
       return {{}, "the MZ header's sizes do not fit the file"};
-    image = file.subspan(header, load_end - header);
+    return {file.subspan(header, load_end - header), {}};
   }
-  LoadedBook book{ProgramImage(std::vector<uint8_t>(image.begin(), image.end())), {}};
+  return {file, {}};
+}
+
+LoadedBook load_book_bytes(std::span<const uint8_t> file) {
+  ImageSpan found = find_image(file);
+  if (!found.error.empty()) return {{}, found.error};
+  LoadedBook book{ProgramImage(std::vector<uint8_t>(found.image.begin(), found.image.end())), {}};
   book.error = check_image(book.image);
   return book;
 }
 
-LoadedBook load_book_file(const std::string& path) {
+namespace {
+
+// The image a program carries, read from its end; nothing when the file has no trailer.
+std::optional<BookFileBytes> read_carried_image(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < static_cast<std::streamoff>(carried_book_trailer)) return std::nullopt;
+  std::vector<uint8_t> trailer(carried_book_trailer);
+  in.seekg(size - static_cast<std::streamoff>(carried_book_trailer));
+  in.read(reinterpret_cast<char*>(trailer.data()), static_cast<std::streamsize>(trailer.size()));
+  if (!in || !std::equal(carried_book_magic.begin(), carried_book_magic.end(), trailer.begin()))
+    return std::nullopt;
+  size_t length = le_long(trailer, 8);
+  if (length > max_image_size || static_cast<std::streamoff>(length + carried_book_trailer) > size)
+    return BookFileBytes{{}, path + ": the book this program carries is cut short or too large"};
+  BookFileBytes out{std::vector<uint8_t>(length), {}};
+  in.seekg(size - static_cast<std::streamoff>(carried_book_trailer + length));
+  in.read(reinterpret_cast<char*>(out.bytes.data()), static_cast<std::streamsize>(length));
+  if (!in) return BookFileBytes{{}, path + ": cannot be read"};
+  return out;
+}
+
+}  // namespace
+
+std::optional<LoadedBook> load_carried_book(const std::string& path) {
+  std::optional<BookFileBytes> carried = read_carried_image(path);
+  if (!carried) return std::nullopt;
+  if (!carried->error.empty()) return LoadedBook{{}, carried->error};
+  LoadedBook book{ProgramImage(std::move(carried->bytes)), {}};
+  book.error = check_image(book.image);
+  if (!book.error.empty()) book.error = path + ": " + book.error;
+  return book;
+}
+
+BookFileBytes read_book_file(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {{}, path + ": " + std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) return {{}, path + ": is a directory, not a book file"};
+  // A program carries its book at its end: only that part is read, however large it is.
+  if (std::optional<BookFileBytes> carried = read_carried_image(path)) return std::move(*carried);
   std::ifstream in(path, std::ios::binary);
   if (!in) return {{}, path + ": " + std::strerror(errno)};
-  // A book is small. The read is bounded, so a device that never ends (/dev/zero) or a
-  // huge file is refused without being read whole.
+  // Any other book is small. The read is bounded, so a device that never ends
+  // (/dev/zero) or a huge file is refused without being read whole.
   std::vector<uint8_t> bytes(max_book_file_size + 1);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return {{}, path + ": cannot be read"};
   bytes.resize(static_cast<size_t>(in.gcount()));
   if (bytes.size() > max_book_file_size)
     return {{}, path + ": more than " + std::to_string(max_book_file_size) + " bytes is too large for a book"};
-  LoadedBook book = load_book_bytes(bytes);
+  return {std::move(bytes), {}};
+}
+
+LoadedBook load_book_file(const std::string& path) {
+  BookFileBytes file = read_book_file(path);
+  if (!file.error.empty()) return {{}, file.error};
+  LoadedBook book = load_book_bytes(file.bytes);
   if (!book.error.empty()) book.error = path + ": " + book.error;
   return book;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/program_image.h"
@@ -16,8 +18,32 @@ struct LoadedBook {
   std::string error;  // one line naming what is wrong; empty when the book loaded
 };
 
-// The image inside a book file's bytes: after an MZ header, or the bytes themselves.
+// A quire program that carries a book: quire's own executable, then the image, then
+// this magic and the image's length as a little-endian 32-bit number, at the very end.
+inline constexpr std::string_view carried_book_magic = "QUIREBK1";
+inline constexpr size_t carried_book_trailer = 12;
+
+// Where a book file's image lies: behind an MZ header, in front of a program's trailer,
+// or the whole file. Not checked.
+struct ImageSpan {
+  std::span<const uint8_t> image;
+  std::string error;
+};
+ImageSpan find_image(std::span<const uint8_t> file);
+
+// The image inside a book file's bytes, checked.
 LoadedBook load_book_bytes(std::span<const uint8_t> file);
+
+// The book a program file carries behind its code; nothing when it carries none.
+std::optional<LoadedBook> load_carried_book(const std::string& path);
+
+// The bytes of a book file of any kind (image, DOS executable, program), not checked;
+// a program is read only as far as its image.
+struct BookFileBytes {
+  std::vector<uint8_t> bytes;
+  std::string error;
+};
+BookFileBytes read_book_file(const std::string& path);
 
 LoadedBook load_book_file(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,14 @@ int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::Tar
   return 0;
 }
 
+// A program made by quire-bind carries its book behind quire's own code; plain quire
+// reads its user's guide.
+quire::LoadedBook own_book() {
+  if (std::optional<quire::LoadedBook> carried = quire::load_carried_book("/proc/self/exe"))
+    return std::move(*carried);
+  return quire::load_book_bytes(quire::builtin_book());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,8 +109,7 @@ int main(int argc, char** argv) {
     std::cout << "quire " QUIRE_VERSION_TEXT "\n";
     return 0;
   }
-  quire::LoadedBook book = o.book_path ? quire::load_book_file(*o.book_path)
-                                       : quire::load_book_bytes(quire::builtin_book());
+  quire::LoadedBook book = o.book_path ? quire::load_book_file(*o.book_path) : own_book();
   if (!book.error.empty()) return fail(book.error);
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
   return o.keys ? run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);

@@ -1,0 +1,95 @@
+#include "bind/book_builder.h"
+
+#include <algorithm>
+
+#include "bind/book_check.h"
+#include "image/book_loader.h"
+
+namespace quire {
+
+namespace {
+
+ProgramImage starting_head(const BookSource& source) {
+  ProgramImage head = default_image_head();
+  if (!source.jump && !source.code) return head;
+  Bytes bytes(head.bytes().begin(), head.bytes().end());
+  if (source.code) {
+    bytes.resize(config_block_end);
+    bytes.insert(bytes.end(), source.code->begin(), source.code->end());
+  }
+  if (source.jump) std::copy(source.jump->begin(), source.jump->end(), bytes.begin());
+  return ProgramImage(std::move(bytes));
+}
+
+void apply(ProgramImage& image, const std::vector<Setting>& settings) {
+  for (const Setting& s : settings) image.set_field_bytes(s.field, s.value);
+}
+
+size_t laid_out_size(const ProgramImage& head, const std::vector<BookChapter>& chapters) {
+  size_t size = head.size() + 2 + 4 * chapters.size() + 2;
+  for (const BookChapter& ch : chapters) {
+    size += ch.subject.size() + 1;
+    for (const Bytes& line : ch.lines) size += line.size() + 1;
+  }
+  return size;
+}
+
+// The source line of a loader complaint that names a field the source set.
+int line_of(const std::string& message, const BookSource& source) {
+  for (auto s = source.settings.rbegin(); s != source.settings.rend(); ++s)
+    if (message.starts_with(field_info(s->field).name)) return s->line;
+  return 0;
+}
+
+BuiltBook lay_out(const BookSource& source) {
+  BuiltBook out{{}, source.problems};
+  ProgramImage head = starting_head(source);
+  apply(head, source.settings);
+  // Centred texts follow their text, unless the source places them itself.
+  centre_texts(head);
+  apply(head, source.settings);
+  std::vector<BookChapter> chapters;
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines});
+  for (const BookProblem& p : check_chapters(head, chapters)) {
+    int line = 0;
+    if (p.chapter >= 0) {
+      const SourceChapter& ch = source.chapters[static_cast<size_t>(p.chapter)];
+      line = p.line >= 0 ? ch.line_at[static_cast<size_t>(p.line)] : ch.line;
+    }
+    out.problems.push_back({line, p.message});
+  }
+  if (chapters.empty()) return out;
+  size_t size = laid_out_size(head, chapters);
+  if (size > max_image_size) {
+    out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; an image holds at most " +
+                                   std::to_string(max_image_size) + " (64 KiB less the program segment prefix)"});
+    return out;
+  }
+  // A chapter without lines is reported already; laid out with one empty line, the rest
+  // of the book is still checked.
+  for (BookChapter& ch : chapters)
+    if (ch.lines.empty()) ch.lines.emplace_back();
+  WrittenImage written = write_image(head, chapters);
+  if (!written.error.empty()) {
+    out.problems.push_back({0, written.error});
+    return out;
+  }
+  ProgramImage image(std::move(written.bytes));
+  apply(image, source.settings);  // what the layout computes, unless the source says otherwise
+  std::string loader = check_image(image);
+  if (!loader.empty()) out.problems.push_back({line_of(loader, source), loader});
+  auto bytes = image.bytes();
+  out.image.assign(bytes.begin(), bytes.end());
+  return out;
+}
+
+}  // namespace
+
+BuiltBook build_book(const BookSource& source) {
+  BuiltBook out = lay_out(source);
+  std::stable_sort(out.problems.begin(), out.problems.end(),
+                   [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
+  return out;
+}
+
+}  // namespace quire

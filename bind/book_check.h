@@ -1,0 +1,25 @@
+// The invariants of a book that the loader lets through but a well-made book keeps:
+// every line below text_width cells, subjects that fit their row, no chapter without
+// lines, no code left open at a line's end, and texts that end inside their fields.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/image_writer.h"
+
+namespace quire {
+
+struct BookProblem {
+  int chapter;  // from 0; -1 for the configuration block
+  int line;     // from 0; -1 for the chapter as a whole
+  std::string message;
+};
+
+std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters);
+
+// The longest subject a row holds: fewer beside chapter numbers.
+unsigned longest_subject(const ProgramImage& head);
+
+}  // namespace quire

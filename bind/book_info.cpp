@@ -1,0 +1,79 @@
+#include "bind/book_info.h"
+
+#include <cstdio>
+
+#include "bind/book_check.h"
+#include "bind/book_contents.h"
+#include "bind/field_values.h"
+#include "image/book_loader.h"
+
+namespace quire {
+
+namespace {
+
+const char* use_name(FieldUse use) {
+  switch (use) {
+    case FieldUse::setting: return "setting";
+    case FieldUse::state: return "state";
+    case FieldUse::run_time: return "run time";
+    case FieldUse::reserved: return "reserved";
+  }
+  return "";
+}
+
+std::string padded(std::string s, size_t width) {
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+std::string fields(const ProgramImage& image) {
+  std::string out = "Configuration block:\n";
+  for (const FieldInfo& f : config_fields) {
+    bool as_bytes = false;
+    std::string value = format_field_value(f, image.field_bytes(f.id), as_bytes);
+    if (f.kind == FieldKind::text && !as_bytes) value = "\"" + value + "\"";
+    char offset[8];
+    std::snprintf(offset, sizeof offset, "0x%04X", f.offset);
+    out += "  " + std::string(offset) + "  " + padded(std::string(f.name), 23) + padded(use_name(f.use), 10) +
+           value + "\n";
+  }
+  return out;
+}
+
+std::string chapters(const BookContents& contents) {
+  std::string out = "Chapters: " + std::to_string(contents.chapters.size()) + "\n";
+  for (size_t c = 0; c < contents.chapters.size(); ++c) {
+    const BookChapter& ch = contents.chapters[c];
+    size_t bytes = 0;
+    for (const Bytes& line : ch.lines) bytes += line.size() + 1;
+    char numbers[48];
+    std::snprintf(numbers, sizeof numbers, "%5zu lines %7zu bytes  ", ch.lines.size(), bytes);
+    out += "  " + padded(std::to_string(c + 1), 4) + numbers + decode_cp437(ch.subject) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+BookInfo book_info(const ProgramImage& image) {
+  BookContents contents = read_contents(image);
+  BookInfo info{fields(image) + "\n" + chapters(contents), true};
+  char size[96];
+  std::snprintf(size, sizeof size, "\nImage: %zu bytes of at most %zu (%zu%%)\n", image.size(), max_image_size,
+                image.size() * 100 / max_image_size);
+  info.text += size;
+
+  std::vector<std::string> problems;
+  if (std::string loader = check_image(image); !loader.empty()) problems.push_back(loader);
+  for (const BookProblem& p : check_chapters(image, contents.chapters)) {
+    std::string where = p.chapter < 0 ? "" : "chapter " + std::to_string(p.chapter + 1);
+    if (p.line >= 0) where += ", line " + std::to_string(p.line + 1);
+    problems.push_back(where.empty() ? p.message : where + ": " + p.message);
+  }
+  info.well_made = problems.empty();
+  info.text += "Check: " + std::string(problems.empty() ? "every invariant holds\n" : "problems found\n");
+  for (const std::string& p : problems) info.text += "  " + p + "\n";
+  return info;
+}
+
+}  // namespace quire

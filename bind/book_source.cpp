@@ -1,0 +1,31 @@
+#include "bind/book_source.h"
+
+#include "bind/field_values.h"
+#include "bind/stored_line.h"
+
+namespace quire {
+
+void add_setting(BookSource& book, std::string_view name, std::string_view value, int line) {
+  bool as_bytes = name.ends_with(":bytes");
+  if (as_bytes) name.remove_suffix(6);
+  if (name == "jump" || name == "code") {
+    Parsed bytes = parse_hex_bytes(value);
+    if (!bytes.error.empty()) return book.problems.push_back({line, "@" + std::string(name) + ": " + bytes.error});
+    if (name == "jump") {
+      if (bytes.bytes.size() != 3) return book.problems.push_back({line, "@jump takes three bytes"});
+      book.jump = bytes.bytes;
+    } else if (!book.code) {
+      book.code = bytes.bytes;
+    } else {
+      book.code->insert(book.code->end(), bytes.bytes.begin(), bytes.bytes.end());
+    }
+    return;
+  }
+  std::optional<Field> field = find_field(name);
+  if (!field) return book.problems.push_back({line, "no configuration field is named " + std::string(name)});
+  Parsed parsed = parse_field_value(field_info(*field), value, as_bytes);
+  if (!parsed.error.empty()) return book.problems.push_back({line, parsed.error});
+  book.settings.push_back({*field, std::move(parsed.bytes), line});
+}
+
+}  // namespace quire

@@ -1,0 +1,45 @@
+// A book as its source describes it, before it is laid out as an image: the settings
+// it gives, its chapters and their stored lines, each with the source line it came
+// from, so that every problem can be reported where it stands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/config_fields.h"
+#include "image/image_writer.h"
+
+namespace quire {
+
+struct SourceProblem {
+  int line;  // 0: the book as a whole
+  std::string message;
+};
+
+struct Setting {
+  Field field;
+  Bytes value;  // the field's full width
+  int line;
+};
+
+struct SourceChapter {
+  Bytes subject;
+  int line;                 // where the chapter begins
+  std::vector<Bytes> lines;  // stored lines
+  std::vector<int> line_at;  // the source line of each stored line
+};
+
+struct BookSource {
+  std::vector<Setting> settings;  // in source order; a later one wins
+  std::optional<Bytes> jump;      // the image's first three bytes
+  std::optional<Bytes> code;      // the code region behind the configuration block
+  std::vector<SourceChapter> chapters;
+  std::vector<SourceProblem> problems;
+};
+
+// A setting of the field named `name` from its source value (NAME:bytes for a byte
+// list), or a problem at `line`.
+void add_setting(BookSource& book, std::string_view name, std::string_view value, int line);
+
+}  // namespace quire

@@ -1,0 +1,26 @@
+#include "bind/utf8.h"
+
+namespace quire {
+
+char32_t next_utf8(std::string_view s, size_t& k) {
+  auto b = static_cast<unsigned char>(s[k++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF8 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+  if (extra < 0 || k + extra > s.size()) return bad_utf8;
+  char32_t c = b & (0x3F >> extra);
+  for (int n = 0; n < extra; ++n) {
+    auto cb = static_cast<unsigned char>(s[k + n]);
+    if ((cb & 0xC0) != 0x80) return bad_utf8;
+    c = c << 6 | (cb & 0x3F);
+  }
+  k += extra;
+  return c;
+}
+
+size_t utf8_length(std::string_view s) {
+  size_t n = 0;
+  for (size_t k = 0; k < s.size(); ++n) next_utf8(s, k);
+  return n;
+}
+
+}  // namespace quire

@@ -1,0 +1,19 @@
+// UTF-8 in and out of book sources.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quire {
+
+inline constexpr char32_t bad_utf8 = 0xFFFFFFFF;
+
+// The character that starts at `k`, and `k` moved past it; bad_utf8 on a malformed
+// sequence (then `k` has moved past its first byte).
+char32_t next_utf8(std::string_view s, size_t& k);
+
+// Characters, not bytes: the columns a source line fills in an editor.
+size_t utf8_length(std::string_view s);
+
+}  // namespace quire

@@ -1,0 +1,139 @@
+// The plain book source: how its lines are stored, its settings, and the problems it
+// reports, each at its line, all at once.
+#include <gtest/gtest.h>
+
+#include "bind/book_builder.h"
+#include "bind/plain_source.h"
+#include "support/bind_support.h"
+#include "support/test_book.h"
+
+namespace quire {
+namespace {
+
+using testing::bytes_of;
+
+Bytes stored(std::string_view text) {
+  BookSource book;
+  Bytes line = encode_source_line(text, 1, book);
+  for (const SourceProblem& p : book.problems) ADD_FAILURE() << text << ": " << p.message;
+  return line;
+}
+
+TEST(PlainSource, LinesAreStoredAsTheyShow) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
+  const std::vector<Case> cases{
+      {"a b  c", "a b  c"},                                 // one or two blanks stay blanks
+      {"a   b       c", "a\xE3" "b\xE7" "c"},                // 3 to 7: one byte
+      {"a        b", "a\xE0\x38" "b"},                        // 8 and more: two bytes
+      {std::string(16, ' ') + "x", "\xE0\x40x"},
+      {"text   ", "text"},                                   // blanks at the end are dropped
+      {"text   #[]", "text\xE3"},                            // unless #[] keeps them
+      {"\tx", "\xE0\x38x"},                                   // a tab reaches column 8
+      {"abc\tx", "abc\xE5x"},
+      {"#4Head#1 ## ~1E", "#4Head#1 ## ~1E"},                // codes as they are
+      {"# " "   x", "# \xE3x"},                               // the blank behind # is shown
+      {"\u03B1 \u03A6 \u03C4", "#\xE0 #\xE8 #\xE7"},          // run bytes go behind #
+      {"\u2191\u263A\u00C7\u00A0", "\x18\x01\x80\xFF"},        // every CP437 glyph
+      {"a#[E1]b#[E0 33]", "a\xE1" "b\xE0\x33"},               // bytes exactly
+  };
+  for (const Case& c : cases) EXPECT_EQ(stored(c.text), bytes_of(c.bytes)) << c.text;
+}
+
+TEST(PlainSource, SettingsTitleAndChapters) {
+  BookSource book = parse_plain_source(
+      "@title  My Book \n@confirm_quit 1\n@dialog_anchor 0x0870\n@colours 07 70 07 70 70 0F 0F 0F 70 70\n"
+      "@index_help  #1Esc#0 leaves \n\n@chapter One\nfirst\n\nthird\n@chapter Two\n@@at\n");
+  ASSERT_TRUE(book.problems.empty()) << book.problems[0].message;
+  BuiltBook built = build_book(book);
+  ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
+  ProgramImage image(built.image);
+  EXPECT_EQ(image.byte(Field::confirm_quit), 1);
+  EXPECT_EQ(image.word(Field::dialog_anchor), 0x0870);
+  EXPECT_EQ(image.colour(1), 0x70);
+  EXPECT_EQ(image.word(Field::title_pos), cell_offset(0, (79 - 9) / 2));  // centred on its text
+  EXPECT_EQ(image.word(Field::index_help_pos), cell_offset(24, (79 - 12) / 2));
+  ASSERT_EQ(book.chapters.size(), 2u);
+  EXPECT_EQ(book.chapters[0].lines, (std::vector<Bytes>{bytes_of("first"), {}, bytes_of("third")}));
+  EXPECT_EQ(book.chapters[0].line_at, (std::vector<int>{8, 9, 10}));
+  EXPECT_EQ(book.chapters[1].lines, std::vector<Bytes>{bytes_of("@at")});
+}
+
+TEST(PlainSource, EveryProblemAtItsLine) {
+  const std::string wide(78, 'w');
+  const std::string source =
+      "@confirm_quit 300\n"                                 // 1
+      "@no_such_field 1\n"                                  // 2
+      "@colours 1E 17 zz\n"                                 // 3
+      "@title " + std::string(98, 't') + "\n"               // 4
+      "stray text\n"                                        // 5
+      "@chapter " + std::string(70, 's') + "\n"             // 6
+      + wide + "\n"                                         // 7
+      "a \u20AC sign\n"                                     // 8
+      "ends in #\n"                                         // 9
+      "#[E1 zz]\n"                                          // 10
+      "@chapter Empty\n"                                    // 11
+      "@chapter Fine\n"                                     // 12
+      "x\n"                                                 // 13
+      "@display_flags 0\n"                                  // 14
+      "@printer_port 7\n";                                  // 15
+  const std::vector<std::pair<int, std::string>> expected{
+      {1, "confirm_quit holds at most 255, not 300"},
+      {2, "no configuration field is named no_such_field"},
+      {3, "\"zz\" is not a hex byte"},
+      {4, "title holds at most 97 characters, not 98"},
+      {5, "text before the first @chapter"},
+      {6, "the subject has 70 characters; at most 69 fit its row beside the chapter numbers"},
+      {7, "the line fills 78 cells; a line must stay below 78 (text_width)"},
+      {8, "the character U+20AC cannot be stored in code page 437"},
+      {9, "the line ends in a # or a 0xE0 that would take its end as the code's second byte"},
+      {10, "#[E1 zz]: \"zz\" is not a hex byte"},
+      {11, "the chapter has no lines"},
+      {15, "printer_port 7 is not 0 to 3"},  // a word holds 7, but the loader refuses it
+  };
+  BuiltBook built = build_book(parse_plain_source(source));
+  std::vector<std::pair<int, std::string>> found;
+  for (const SourceProblem& p : built.problems) found.emplace_back(p.line, p.message);
+  ASSERT_EQ(found.size(), expected.size()) << ::testing::PrintToString(found);
+  for (size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(found[k].first, expected[k].first);
+    EXPECT_NE(found[k].second.find(expected[k].second), std::string::npos) << found[k].second;
+  }
+}
+
+TEST(PlainSource, BookOverTheImageLimit) {
+  std::string source = "@chapter Big\n";
+  for (int k = 0; k < 1000; ++k) source += std::string(70, 'x') + "\n";
+  BuiltBook built = build_book(parse_plain_source(source));
+  ASSERT_EQ(built.problems.size(), 1u);
+  EXPECT_EQ(built.problems[0].line, 0);
+  EXPECT_NE(built.problems[0].message.find("the book takes 71"), std::string::npos);
+  EXPECT_TRUE(built.image.empty());
+}
+
+TEST(BindCommand, ReportsProblemsAsFileLineAndWritesNothing) {
+  testing::ScratchDir dir;
+  testing::write_file(dir / "bad.qbook", "@chapter One\n" + std::string(80, 'x') + "\n@chapter Two\n");
+  testing::write_file(dir / "out.img", "old contents");
+  testing::Run r = testing::run(testing::bind_tool() + " build " + (dir / "bad.qbook") + " -o " + (dir / "out.img"), dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir / "bad.qbook" + ":2: the line fills 80 cells; a line must stay below 78 (text_width)\n" +
+                       dir / "bad.qbook" + ":3: the chapter has no lines\n");
+  EXPECT_EQ(testing::read_file(dir / "out.img"), "old contents");
+  // Nothing but the two files is left in the folder: no temporary file behind.
+  size_t files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir.str())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 4u);  // bad.qbook, out.img, and the captured output and errors
+
+  testing::write_file(dir / "good.qbook", "@chapter One\nline\n");
+  r = testing::run(testing::bind_tool() + " build " + (dir / "good.qbook") + " -o " + (dir / "out.img"), dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(testing::read_file(dir / "out.img"), "old contents");
+  EXPECT_EQ(testing::run(testing::bind_tool() + " build", dir).status, 2);
+  EXPECT_EQ(testing::run(testing::bind_tool() + " build x -o y --format tape", dir).status, 2);
+}
+
+}  // namespace
+}  // namespace quire
