@@ -1,6 +1,4 @@
-// A chapter as the printer receives it: the heading of rules, title and chapter number,
-// then each stored line in print form (codes dropped, runs as blanks, controls as _),
-// every line ended by CR LF, and a form feed behind the chapter when asked for.
+// The printout as text for quire-bind's export: the same bytes the printer receives.
 #pragma once
 
 #include <span>
@@ -11,10 +9,6 @@ namespace quire {
 
 // A stored line or the title in print form, up to its NUL.
 void append_print_form(Bytes& out, std::span<const uint8_t> stored);
-
-// Chapter `chapter` (from 0) as printed with this margin and form feed setting.
-void append_printout(Bytes& out, const ProgramImage& image, unsigned chapter, uint16_t left_margin,
-                     bool form_feed);
 
 // Every chapter with the book's stored print defaults (left_margin, form_feeds).
 Bytes book_printout(const ProgramImage& image);

@@ -1,0 +1,99 @@
+// The bytes of a printout, in order, handed one at a time to a sink: the printer output
+// sends each through print_char, quire-bind's text export collects them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "image/program_image.h"
+#include "screen/canvas.h"
+
+namespace quire {
+
+namespace printout {
+
+inline constexpr uint8_t cr = 0x0D, lf = 0x0A, form_feed = 0x0C;
+
+template <class Emit>
+void times(Emit& emit, uint8_t ch, unsigned count) {
+  for (unsigned k = 0; k < count; ++k) emit(ch);
+}
+
+template <class Emit>
+void line_end(Emit& emit) {
+  emit(cr);
+  emit(lf);
+}
+
+// The chapter's bytes, no further than scan_limit and the image: past them it reads as
+// empty lines, so a line count that overstates the chapter prints blanks, not memory.
+inline Text chapter_bytes(const ProgramImage& image, size_t start) {
+  std::span<const uint8_t> all = image.bytes();
+  if (start >= all.size()) return {};
+  size_t length = std::min<size_t>(image.word(Field::scan_limit), all.size() - start);
+  return {all.subspan(start, length)};
+}
+
+}  // namespace printout
+
+// A stored line or the title as plain text: colour codes dropped, space runs expanded,
+// control bytes made visible as underscores. Returns the text past the line's NUL.
+template <class Emit>
+Text emit_print_form(Text t, Emit&& emit) {
+  constexpr int dropped = -1;
+  auto is_colour_code = [](int c) { return c == 'B' || c == 'F' || (c >= '0' && c <= '9'); };
+  for (;;) {
+    int b = t.take();
+    // A # hides itself; a colour code after it goes too, any other byte is taken by the
+    // rules below as if the # had not been there (so ## leaves the second # to its byte).
+    while (b == '#') {
+      int c = t.take();
+      b = is_colour_code(c) ? dropped : c;
+    }
+    if (b == 0) return t;
+    if (b == dropped) continue;
+    if (b >= 0xE1 && b <= 0xE8) {
+      printout::times(emit, ' ', static_cast<unsigned>(b - 0xE0));
+    } else if (b == 0xE0) {
+      uint8_t count = t.take();
+      if (count == 0) return t;
+      printout::times(emit, ' ', count >= 0x30 ? count - 0x30u : 0);
+    } else {
+      emit(b < 0x20 ? uint8_t{'_'} : static_cast<uint8_t>(b));
+    }
+  }
+}
+
+// Chapter i (from 0) with the book's current margin and form feed setting: rule,
+// heading, rule, an empty line, every stored line, and the form feed when asked for.
+template <class Emit>
+void emit_chapter(const ProgramImage& image, unsigned i, Emit&& emit) {
+  const unsigned margin = image.word(Field::left_margin);
+  auto rule = [&] {
+    printout::times(emit, ' ', margin);
+    printout::times(emit, '=', image.word(Field::text_width));
+    printout::line_end(emit);
+  };
+  rule();
+  printout::times(emit, ' ', margin);
+  emit_print_form(Text{image.field_bytes(Field::title)}, emit);
+  for (char c : {' ', ' ', ' ', 'C', 'h', 'a', 'p', 't', 'e', 'r', ' '}) emit(static_cast<uint8_t>(c));
+  // The chapter number, most significant digit first, no padding.
+  const unsigned number = i + 1;
+  unsigned scale = 1;
+  while (number / scale >= 10) scale *= 10;
+  for (; scale > 0; scale /= 10) emit(static_cast<uint8_t>('0' + number / scale % 10));
+  printout::line_end(emit);
+  rule();
+  printout::line_end(emit);
+  ChapterEntry chapter = image.find_chapter(i);
+  Text line = printout::chapter_bytes(image, chapter.start);
+  for (unsigned l = 0; l < chapter.lines; ++l) {
+    printout::times(emit, ' ', margin);
+    line = emit_print_form(line, emit);
+    printout::line_end(emit);
+  }
+  if (image.byte(Field::form_feeds) == 1) emit(printout::form_feed);
+}
+
+}  // namespace quire
