@@ -192,6 +192,12 @@ class MarkdownBook {
     return m;
   }
 
+  // The blanks before a list marker that hangs left of `indent`; a marker wider than the
+  // indent (a block the marker was not made for) starts at the margin.
+  static unsigned hanging(unsigned indent, const std::string& marker) {
+    return indent > marker.size() ? indent - static_cast<unsigned>(marker.size()) : 0;
+  }
+
   // Glyphs filled into lines at `indent`, a list marker hanging in front of the first.
   void fill(const Glyphs& glyphs, unsigned indent, int source_line) {
     std::string marker = take_marker();
@@ -233,7 +239,7 @@ class MarkdownBook {
     place_word();
     for (size_t l = 0; l < lines.size(); ++l) {
       LineWriter w;
-      w.blanks(indent - (l == 0 ? static_cast<unsigned>(marker.size()) : 0));
+      w.blanks(hanging(indent, l == 0 ? marker : std::string()));
       if (l == 0)
         for (char m : marker) store(w, static_cast<uint8_t>(m));
       bool bright = false;
@@ -271,7 +277,7 @@ class MarkdownBook {
         ++column;
       }
       LineWriter w;
-      w.blanks(indent - (first ? static_cast<unsigned>(marker.size()) : 0));
+      w.blanks(hanging(indent, first ? marker : std::string()));
       if (first)
         for (char m : marker) store(w, static_cast<uint8_t>(m));
       for (const Glyph& g : glyphs) store(w, g.byte);
@@ -314,6 +320,7 @@ class MarkdownBook {
         block(child, at + static_cast<unsigned>(marker.size()));
       }
       if (first_child) emit(Bytes(), line_of(item));  // an empty item
+      marker_.clear();  // a marker no block took does not wander to the next one
     }
   }
 

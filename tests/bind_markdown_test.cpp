@@ -79,6 +79,18 @@ TEST(MarkdownSource, FilledLinesStayBelowTheTextWidth) {
   EXPECT_TRUE(built.problems.empty()) << built.problems[0].message;
 }
 
+// A list item whose first block takes no marker (raw HTML) must not hand its marker to
+// the paragraph after the list: the paragraph starts at the margin, as written. (Found
+// by fuzzing: the marker was subtracted from an indent of 0.)
+TEST(MarkdownSource, UnusedListMarkerStaysWithItsItem) {
+  BookSource book = parse_markdown_source("# A\n\n- <!-- note -->\n\nafter the list\n");
+  ASSERT_EQ(book.chapters.size(), 1u);
+  std::vector<std::string> lines = lines_of(book.chapters[0]);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "after the list");
+  EXPECT_TRUE(build_book(book).problems.empty());
+}
+
 TEST(MarkdownSource, ReportsWhatItCannotStore) {
   BookSource book = parse_markdown_source("Before.\n\n# One\n\nA \u20AC sign.\n\n<div>html</div>\n");
   BuiltBook built = build_book(book);
