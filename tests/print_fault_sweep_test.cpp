@@ -2,7 +2,10 @@
 // and after an abort nothing more is sent.
 #include <gtest/gtest.h>
 
+#include "core/reader.h"
+#include "platform/port_targets.h"
 #include "print/printer_output.h"
+#include "support/run_program.h"
 #include "support/printout.h"
 #include "support/test_book.h"
 
@@ -36,15 +39,9 @@ struct FailingPorts : FakePorts {
 // margins, rules, the heading, text, every CR and LF, and the form feed.
 std::string whole_printout() { return expected_chapter(PrintLayout{}, 1, book_lines(1, 2)); }
 
-// A user who types only when PRINT ERROR asks: no key waits during the printout.
-struct PromptConsole : ScriptedConsole {
-  using ScriptedConsole::ScriptedConsole;
-  bool key_waiting() override { return false; }
-};
-
 unsigned print_with(FailingPorts& ports, unsigned port, std::string_view key_list, Reader& r) {
   r.image.set_word(Field::printer_port, static_cast<uint16_t>(port));
-  PromptConsole console(keys(key_list));
+  testing::PacedConsole console(keys(key_list));
   Context ctx{r.image, console, ports, r.save_area};
   print_chapter(ctx, 0);
   EXPECT_EQ(console.keys_left(), 0u) << "every answer was read";
@@ -98,6 +95,24 @@ TEST(PrintFaultSweep, PrinterThatRecoversWithinItsTriesNeedsNoPrompt) {
     ASSERT_EQ(print_with(ports, 0, "", r), 0u);
     ASSERT_EQ(ports.text(0), expected) << "failing byte " << at;
   }
+}
+
+// Real targets under the whole reader: a command that stops reading partway through a
+// printout. The bytes it took are the printout's first bytes, PRINT ERROR comes up, A
+// aborts, nothing more is sent, and the reader goes on in the chapter view.
+TEST(PrintFaultSweep, CommandThatExitsMidPrintout) {
+  std::string file = testing::temp_path("head.prn");
+  std::remove(file.c_str());
+  ProgramImage image = make_book(1, 400);  // a printout far larger than a pipe holds
+  TargetPorts ports({"|head -c 100 > '" + file + "'", "", "", ""}, 2.0);
+  testing::PacedConsole console(keys("p,Enter,a,Down"));
+  SaveArea save_area;
+  Context ctx{image, console, ports, save_area};
+  EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);  // the keys run out in the view
+  EXPECT_EQ(testing::read_file(file), expected_chapter(PrintLayout{}, 1, book_lines(1, 400)).substr(0, 100));
+  EXPECT_EQ(console.bells(), 1u);  // one PRINT ERROR
+  EXPECT_EQ(image.byte(Field::print_aborted), 1);
+  EXPECT_EQ(image.word(Field::chapter_top), 1);  // Down after the dialog moved the text
 }
 
 }  // namespace

@@ -35,6 +35,25 @@ class FakePorts : public PrinterPorts {
 
 std::vector<KeyEvent> keys(std::string_view list);
 
+// A user who types only when the reader waits for a key (it idles, or reads one
+// directly as PRINT ERROR does): no key is ever typed ahead into a printout.
+class PacedConsole : public ScriptedConsole {
+ public:
+  using ScriptedConsole::ScriptedConsole;
+  bool key_waiting() override { return typed_ && ScriptedConsole::key_waiting(); }
+  void idle() override {
+    ScriptedConsole::idle();
+    typed_ = true;
+  }
+  KeyEvent read_key() override {
+    typed_ = false;
+    return ScriptedConsole::read_key();
+  }
+
+ private:
+  bool typed_ = false;
+};
+
 struct Reader {
   explicit Reader(ProgramImage book, std::string_view key_list = "");
   ProgramImage image;
