@@ -227,13 +227,8 @@ std::optional<KeyEvent> KeyDecoder::csi_key(uint8_t final_byte) const {
   // Letter finals carry no number of their own: Esc [ A, or Esc [ 1 ; 5 A with a modifier.
   if (params_.count > 2 || param(0, 1) != 1) return std::nullopt;
   Modifier m = modifier_of(param(1, 1));
+  if (is_cursor_final(final_byte)) return cursor_key(final_byte, param(1, 1));
   switch (final_byte) {
-    case 'A': return with_modifier(k.up, m);
-    case 'B': return with_modifier(k.down, m);
-    case 'C': return with_modifier(k.right, m);
-    case 'D': return with_modifier(k.left, m);
-    case 'H': return with_modifier(k.home, m);
-    case 'F': return with_modifier(k.end, m);
     case 'a': return k.up.plain;  // rxvt: Shift and an arrow
     case 'b': return k.down.plain;
     case 'c': return k.right.plain;
@@ -241,6 +236,25 @@ std::optional<KeyEvent> KeyDecoder::csi_key(uint8_t final_byte) const {
     case 'P': case 'Q': case 'R': case 'S':
       if (m != Modifier::none || param(1, 1) != 1) return std::nullopt;
       return k.f[static_cast<size_t>(final_byte - 'P')];
+    default: return std::nullopt;
+  }
+}
+
+// The arrows, Home and End end both Esc [ and Esc O sequences with the same letters.
+bool KeyDecoder::is_cursor_final(uint8_t final_byte) {
+  return (final_byte >= 'A' && final_byte <= 'D') || final_byte == 'H' || final_byte == 'F';
+}
+
+std::optional<KeyEvent> KeyDecoder::cursor_key(uint8_t final_byte, int modifier) const {
+  const Keys& k = keys_;
+  Modifier m = modifier_of(modifier);
+  switch (final_byte) {
+    case 'A': return with_modifier(k.up, m);
+    case 'B': return with_modifier(k.down, m);
+    case 'C': return with_modifier(k.right, m);
+    case 'D': return with_modifier(k.left, m);
+    case 'H': return with_modifier(k.home, m);
+    case 'F': return with_modifier(k.end, m);
     default: return std::nullopt;
   }
 }
@@ -273,13 +287,8 @@ std::optional<KeyEvent> KeyDecoder::ss3_key(uint8_t final_byte, int modifier) co
   if (final_byte >= 'p' && final_byte <= 'y')
     return m == Modifier::none ? std::optional(k.keypad[static_cast<size_t>(final_byte - 'p')])
                                : std::nullopt;
+  if (is_cursor_final(final_byte)) return cursor_key(final_byte, modifier);
   switch (final_byte) {
-    case 'A': return with_modifier(k.up, m);
-    case 'B': return with_modifier(k.down, m);
-    case 'C': return with_modifier(k.right, m);
-    case 'D': return with_modifier(k.left, m);
-    case 'H': return with_modifier(k.home, m);
-    case 'F': return with_modifier(k.end, m);
     case 'a': return k.up.ctrl;  // rxvt: Ctrl and an arrow
     case 'b': return k.down.ctrl;
     case 'c': return k.right.ctrl;

@@ -50,6 +50,8 @@ class KeyDecoder {
 
   std::optional<KeyEvent> csi_key(uint8_t final_byte) const;
   std::optional<KeyEvent> tilde_key(int code, int modifier) const;
+  static bool is_cursor_final(uint8_t final_byte);
+  std::optional<KeyEvent> cursor_key(uint8_t final_byte, int modifier) const;
   std::optional<KeyEvent> ss3_key(uint8_t final_byte, int modifier) const;
 
   const Keys& keys_;
