@@ -4,6 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/packages.sh"
 bash "$root/tools/install-deps.sh" "${build_packages[@]}"
-cmake -S "$root" -B "$root/build" -G Ninja -DQUIRE_BENCHMARKS=OFF >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DQUIRE_TESTS=OFF -DQUIRE_BENCHMARKS=OFF >/dev/null
 cmake --build "$root/build" --target quire >/dev/null
 exec "$root/build/quire" "$@"

@@ -19,6 +19,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
 unset LSAN_OPTIONS UBSAN_OPTIONS
 
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DQUIRE_TESTS=ON -DQUIRE_BENCHMARKS=ON >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
