@@ -108,11 +108,13 @@ void BM_ChapterPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ChapterPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// 10,000 key presses through both views: scrolling, paging, chapter changes, view
-// switches and the printout placeholder; Esc is left out, so the keys run out.
+// 10,000 key presses through both views and the printout dialog: scrolling, paging,
+// chapter changes, view switches, an option change, and a chapter printed. Esc only
+// ever leaves the dialog, so the keys run out in a view.
 std::string key_mix(size_t presses) {
   const char* keys[] = {"Down", "Down", "PgDn", "End", "Up", "PgUp", "Home", "KP2", "Ctrl+Up",
-                        "Right", "Down", "Left", "Enter", "Enter", "P", "Right", "End"};
+                        "Right", "Down", "Left", "Enter", "Enter", "P", "F", "Esc", "P", "Enter",
+                        "Right", "End"};
   std::string list;
   for (size_t k = 0; k < presses; ++k) {
     if (k) list += ',';
@@ -121,24 +123,41 @@ std::string key_mix(size_t presses) {
   return list;
 }
 
+// A printer that takes every byte and keeps none.
+struct SinkPorts : PrinterPorts {
+  uint8_t send(unsigned, uint8_t) override { return port_status::lpt_selected; }
+  void end_printout() override {}
+};
+
 void BM_AllocationsDuringKeys(benchmark::State& state) {
   const std::string list = key_mix(10'000);
   size_t during = 0;
   size_t setup = 0;
+  size_t left = 0;
   for (auto _ : state) {
     state.PauseTiming();
     size_t start = allocations.load();
-    testing::Reader reader(testing::make_book(5, [](unsigned c) { return 40u + 100u * c; }), list);
+    ProgramImage image = testing::make_book(5, [](unsigned c) { return 40u + 100u * c; });
+    // Keys come only when the reader waits for one, so none is typed into a printout.
+    testing::PacedConsole console(testing::keys(list));
+    SinkPorts ports;
+    SaveArea save_area;
+    Context ctx{image, console, ports, save_area};
     size_t before = allocations.load();
     setup += before - start;
     state.ResumeTiming();
-    reader.run();
+    try {
+      run_reader(ctx, "");
+    } catch (const ConsoleClosed&) {
+    }
     during += allocations.load() - before;
+    left += console.keys_left();
   }
   state.counters["allocations"] = static_cast<double>(during) / static_cast<double>(state.iterations());
   // Building the book and the key list does allocate: proof that the count sees it.
   state.counters["setup_allocations"] =
       static_cast<double>(setup) / static_cast<double>(state.iterations());
+  state.counters["keys_unread"] = static_cast<double>(left);
   state.counters["keys"] = 10'000;
 }
 BENCHMARK(BM_AllocationsDuringKeys)->Unit(benchmark::kMillisecond);
