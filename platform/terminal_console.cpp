@@ -91,12 +91,12 @@ struct TerminalConsole::State {
 
   TerminalInput input;
 
-  bool cursor_saved = false;
+  std::string cursor_restore;  // empty when the user's cursor was not saved
 
   ~State() {
     if (!term) return;
     endwin();
-    if (cursor_saved) restore_user_cursor();
+    restore_user_cursor(cursor_restore);
     delscreen(term);
   }
 
@@ -226,7 +226,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
   if (!state->signals.install(error)) return nullptr;
   std::setlocale(LC_CTYPE, "");
   bool utf8 = locale_is_utf8();
-  state->cursor_saved = save_user_cursor();
+  state->cursor_restore = save_user_cursor();
   state->term = newterm(nullptr, stdout, stdin);
   if (!state->term) {
     const char* term = std::getenv("TERM");
