@@ -88,6 +88,7 @@ struct TerminalConsole::State {
   uint16_t cursor_shape = 0x0607;
   bool cursor_dirty = true;
   int cursor_visibility = -1;  // what curs_set last got
+  bool cursor_hidden = false;  // and whether the terminal could hide it
 
   TerminalInput input;
 
@@ -133,9 +134,14 @@ struct TerminalConsole::State {
   void show_cursor() {
     int visibility = (cursor_shape & hidden_cursor_bit) ? 0 : 1;
     if (visibility != cursor_visibility) {
-      curs_set(visibility);
+      cursor_hidden = curs_set(visibility) != ERR && visibility == 0;
       cursor_visibility = visibility;
     }
+    // A hidden cursor is left wherever the last cell drawn put it: moving it costs bytes
+    // on every key and shows nothing. A terminal that cannot hide it (a VT100) keeps it
+    // where the reader put it.
+    leaveok(stdscr, cursor_hidden ? TRUE : FALSE);
+    if (cursor_hidden) return;
     int row = cursor_pos >> 8, col = cursor_pos & 0xFF;
     move(row < screen_rows ? row : screen_rows - 1, col < screen_columns ? col : screen_columns - 1);
   }
@@ -254,8 +260,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
     cells[k] = ' ';
     cells[k + 1] = 0x07;
   }
+  // Nothing is drawn yet: the reader's first wait for a key draws its own screen whole,
+  // and painting the blank one first would only double the work of the start.
   console->state_->resize();
-  console->present();
   return console;
 }
 
