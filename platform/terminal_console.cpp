@@ -88,15 +88,16 @@ struct TerminalConsole::State {
   uint16_t cursor_shape = 0x0607;
   bool cursor_dirty = true;
   int cursor_visibility = -1;  // what curs_set last got
+  bool cursor_hidden = false;  // and whether the terminal could hide it
 
   TerminalInput input;
 
-  bool cursor_saved = false;
+  std::string cursor_restore;  // empty when the user's cursor was not saved
 
   ~State() {
     if (!term) return;
     endwin();
-    if (cursor_saved) restore_user_cursor();
+    restore_user_cursor(cursor_restore);
     delscreen(term);
   }
 
@@ -133,9 +134,14 @@ struct TerminalConsole::State {
   void show_cursor() {
     int visibility = (cursor_shape & hidden_cursor_bit) ? 0 : 1;
     if (visibility != cursor_visibility) {
-      curs_set(visibility);
+      cursor_hidden = curs_set(visibility) != ERR && visibility == 0;
       cursor_visibility = visibility;
     }
+    // A hidden cursor is left wherever the last cell drawn put it: moving it costs bytes
+    // on every key and shows nothing. A terminal that cannot hide it (a VT100) keeps it
+    // where the reader put it.
+    leaveok(stdscr, cursor_hidden ? TRUE : FALSE);
+    if (cursor_hidden) return;
     int row = cursor_pos >> 8, col = cursor_pos & 0xFF;
     move(row < screen_rows ? row : screen_rows - 1, col < screen_columns ? col : screen_columns - 1);
   }
@@ -226,7 +232,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
   if (!state->signals.install(error)) return nullptr;
   std::setlocale(LC_CTYPE, "");
   bool utf8 = locale_is_utf8();
-  state->cursor_saved = save_user_cursor();
+  state->cursor_restore = save_user_cursor();
   state->term = newterm(nullptr, stdout, stdin);
   if (!state->term) {
     const char* term = std::getenv("TERM");
@@ -254,8 +260,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
     cells[k] = ' ';
     cells[k + 1] = 0x07;
   }
+  // Nothing is drawn yet: the reader's first wait for a key draws its own screen whole,
+  // and painting the blank one first would only double the work of the start.
   console->state_->resize();
-  console->present();
   return console;
 }
 

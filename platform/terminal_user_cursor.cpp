@@ -23,18 +23,19 @@ void send(const char* s) {
 
 }  // namespace
 
-bool save_user_cursor() {
+std::string save_user_cursor() {
   int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return false;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return {};
   const char* sc = capability("sc");
-  bool can = sc && capability("rc");
-  if (can) send(sc);
+  const char* rc = capability("rc");
+  std::string restore = sc && rc ? rc : "";
+  if (!restore.empty()) send(sc);
   del_curterm(cur_term);
-  return can;
+  return restore;
 }
 
-void restore_user_cursor() {
-  if (const char* rc = capability("rc")) send(rc);
+void restore_user_cursor(const std::string& restore) {
+  if (!restore.empty()) send(restore.c_str());
 }
 
 }  // namespace quire

@@ -1,4 +1,8 @@
 # The Debian packages each set-up command needs.
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-dev)
-test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux clang libclang-rt-dev
+test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
   cups cups-client dosbox chromium)
+# tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
+bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
+# tools/screenshot.sh: a real xterm on a virtual X screen.
+screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)

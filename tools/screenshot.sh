@@ -10,7 +10,8 @@ shift || true
 args=("$@")
 [ ${#args[@]} -gt 0 ] || args=(2)
 
-bash "$root/tools/install-deps.sh" xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core
+. "$root/tools/packages.sh"
+bash "$root/tools/install-deps.sh" "${screenshot_packages[@]}"
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target quire >/dev/null
 
@@ -20,8 +21,15 @@ xvfb=$!
 trap 'kill $xterm $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xwd -root -display "$display" -silent >/dev/null 2>&1 && break; sleep 0.1; done
 
-DISPLAY=$display LANG=C.UTF-8 xterm -T quire -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 13 \
-  -bg black -fg '#aaaaaa' -b 0 -tn xterm-256color -e "$root/build/quire" "${args[@]}" &
+# The xterm is given the PC's own sixteen colours, in the terminal's (ANSI) order, so that
+# the picture looks as the book does on a PC; quire itself never sets a palette.
+pc=(000000 AA0000 00AA00 AA5500 0000AA AA00AA 00AAAA AAAAAA
+    555555 FF5555 55FF55 FFFF55 5555FF FF55FF 55FFFF FFFFFF)
+palette=()
+for n in "${!pc[@]}"; do palette+=(-xrm "XTerm*color$n: #${pc[$n]}"); done
+
+DISPLAY=$display LANG=C.UTF-8 xterm "${palette[@]}" -T quire -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 13 \
+  -bg black -fg '#aaaaaa' -b 0 -fbx -tn xterm-256color -e "$root/build/quire" "${args[@]}" &
 xterm=$!
 sleep 2
 xwd -display "$display" -name quire -silent | /usr/bin/convert xwd:- "$out"

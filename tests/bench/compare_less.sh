@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# quire beside less on the same text in the same 80x25 pseudo-terminal (TERM=xterm-256color,
+# LANG=C.UTF-8): bytes written to the terminal at start-up and per key, the time to the
+# first full screen, the time from the quitting key (Esc, q) to the end, CPU instructions
+# per Down (callgrind) and peak memory. Prints one table.
+#   bash tests/bench/compare_less.sh [BUILD_DIR]     (default: build; RUNS=N timing runs, default 9)
+#
+# The text is one chapter of about 60 KB: as long as a chapter can be (scan_limit is a
+# 16-bit word), so that Down near its end shows the cost of finding the first line by
+# scanning from the chapter's start. less reads the same lines from a plain file.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tools/packages.sh"
+bash "$root/tools/install-deps.sh" "${bench_packages[@]}"
+build=${1:-$root/build}
+runs=${RUNS:-9}
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target pty_meter quire quire-bind >/dev/null
+build=$(cd "$build" && pwd)
+meter=$build/tests/bench/pty_meter
+quire=$build/quire
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Lines of about 60 characters of words, single blanks only, so that the stored chapter
+# and the text file have the same bytes (a NUL where the file has a newline).
+awk 'BEGIN { srand(7)
+  n = split("the a book chapter screen reader line page frame index key cursor terminal " \
+            "quire text scroll colour glyph border bar subject prints keeps shows moves reads " \
+            "writes every one each blue grey white brown ends starts", w, " ")
+  for (total = 0; total < 60000; total += length(s) + 1) {
+    s = sprintf("%04d", ++i); while (length(s) < 60) s = s " " w[int(rand() * n) + 1]; print s } }' \
+  >"$tmp/text.txt"
+{ printf '@title  Bench \n@display_flags 0\n@chapter One long chapter\n'; cat "$tmp/text.txt"; } >"$tmp/book.src"
+"$build/quire-bind" build "$tmp/book.src" -o "$tmp/book.img" --format image
+scan_limit=$(od -An -tu2 -j $((0x3A)) -N2 "$tmp/book.img" | tr -d ' ')
+lines=$(wc -l <"$tmp/text.txt")
+
+quire_cmd=("$quire" --book "$tmp/book.img" 1)
+less_cmd=(less "$tmp/text.txt")
+export LESSHISTFILE=- LESS=  # less as it comes, keeping no history
+# The keys as an xterm in application cursor mode sends them (both programs ask for it).
+keys=(--key 'Down=\eOB' --key 'PgDn=\e[6~' --key 'Home=\eOH')
+
+# measure NAME FILE: the value of one "name value" line of pty_meter's output.
+measure() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Bytes and memory: one run each (the bytes do not vary); times: the median of RUNS.
+"$meter" "${keys[@]}" --press 'Down*20' --press 'PgDn*10' --press Home --press 'PgDn*5' --press Home \
+  --quit '\e' -- "${quire_cmd[@]}" >"$tmp/quire.bytes"
+"$meter" "${keys[@]}" --press 'Down*20' --press 'PgDn*10' --press Home --press 'PgDn*5' --press Home \
+  --quit 'q' -- "${less_cmd[@]}" >"$tmp/less.bytes"
+for _ in $(seq "$runs"); do
+  "$meter" --quiet-ms 100 --quit '\e' -- "${quire_cmd[@]}" >>"$tmp/quire.times"
+  "$meter" --quiet-ms 100 --quit 'q' -- "${less_cmd[@]}" >>"$tmp/less.times"
+done
+time_of() { grep "^$1 " "$2" | awk '{ print $2 }' | median; }
+
+# Instructions per Down, deep in the chapter (past 30 pages): N Downs against N+K, the
+# difference over K. quire's reader alone through --keys, then both programs whole in
+# the pseudo-terminal (quire's terminal console and ncurses included).
+n=100 k=50
+callgrind() {  # OUT COMMAND...: the program's instruction count
+  local out=$1
+  shift
+  valgrind -q --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1
+  awk '/^summary:/ { print $2 }' "$out"
+}
+a=$(callgrind "$tmp/cg.a" "$quire" --book "$tmp/book.img" --keys "PgDn*30,Down*$n" 1)
+b=$(callgrind "$tmp/cg.b" "$quire" --book "$tmp/book.img" --keys "PgDn*30,Down*$((n + k))" 1)
+keys_per_down=$(((b - a) / k))
+pty_n=10 pty_k=30
+in_pty() {  # OUT QUIT DOWNS COMMAND...: instructions of the whole program under the meter
+  local out=$1 quit=$2 downs=$3
+  shift 3
+  "$meter" --quiet-ms 300 "${keys[@]}" --press 'PgDn*30' --press "Down*$downs" --quit "$quit" -- \
+    valgrind -q --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null
+  awk '/^summary:/ { print $2 }' "$out"
+}
+qa=$(in_pty "$tmp/q.a" '\e' $pty_n "${quire_cmd[@]}")
+qb=$(in_pty "$tmp/q.b" '\e' $((pty_n + pty_k)) "${quire_cmd[@]}")
+la=$(in_pty "$tmp/l.a" 'q' $pty_n "${less_cmd[@]}")
+lb=$(in_pty "$tmp/l.b" 'q' $((pty_n + pty_k)) "${less_cmd[@]}")
+
+echo "quire $("$quire" --version | awk '{ print $2 }') beside $(less --version | head -1)"
+echo "one chapter of $lines lines, $(wc -c <"$tmp/text.txt") bytes (scan_limit $scan_limit); 80x25, TERM=xterm-256color"
+echo
+row() { printf '%-46s %12s %12s\n' "$@"; }
+row "measure" "quire" "less"
+row "bytes to the terminal at start-up" "$(measure startup_bytes "$tmp/quire.bytes")" "$(measure startup_bytes "$tmp/less.bytes")"
+row "bytes per Down (20 from the top)" "$(measure Down_bytes_per_key "$tmp/quire.bytes")" "$(measure Down_bytes_per_key "$tmp/less.bytes")"
+row "bytes per PgDn (15)" "$(measure PgDn_bytes_per_key "$tmp/quire.bytes")" "$(measure PgDn_bytes_per_key "$tmp/less.bytes")"
+row "bytes per Home (2, each after PgDn)" "$(measure Home_bytes_per_key "$tmp/quire.bytes")" "$(measure Home_bytes_per_key "$tmp/less.bytes")"
+row "ms from start to first full screen (median)" "$(time_of startup_ms "$tmp/quire.times")" "$(time_of startup_ms "$tmp/less.times")"
+row "ms from quit key to exit, Esc / q (median)" "$(time_of quit_ms "$tmp/quire.times")" "$(time_of quit_ms "$tmp/less.times")"
+row "instructions per Down, reader only (--keys)" "$keys_per_down" "-"
+row "instructions per Down, whole program in pty" "$(((qb - qa) / pty_k))" "$(((lb - la) / pty_k))"
+row "peak memory, KiB" "$(measure peak_rss_kib "$tmp/quire.bytes")" "$(measure peak_rss_kib "$tmp/less.bytes")"

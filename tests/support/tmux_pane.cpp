@@ -1,0 +1,159 @@
+#include "support/tmux_pane.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/run_program.h"
+
+namespace quire::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The shell prints two known lines and a prompt, notes its terminal modes, and waits for
+// the test's word before it runs quire (through quire.sh, which execs it, so the pid
+// noted is quire's); afterwards it notes quire's status and the modes again.
+const char* shell_script = R"(
+printf 'quire e2e: the first line\n    the second line, indented\nprompt> '
+stty -g > "$DIR/stty.before"
+while [ ! -e "$DIR/go" ]; do sleep 0.02; done
+sh -c 'echo $$ > "$DIR/pid"; exec sh "$DIR/quire.sh"'
+echo $? > "$DIR/status.new"
+stty -g > "$DIR/stty.after"
+mv "$DIR/status.new" "$DIR/status"
+exec sleep 600
+)";
+
+// quire's own command line, with the locale and terminal the test asks for and nothing
+// of the test's environment that would override them.
+std::string quire_command(const PaneSetup& setup) {
+  std::string cmd = "exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR LANG=" + shell_quote(setup.lang);
+  if (!setup.term.empty()) cmd += " TERM=" + shell_quote(setup.term);
+  if (!setup.no_color.empty()) cmd += " NO_COLOR=" + shell_quote(setup.no_color);
+  cmd += " " + shell_quote(QUIRE_BINARY);
+  for (const std::string& a : setup.args) cmd += " " + shell_quote(a);
+  return cmd + "\n";
+}
+
+std::string hex_of(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += ' ';
+    out += digits[b >> 4];
+    out += digits[b & 0xF];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+bool eventually(const std::function<bool()>& done) {
+  for (int k = 0; k < 400; ++k) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
+
+TmuxPane::TmuxPane(const PaneSetup& setup) {
+  static int count = 0;
+  socket_ = "quire-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  char dir_template[] = "/tmp/quire-e2e-XXXXXX";
+  dir_ = mkdtemp(dir_template);
+  write_file(dir_ + "/run.sh", shell_script);
+  write_file(dir_ + "/quire.sh", quire_command(setup));
+  // The server itself reads UTF-8 whatever the test's locale; quire gets its own above.
+  tmux("-f /dev/null new-session -d -x 80 -y 25 -s e2e \"env DIR='" + dir_ + "' sh '" + dir_ +
+       "/run.sh'\"");
+  socket_path_ = flag("socket_path");
+  if (setup.record_output) tmux("pipe-pane -o -t e2e 'cat >> " + shell_quote(dir_ + "/output") + "'");
+}
+
+TmuxPane::~TmuxPane() {
+  tmux("kill-server");
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+  if (!socket_path_.empty()) fs::remove(socket_path_, ignored);
+}
+
+std::string TmuxPane::tmux(const std::string& args) const {
+  return run("env -u TMUX LANG=C.UTF-8 tmux -L " + socket_ + " " + args + " 2>/dev/null");
+}
+
+std::string TmuxPane::screen() const { return tmux("capture-pane -p -t e2e"); }
+std::string TmuxPane::screen_with_colours() const { return tmux("capture-pane -p -e -N -t e2e"); }
+
+std::string TmuxPane::flag(const std::string& name) const {
+  std::string v = tmux("display-message -p -t e2e '#{" + name + "}'");
+  while (!v.empty() && v.back() == '\n') v.pop_back();
+  return v;
+}
+
+std::string TmuxPane::cursor() const { return flag("cursor_x") + "," + flag("cursor_y"); }
+bool TmuxPane::has(const std::string& file) const { return fs::exists(dir_ + "/" + file); }
+std::string TmuxPane::file(const std::string& name) const { return read_file(dir_ + "/" + name); }
+void TmuxPane::send_bytes(std::string_view bytes) const { tmux("send-keys -t e2e -H" + hex_of(bytes)); }
+void TmuxPane::start_quire() const { write_file(dir_ + "/go", ""); }
+int TmuxPane::quire_pid() const { return std::stoi(file("pid")); }
+std::string TmuxPane::output() const { return file("output"); }
+
+ShellScreen wait_for_shell(const TmuxPane& pane) {
+  EXPECT_TRUE(eventually([&] {
+    return pane.has("stty.before") && pane.screen().find("prompt>") != std::string::npos;
+  }));
+  return {pane.screen(), pane.cursor(), pane.file("stty.before")};
+}
+
+TerminalAbilities abilities_of(const std::string& term) {
+  auto has = [&](const char* capability) {
+    return !run("tput -T " + shell_quote(term) + " " + capability + " 2>/dev/null").empty();
+  };
+  return {has("smcup"), has("civis")};
+}
+
+void wait_for_quire(const TmuxPane& pane, TerminalAbilities can) {
+  pane.start_quire();
+  ASSERT_TRUE(eventually([&] {
+    return pane.has("pid") && pane.screen().find("quire e2e: the first line") == std::string::npos &&
+           (!can.alternate_screen || pane.flag("alternate_on") == "1") &&
+           (!can.hides_cursor || pane.flag("cursor_flag") == "0");
+  })) << pane.screen();
+}
+
+void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, TerminalAbilities can) {
+  ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
+  EXPECT_EQ(pane.file("status"), "0\n");
+  EXPECT_EQ(pane.file("stty.after"), before.modes);
+  EXPECT_EQ(pane.flag("cursor_flag"), "1");
+  EXPECT_EQ(pane.flag("keypad_flag"), "0");
+  EXPECT_EQ(pane.flag("keypad_cursor_flag"), "0");
+  EXPECT_EQ(pane.flag("alternate_on"), "0");
+  if (!can.alternate_screen) return;
+  EXPECT_EQ(pane.screen(), before.text);
+  EXPECT_EQ(pane.cursor(), before.cursor);
+}
+
+}  // namespace quire::testing

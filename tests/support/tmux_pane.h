@@ -1,0 +1,75 @@
+// quire in a real terminal: a tmux server of its own with one 80x25 pane, whose shell
+// prints known text and then, when the test says so, runs quire.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quire::testing {
+
+bool have_tmux();
+
+// Polls `done` for up to ten seconds: long enough for a loaded machine, and a test that
+// fails does not hang.
+bool eventually(const std::function<bool()>& done);
+
+// How quire is started in the pane. An empty `term` keeps the pane's own (tmux's).
+struct PaneSetup {
+  std::vector<std::string> args;
+  std::string term;
+  std::string lang = "C.UTF-8";
+  std::string no_color;  // NO_COLOR's value; empty leaves it unset
+  bool record_output = false;  // keep every byte the pane's programs write (output())
+};
+
+class TmuxPane {
+ public:
+  explicit TmuxPane(const PaneSetup& setup = {});
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  std::string tmux(const std::string& args) const;
+  std::string screen() const;               // the text, trailing blanks trimmed
+  std::string screen_with_colours() const;  // every cell, with SGR sequences (-e -N)
+  std::string flag(const std::string& name) const;
+  std::string cursor() const;  // "x,y"
+  bool has(const std::string& file) const;
+  std::string file(const std::string& name) const;
+  // Raw bytes, as a terminal sends them for a key (send-keys -H): no key names involved.
+  void send_bytes(std::string_view bytes) const;
+  void start_quire() const;
+  int quire_pid() const;
+  std::string output() const;  // with record_output: what was written to the pane
+
+ private:
+  std::string socket_;
+  std::string socket_path_;
+  std::string dir_;
+};
+
+// What the shell showed before quire started.
+struct ShellScreen {
+  std::string text, cursor, modes;
+};
+
+ShellScreen wait_for_shell(const TmuxPane& pane);
+
+// What a terminal type offers for giving the user's screen back, from its terminfo entry.
+// A VT100 has neither: quire cannot keep the screen beneath it there, only the modes.
+struct TerminalAbilities {
+  bool alternate_screen = true;  // smcup
+  bool hides_cursor = true;      // civis
+};
+TerminalAbilities abilities_of(const std::string& term);
+
+// Starts quire and waits until it has the terminal: the shell's text gone from view and,
+// where the terminal can, the alternate screen up and the cursor hidden.
+void wait_for_quire(const TmuxPane& pane, TerminalAbilities can = {});
+// quire has ended with status 0, the terminal modes are back and, where the terminal can,
+// so are the shell's screen and cursor.
+void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, TerminalAbilities can = {});
+
+}  // namespace quire::testing
