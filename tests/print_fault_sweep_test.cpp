@@ -103,13 +103,21 @@ TEST(PrintFaultSweep, PrinterThatRecoversWithinItsTriesNeedsNoPrompt) {
 TEST(PrintFaultSweep, CommandThatExitsMidPrintout) {
   std::string file = testing::temp_path("head.prn");
   std::remove(file.c_str());
-  ProgramImage image = make_book(1, 400);  // a printout far larger than a pipe holds
+  // A printout larger than a pipe holds (64 KiB), so the printer output is still writing
+  // when the command has gone: 900 lines behind a margin of 70.
+  ProgramImage image = make_book(1, [](unsigned) { return 900u; }, [](ProgramImage& head) {
+    head.set_word(Field::left_margin, 70);
+  });
   TargetPorts ports({"|head -c 100 > '" + file + "'", "", "", ""}, 2.0);
   testing::PacedConsole console(keys("p,Enter,a,Down"));
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
   EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);  // the keys run out in the view
-  EXPECT_EQ(testing::read_file(file), expected_chapter(PrintLayout{}, 1, book_lines(1, 400)).substr(0, 100));
+  PrintLayout layout;
+  layout.margin = 70;
+  std::string whole = expected_chapter(layout, 1, book_lines(1, 900));
+  ASSERT_GT(whole.size(), 65536u + 100u);
+  EXPECT_EQ(testing::read_file(file), whole.substr(0, 100));
   EXPECT_EQ(console.bells(), 1u);  // one PRINT ERROR
   EXPECT_EQ(image.byte(Field::print_aborted), 1);
   EXPECT_EQ(image.word(Field::chapter_top), 1);  // Down after the dialog moved the text
