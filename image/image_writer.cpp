@@ -48,7 +48,7 @@ void put_word(Bytes& out, size_t at, uint16_t value) {
 
 // Column (79 - visible length) / 2 on `row`, as every centred text is placed.
 uint16_t centred(const ProgramImage& head, Field text_field, int row) {
-  unsigned width = markup_width(field_text(head, text_field));
+  unsigned width = markup_width(field_string(head, text_field));
   unsigned column = width >= 79 ? 0 : (79 - width) / 2;
   return cell_offset(row, static_cast<int>(column));
 }

@@ -33,10 +33,6 @@ struct Text {
   }
 };
 
-inline Text image_text(const ProgramImage& image, size_t offset) { return {image.bytes(), offset}; }
-inline Text field_text(const ProgramImage& image, Field f) {
-  return image_text(image, image.offset_of(f));
-}
 // A string field read within its own bytes: one stored without its NUL ends at the
 // field's end instead of running on into the next fields.
 inline Text field_string(const ProgramImage& image, Field f) { return {image.field_bytes(f), 0}; }

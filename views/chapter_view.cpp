@@ -53,11 +53,11 @@ void draw_frame(Context& ctx, const Page& page) {
   const ProgramImage& image = ctx.image;
   uint8_t attr = image.colour(0);
   draw_main_frame(c, attr);
-  write_markup(c, origin_plus(image, title_offset), field_text(image, Field::title), attr);
+  write_markup(c, origin_plus(image, title_offset), field_string(image, Field::title), attr);
   bool long_help = page.long_chapter();
   Field help = long_help ? Field::chapter_help_long : Field::chapter_help_short;
   Field help_pos = long_help ? Field::chapter_help_long_pos : Field::chapter_help_short_pos;
-  write_markup(c, image.word(help_pos), field_text(image, help), attr);
+  write_markup(c, image.word(help_pos), field_string(image, help), attr);
 }
 
 // A blank at `s`, the number right-aligned just left of it, the label right before the
@@ -67,7 +67,7 @@ ScreenOffset write_indicator(Context& ctx, ScreenOffset s, uint16_t number, Fiel
   ctx.screen().put_char(s, ' ');
   ScreenOffset before = write_number_rtl(ctx.screen(), static_cast<ScreenOffset>(s - 2), number);
   ScreenOffset start = label_start(before, label_cells);
-  write_markup(ctx.canvas(), start, field_text(ctx.image, label), ctx.image.colour(0), label_cells);
+  write_markup(ctx.canvas(), start, field_string(ctx.image, label), ctx.image.colour(0), label_cells);
   return start;
 }
 
