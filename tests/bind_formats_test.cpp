@@ -10,7 +10,7 @@
 namespace quire {
 namespace {
 
-using testing::run;
+using testing::run_program;
 using testing::ScratchDir;
 
 const std::string small_book =
@@ -25,7 +25,7 @@ const std::string small_book =
     "two\n";
 
 std::string quire_bind(const ScratchDir& dir, const std::string& args) {
-  testing::Run r = run(testing::bind_tool() + " " + args, dir);
+  testing::ProgramResult r = run_program(testing::bind_tool() + " " + args);
   EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
   return r.out;
 }
@@ -35,7 +35,7 @@ TEST(BookFormats, ImageAndExecutableLoadInQuire) {
   testing::write_file(dir / "book.qbook", small_book);
   for (std::string format : {"image", "exe"}) {
     quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "book." + format) + " --format " + format);
-    testing::Run r = run(testing::reader_tool() + " --book " + (dir / "book." + format) + " --keys Esc,Y", dir);
+    testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "book." + format) + " --keys Esc,Y");
     EXPECT_EQ(r.status, 0) << format << ": " << r.err;
   }
   std::string exe = testing::read_file(dir / "book.exe");
@@ -45,7 +45,7 @@ TEST(BookFormats, ImageAndExecutableLoadInQuire) {
   EXPECT_EQ(exe.substr(64), image);
   // A file that is no book is refused before the terminal is touched.
   testing::write_file(dir / "junk", "not a book");
-  testing::Run r = run(testing::reader_tool() + " --book " + (dir / "junk") + " --keys Esc", dir);
+  testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "junk") + " --keys Esc");
   EXPECT_EQ(r.status, 2);
 }
 
@@ -58,9 +58,8 @@ TEST(BookFormats, ExecutableRunsUnderDos) {
   testing::write_file(dir / "dosbox.conf",
                       "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncycles=max\n[autoexec]\n"
                       "mount c " + (dir / "c") + "\nc:\nBOOK.EXE > OUT.TXT\nexit\n");
-  testing::Run r = run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf " + (dir / "dosbox.conf") +
-                           " -noconsole",
-                       dir);
+  testing::ProgramResult r = run_program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf " + (dir / "dosbox.conf") +
+                           " -noconsole");
   if (!std::filesystem::exists(dir / "c/OUT.TXT")) GTEST_SKIP() << "dosbox cannot run here: " << r.err;
   EXPECT_EQ(testing::read_file(dir / "c/OUT.TXT"), "This book is read with quire.\r\n");
 }
@@ -79,10 +78,10 @@ TEST(BookFormats, ProgramCarriesItsBook) {
   EXPECT_EQ(program.substr(program.size() - 12, 8), "QUIREBK1");
 
   // It starts on its own book, whose confirm_quit makes Esc ask first.
-  testing::Run own = run(dir / "mybook" + " --keys Esc --dump text", dir);
+  testing::ProgramResult own = run_program(dir / "mybook" + " --keys Esc --dump text");
   EXPECT_EQ(own.status, 0) << own.err;
-  testing::Run guide = run(testing::reader_tool() + " --keys Esc --dump text", dir);
-  testing::Run same = run(testing::reader_tool() + " --book " + (dir / "book.img") + " --keys Esc --dump text", dir);
+  testing::ProgramResult guide = run_program(testing::reader_tool() + " --keys Esc --dump text");
+  testing::ProgramResult same = run_program(testing::reader_tool() + " --book " + (dir / "book.img") + " --keys Esc --dump text");
   EXPECT_EQ(own.out, same.out);
   if (same.out.find("Carried Book") == std::string::npos)
     GTEST_SKIP() << "this reader does not show its title yet";
@@ -95,7 +94,7 @@ TEST(BookFormats, ProgramFilesAreBookFiles) {
   testing::write_file(dir / "book.qbook", small_book);
   quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "mybook") + " --format program");
   // Read by --book and by quire-bind, though far larger than any image.
-  EXPECT_EQ(run(testing::reader_tool() + " --book " + (dir / "mybook") + " --keys Esc,Y", dir).status, 0);
+  EXPECT_EQ(run_program(testing::reader_tool() + " --book " + (dir / "mybook") + " --keys Esc,Y").status, 0);
   quire_bind(dir, "unpack " + (dir / "mybook") + " -o " + (dir / "again.qbook"));
   EXPECT_EQ(testing::read_file(dir / "again.qbook").substr(0, 21), "@title  Carried Book ");
   // A program made from a program carries only the new book.
@@ -115,7 +114,7 @@ TEST(BookFormats, ProgramFilesAreBookFiles) {
   broken += bad_image + "QUIREBK1" + std::string("\x20\x03\0\0", 4);
   testing::write_file(dir / "broken", broken);
   std::filesystem::permissions(dir / "broken", std::filesystem::perms::owner_all);
-  testing::Run r = run(dir / "broken" + " --keys Esc", dir);
+  testing::ProgramResult r = run_program(dir / "broken" + " --keys Esc");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("chapter_count is 0"), std::string::npos) << r.err;
 }
@@ -137,7 +136,7 @@ TEST(BookInfo, ReportsBrokenInvariants) {
   std::vector<BookChapter> chapters{{testing::bytes_of(std::string(80, 's')), {testing::bytes_of(std::string(79, 'x'))}}};
   WrittenImage written = write_image(head, chapters);
   testing::write_file(dir / "wide.img", std::string(written.bytes.begin(), written.bytes.end()));
-  testing::Run r = run(testing::bind_tool() + " info " + (dir / "wide.img"), dir);
+  testing::ProgramResult r = run_program(testing::bind_tool() + " info " + (dir / "wide.img"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("chapter 1: the subject has 80 characters; at most 73"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("chapter 1, line 1: the line fills 79 cells"), std::string::npos) << r.out;

@@ -56,15 +56,14 @@ TEST(HtmlExport, BrowserShowsTheBooksColours) {
   if (chromium.empty()) GTEST_SKIP() << "no chromium to look at the page";
   testing::ScratchDir dir;
   testing::write_file(dir / "book.qbook", coloured_book);
-  testing::Run r = testing::run(testing::bind_tool() + " build " + (dir / "book.qbook") + " -o " + (dir / "book.img"), dir);
+  testing::ProgramResult r = testing::run_program(testing::bind_tool() + " build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
   ASSERT_EQ(r.status, 0) << r.err;
-  r = testing::run(testing::bind_tool() + " export " + (dir / "book.img") + " --as html -o " + (dir / "book.html"), dir);
+  r = testing::run_program(testing::bind_tool() + " export " + (dir / "book.img") + " --as html -o " + (dir / "book.html"));
   ASSERT_EQ(r.status, 0) << r.err;
-  r = testing::run("HOME=" + dir.str() + " timeout 120 " + chromium +
+  r = testing::run_program("HOME=" + dir.str() + " timeout 120 " + chromium +
                        " --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1"
                        " --user-data-dir=" + (dir / "profile") + " --window-size=900,500 --screenshot=" +
-                       (dir / "shot.png") + " file://" + (dir / "book.html"),
-                   dir);
+                       (dir / "shot.png") + " file://" + (dir / "book.html"));
   std::optional<testing::Pixels> shot = testing::decode_png(testing::read_file(dir / "shot.png"));
   if (!shot && r.status != 0) GTEST_SKIP() << "chromium cannot run here: " << r.err;
   ASSERT_TRUE(shot) << "the screenshot is no PNG this test can read";

@@ -117,7 +117,7 @@ TEST(BindCommand, ReportsProblemsAsFileLineAndWritesNothing) {
   testing::ScratchDir dir;
   testing::write_file(dir / "bad.qbook", "@chapter One\n" + std::string(80, 'x') + "\n@chapter Two\n");
   testing::write_file(dir / "out.img", "old contents");
-  testing::Run r = testing::run(testing::bind_tool() + " build " + (dir / "bad.qbook") + " -o " + (dir / "out.img"), dir);
+  testing::ProgramResult r = testing::run_program(testing::bind_tool() + " build " + (dir / "bad.qbook") + " -o " + (dir / "out.img"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, dir / "bad.qbook" + ":2: the line fills 80 cells; a line must stay below 78 (text_width)\n" +
                        dir / "bad.qbook" + ":3: the chapter has no lines\n");
@@ -125,14 +125,14 @@ TEST(BindCommand, ReportsProblemsAsFileLineAndWritesNothing) {
   // Nothing but the two files is left in the folder: no temporary file behind.
   size_t files = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir.str())) files += entry.is_regular_file();
-  EXPECT_EQ(files, 4u);  // bad.qbook, out.img, and the captured output and errors
+  EXPECT_EQ(files, 2u);  // bad.qbook and out.img
 
   testing::write_file(dir / "good.qbook", "@chapter One\nline\n");
-  r = testing::run(testing::bind_tool() + " build " + (dir / "good.qbook") + " -o " + (dir / "out.img"), dir);
+  r = testing::run_program(testing::bind_tool() + " build " + (dir / "good.qbook") + " -o " + (dir / "out.img"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(testing::read_file(dir / "out.img"), "old contents");
-  EXPECT_EQ(testing::run(testing::bind_tool() + " build", dir).status, 2);
-  EXPECT_EQ(testing::run(testing::bind_tool() + " build x -o y --format tape", dir).status, 2);
+  EXPECT_EQ(testing::run_program(testing::bind_tool() + " build").status, 2);
+  EXPECT_EQ(testing::run_program(testing::bind_tool() + " build x -o y --format tape").status, 2);
 }
 
 }  // namespace

@@ -16,13 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/port_targets.h"
 #include "print/printout_dialog.h"
 #include "support/printout.h"
+#include "support/run_program.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -32,6 +31,8 @@ namespace fs = std::filesystem;
 using testing::book_lines;
 using testing::expected_chapter;
 using testing::make_book;
+using testing::read_file;
+using testing::write_file;
 using testing::Reader;
 
 constexpr unsigned lpt1 = 0, lpt2 = 1, com1 = 2;
@@ -48,17 +49,6 @@ struct TempDir {
   }
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Sends each byte; returns the first status that is not the port's success, or success.
 uint8_t send_text(PrinterPorts& ports, unsigned port, const std::string& text) {

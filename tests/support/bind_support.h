@@ -1,14 +1,13 @@
-// Helpers for quire-bind's tests: scratch files and running the built programs.
+// Helpers for quire-bind's tests: a scratch folder per test and the built programs.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/run_program.h"
 
 namespace quire::testing {
 
@@ -30,29 +29,6 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-struct Run {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs a shell command line, its output and errors captured.
-inline Run run(const std::string& command, const ScratchDir& dir) {
-  std::string out = dir / "stdout.txt", err = dir / "stderr.txt";
-  int raw = std::system((command + " >" + out + " 2>" + err + " </dev/null").c_str());
-  int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return {status, read_file(out), read_file(err)};
-}
 
 inline std::string bind_tool() { return QUIRE_BIND_BINARY; }
 inline std::string reader_tool() { return QUIRE_BINARY; }
