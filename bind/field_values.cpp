@@ -36,10 +36,8 @@ Parsed encode_cp437(std::string_view utf8) {
     char32_t c = next_utf8(utf8, k);
     std::optional<uint8_t> b = c == bad_utf8 ? std::nullopt : cp437_from_unicode(c);
     if (!b || *b == 0) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
       out.error = c == bad_utf8 ? "the text is not valid UTF-8"
-                                : std::string("the character ") + code + " cannot be stored in code page 437";
+                                : "the character " + unicode_name(c) + " cannot be stored in code page 437";
       return out;
     }
     out.bytes.push_back(*b);

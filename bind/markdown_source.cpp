@@ -111,10 +111,8 @@ class MarkdownBook {
     }
     std::optional<uint8_t> b = c == bad_utf8 ? std::nullopt : cp437_from_unicode(c);
     if (!b || *b == 0) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
       problem_at(line, c == bad_utf8 ? std::string("the text is not valid UTF-8")
-                                     : std::string("the character ") + code + " has no form in code page 437");
+                                     : "the character " + unicode_name(c) + " has no form in code page 437");
       return put("?");
     }
     out.push_back({*b, bright});

@@ -25,12 +25,6 @@ std::u32string expand_tabs(std::string_view text, bool& malformed) {
   return out;
 }
 
-std::string unicode_name(char32_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-  return buf;
-}
-
 // The bytes of a #[..] escape, from just past the [ to just past the ].
 bool read_escape(const std::u32string& s, size_t& k, Bytes& bytes, std::string& error) {
   size_t close = s.find(U']', k);

@@ -1,5 +1,7 @@
 #include "bind/utf8.h"
 
+#include <cstdio>
+
 namespace quire {
 
 char32_t next_utf8(std::string_view s, size_t& k) {
@@ -21,6 +23,12 @@ size_t utf8_length(std::string_view s) {
   size_t n = 0;
   for (size_t k = 0; k < s.size(); ++n) next_utf8(s, k);
   return n;
+}
+
+std::string unicode_name(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
 }
 
 }  // namespace quire

@@ -13,6 +13,9 @@ inline constexpr char32_t bad_utf8 = 0xFFFFFFFF;
 // sequence (then `k` has moved past its first byte).
 char32_t next_utf8(std::string_view s, size_t& k);
 
+// "U+20AC": how problems name a character.
+std::string unicode_name(char32_t c);
+
 // Characters, not bytes: the columns a source line fills in an editor.
 size_t utf8_length(std::string_view s);
 

@@ -24,7 +24,7 @@ const std::string small_book =
     "@chapter Two\n"
     "two\n";
 
-std::string quire_bind(const ScratchDir& dir, const std::string& args) {
+std::string quire_bind(const std::string& args) {
   testing::ProgramResult r = run_program(testing::bind_tool() + " " + args);
   EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
   return r.out;
@@ -34,7 +34,7 @@ TEST(BookFormats, ImageAndExecutableLoadInQuire) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
   for (std::string format : {"image", "exe"}) {
-    quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "book." + format) + " --format " + format);
+    quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book." + format) + " --format " + format);
     testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "book." + format) + " --keys Esc,Y");
     EXPECT_EQ(r.status, 0) << format << ": " << r.err;
   }
@@ -54,7 +54,7 @@ TEST(BookFormats, ExecutableRunsUnderDos) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
   std::filesystem::create_directories(dir / "c");
-  quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "c/BOOK.EXE") + " --format exe");
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "c/BOOK.EXE") + " --format exe");
   testing::write_file(dir / "dosbox.conf",
                       "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncycles=max\n[autoexec]\n"
                       "mount c " + (dir / "c") + "\nc:\nBOOK.EXE > OUT.TXT\nexit\n");
@@ -67,9 +67,9 @@ TEST(BookFormats, ExecutableRunsUnderDos) {
 TEST(BookFormats, ProgramCarriesItsBook) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
-  quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "mybook") + " --format program --reader " +
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "mybook") + " --format program --reader " +
                 testing::reader_tool());
-  quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
   const std::string image = testing::read_file(dir / "book.img");
   const std::string program = testing::read_file(dir / "mybook");
   const std::string reader = testing::read_file(testing::reader_tool());
@@ -92,14 +92,14 @@ TEST(BookFormats, ProgramCarriesItsBook) {
 TEST(BookFormats, ProgramFilesAreBookFiles) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
-  quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "mybook") + " --format program");
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "mybook") + " --format program");
   // Read by --book and by quire-bind, though far larger than any image.
   EXPECT_EQ(run_program(testing::reader_tool() + " --book " + (dir / "mybook") + " --keys Esc,Y").status, 0);
-  quire_bind(dir, "unpack " + (dir / "mybook") + " -o " + (dir / "again.qbook"));
+  quire_bind("unpack " + (dir / "mybook") + " -o " + (dir / "again.qbook"));
   EXPECT_EQ(testing::read_file(dir / "again.qbook").substr(0, 21), "@title  Carried Book ");
   // A program made from a program carries only the new book.
   testing::write_file(dir / "other.qbook", "@chapter Other\nline\n");
-  quire_bind(dir, "build " + (dir / "other.qbook") + " -o " + (dir / "other") + " --format program --reader " +
+  quire_bind("build " + (dir / "other.qbook") + " -o " + (dir / "other") + " --format program --reader " +
                 (dir / "mybook"));
   LoadedBook other = load_book_file(dir / "other");
   EXPECT_EQ(other.error, "");
@@ -122,8 +122,8 @@ TEST(BookFormats, ProgramFilesAreBookFiles) {
 TEST(BookInfo, NamesFieldsChaptersSizeAndCheck) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
-  quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
-  std::string info = quire_bind(dir, "info " + (dir / "book.exe"));
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
+  std::string info = quire_bind("info " + (dir / "book.exe"));
   for (std::string want : {"confirm_quit           setting   1", "left_margin            state     2",
                            "title                  setting   \" Carried Book \"", "colours                setting   1E 17",
                            "  1       3 lines      42 bytes  One", "Image: ", "of at most 65280", "every invariant holds"})
@@ -145,8 +145,8 @@ TEST(BookInfo, ReportsBrokenInvariants) {
 TEST(TextExport, IsThePrintoutOfEveryChapter) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
-  quire_bind(dir, "build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
-  quire_bind(dir, "export " + (dir / "book.img") + " --as text -o " + (dir / "book.txt"));
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
+  quire_bind("export " + (dir / "book.img") + " --as text -o " + (dir / "book.txt"));
   const std::string rule = "  " + std::string(78, '=') + "\r\n";
   const std::string expected = rule + "   Carried Book    Chapter 1\r\n" + rule + "\r\n" +
                                "  Heading of one\r\n"

@@ -65,7 +65,6 @@ struct Reader {
   // Runs the whole reader with the command tail; true when it ended through its exit,
   // false when the keys ran out first.
   bool run(std::string_view tail = "");
-  // Runs it with more keys, returning the same way.
   ScreenMemory& screen() { return console.screen(); }
   std::string row_text(int row) const;
   uint16_t word(Field f) const { return image.word(f); }
