@@ -23,6 +23,15 @@ struct Context {
   ScreenMemory& screen() { return console.screen(); }
 };
 
+// How much a view redraws on its next pass: everything (on entry, after a dialog or a
+// declined quit), the index's frame and list, or the chapter's text; 0 after every key.
+namespace redraw {
+inline constexpr uint8_t all = 5;
+inline constexpr uint8_t list = 4;
+inline constexpr uint8_t text = 2;
+inline constexpr uint8_t none = 0;
+}  // namespace redraw
+
 // What a view's loop asks for when it ends.
 enum class ViewChange { open_chapter, enter_index, exit };
 

@@ -8,7 +8,6 @@ namespace quire {
 namespace {
 
 constexpr uint8_t quit_box_colour = 9;
-constexpr uint8_t redraw_all = 5;
 // One row up and seven cells left: the 15-cell box is centred on the anchor.
 constexpr ScreenOffset quit_box_shift = row_bytes + 7 * 2;
 
@@ -23,7 +22,7 @@ bool quit(Context& ctx) {
   beep(ctx.console);
   // Only this prompt reads the character code, so that N declines on any layout.
   if (get_key(ctx.console).chr == 'N') {
-    image.set_byte(Field::redraw_level, redraw_all);
+    image.set_byte(Field::redraw_level, redraw::all);
     return false;
   }
   return true;

@@ -76,7 +76,7 @@ ViewChange start_up(Context& ctx, std::string_view command_tail) {
   image.set_word(Field::saved_cursor_shape, ctx.console.cursor_shape());
   save_screen(ctx);
   ctx.console.set_cursor_shape(hidden_cursor);
-  image.set_byte(Field::redraw_level, 5);
+  image.set_byte(Field::redraw_level, redraw::all);
   return image.byte(Field::in_chapter_view) != 0 ? ViewChange::open_chapter
                                                  : ViewChange::enter_index;
 }
@@ -91,7 +91,7 @@ void exit_program(Context& ctx) {
 void open_chapter(Context& ctx) {
   ProgramImage& image = ctx.image;
   image.set_byte(Field::in_chapter_view, 1);
-  image.set_byte(Field::redraw_level, 5);
+  image.set_byte(Field::redraw_level, redraw::all);
   ChapterEntry entry = image.find_chapter(selected_chapter(image));
   image.set_word(Field::chapter_text, static_cast<uint16_t>(entry.start));
   image.set_word(Field::chapter_lines, entry.lines);
@@ -99,7 +99,7 @@ void open_chapter(Context& ctx) {
 }
 
 void enter_index(Context& ctx) {
-  ctx.image.set_byte(Field::redraw_level, 5);
+  ctx.image.set_byte(Field::redraw_level, redraw::all);
   ctx.image.set_byte(Field::in_chapter_view, 0);
 }
 

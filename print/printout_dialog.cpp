@@ -55,7 +55,7 @@ void write_values(Context& ctx) {
 
 void print_range(Context& ctx) {
   ProgramImage& image = ctx.image;
-  image.set_byte(Field::redraw_level, 5);
+  image.set_byte(Field::redraw_level, redraw::all);
   if (image.byte(Field::print_all) == 1) {
     unsigned count = image.word(Field::chapter_count);
     for (unsigned i = 0; i < count; ++i) {
@@ -116,7 +116,7 @@ void printout_dialog(Context& ctx) {
   Next next = Next::whole_dialog;
   for (;;) {
     if (next == Next::whole_dialog) {
-      ctx.image.set_byte(Field::redraw_level, 5);
+      ctx.image.set_byte(Field::redraw_level, redraw::all);
       ctx.image.set_byte(Field::print_aborted, 0);
       draw_dialog(ctx);
     }

@@ -12,8 +12,6 @@ namespace quire {
 
 namespace {
 
-constexpr uint8_t redraw_all = 5;
-constexpr uint8_t redraw_text = 2;
 constexpr unsigned end_key_lines = 1000;
 constexpr unsigned chapter_label_cells = 10;
 constexpr unsigned line_label_cells = 6;
@@ -146,7 +144,7 @@ void scroll_up(ProgramImage& image, unsigned times) {
   unsigned steps = std::min(times, page.top);
   if (steps == 0) return;
   image.set_word(Field::chapter_top, static_cast<uint16_t>(page.top - steps));
-  image.set_byte(Field::redraw_level, redraw_text);
+  image.set_byte(Field::redraw_level, redraw::text);
 }
 
 void scroll_down(ProgramImage& image, unsigned times) {
@@ -155,12 +153,12 @@ void scroll_down(ProgramImage& image, unsigned times) {
   unsigned steps = std::min(times, room);
   if (steps == 0) return;
   image.set_word(Field::chapter_top, static_cast<uint16_t>(page.top + steps));
-  image.set_byte(Field::redraw_level, redraw_text);
+  image.set_byte(Field::redraw_level, redraw::text);
 }
 
 void draw_pass(Context& ctx, StatusRecord& status) {
   Page page = current_page(ctx.image);
-  if (ctx.image.byte(Field::redraw_level) > redraw_text) {
+  if (ctx.image.byte(Field::redraw_level) > redraw::text) {
     draw_frame(ctx, page);
     status = {};
   }
@@ -177,7 +175,7 @@ ViewChange run_chapter_view(Context& ctx) {
   for (;;) {
     draw_pass(ctx, status);
     KeyEvent key = get_key(ctx.console);
-    image.set_byte(Field::redraw_level, 0);
+    image.set_byte(Field::redraw_level, redraw::none);
     const unsigned page_lines = image.word(Field::page_lines);
     switch (key.scan) {
       case scan::up: scroll_up(image, 1); break;
@@ -187,7 +185,7 @@ ViewChange run_chapter_view(Context& ctx) {
       case scan::end: scroll_down(image, end_key_lines); break;
       case scan::home:
         image.set_word(Field::chapter_top, 0);
-        image.set_byte(Field::redraw_level, redraw_text);
+        image.set_byte(Field::redraw_level, redraw::text);
         break;
       case scan::left:
         selection_up(image);

@@ -10,8 +10,6 @@ namespace quire {
 
 namespace {
 
-constexpr uint8_t redraw_all = 5;
-constexpr uint8_t redraw_list = 4;
 constexpr uint8_t frame_colour = 2;   // frame, title, header, help line
 constexpr uint8_t entry_colour = 3;   // entries, and the bar's rows not selected
 constexpr uint8_t bar_colour = 4;     // the selected row
@@ -118,10 +116,10 @@ void repeat(unsigned times, void (*move)(ProgramImage&), ProgramImage& image) {
 ViewChange run_index_view(Context& ctx) {
   ProgramImage& image = ctx.image;
   for (;;) {
-    if (image.byte(Field::redraw_level) >= redraw_list) draw_index(ctx);
+    if (image.byte(Field::redraw_level) >= redraw::list) draw_index(ctx);
     paint_bar(ctx);
     KeyEvent key = get_key(ctx.console);
-    image.set_byte(Field::redraw_level, 0);
+    image.set_byte(Field::redraw_level, redraw::none);
     switch (key.scan) {
       case scan::up: selection_up(image); break;
       case scan::down: selection_down(image); break;
@@ -130,7 +128,7 @@ ViewChange run_index_view(Context& ctx) {
       case scan::home:
         image.set_word(Field::index_top, 0);
         image.set_word(Field::selection_row, 1);
-        image.set_byte(Field::redraw_level, redraw_list);
+        image.set_byte(Field::redraw_level, redraw::list);
         break;
       case scan::end: repeat(image.word(Field::chapter_count), selection_down, image); break;
       case scan::enter: return ViewChange::open_chapter;

@@ -1,10 +1,8 @@
 #include "views/selection.h"
 
-namespace quire {
+#include "core/context.h"
 
-namespace {
-constexpr uint8_t redraw_list = 4;
-}
+namespace quire {
 
 void selection_up(ProgramImage& image) {
   uint16_t row = image.word(Field::selection_row);
@@ -13,7 +11,7 @@ void selection_up(ProgramImage& image) {
     image.set_word(Field::selection_row, static_cast<uint16_t>(row - 1));
   } else if (top > 0) {
     image.set_word(Field::index_top, static_cast<uint16_t>(top - 1));
-    image.set_byte(Field::redraw_level, redraw_list);
+    image.set_byte(Field::redraw_level, redraw::list);
   }
 }
 
@@ -28,7 +26,7 @@ void selection_down(ProgramImage& image) {
     return;
   }
   if (count - top > page) image.set_word(Field::index_top, static_cast<uint16_t>(top + 1));
-  image.set_byte(Field::redraw_level, redraw_list);
+  image.set_byte(Field::redraw_level, redraw::list);
 }
 
 }  // namespace quire

@@ -6,21 +6,17 @@
 
 namespace quire {
 
-namespace {
-constexpr uint8_t redraw_all = 5;
-}
-
 SharedKey handle_shared_key(Context& ctx, KeyEvent key) {
   ProgramImage& image = ctx.image;
   if (key.scan == scan::esc) {
     if (quit(ctx)) return SharedKey::exit;
-    image.set_byte(Field::redraw_level, redraw_all);
+    image.set_byte(Field::redraw_level, redraw::all);
     return SharedKey::handled;
   }
   if (key.scan == scan::key_p) {
     if (image.byte(Field::print_enabled) == 1) {
       printout_dialog(ctx);
-      image.set_byte(Field::redraw_level, redraw_all);
+      image.set_byte(Field::redraw_level, redraw::all);
     }
     return SharedKey::handled;
   }
