@@ -46,19 +46,38 @@ TEST(CommandLine, ErrorsNameTheProblem) {
 }
 
 TEST(KeyNames, TableAndListSyntax) {
-  KeyList list = parse_key_list("Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2");
-  ASSERT_EQ(list.error, "");
+  const std::string list = "Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2";
+  ASSERT_EQ(parse_key_list(list).error, "");
   const std::vector<KeyEvent> expected{
       {0x01, 0x1B}, {0x1C, 0x0D}, {0x48, '8'}, {0x19, 'p'}, {0x19, 'P'}, {0x0D, '+'},
       {0x0D, '='},  {0x0C, '-'},  {0x0C, '_'}, {0x73, 0},   {0x19, 0x10}, {0x19, 0},
       {0x19, 0x50}, {0x85, 0},    {0x09, '*'}, {0x09, '*'}, {0x09, '*'},  {0x50, 0},
       {0x50, 0}};
-  EXPECT_EQ(list.keys, expected);
-  EXPECT_TRUE(parse_key_list("").keys.empty());
-  EXPECT_EQ(parse_key_list("*").keys, (std::vector<KeyEvent>{{0x09, '*'}}));
+  EXPECT_EQ(testing::keys(list), expected);
+  EXPECT_TRUE(parse_key_list("").runs.empty());
+  EXPECT_EQ(testing::keys("*"), (std::vector<KeyEvent>{{0x09, '*'}}));
   EXPECT_NE(parse_key_list("Up,Sideways").error.find("Sideways"), std::string::npos);
   EXPECT_FALSE(parse_key_list("a,,b").error.empty());
   EXPECT_FALSE(parse_key_list(" Up").error.empty());  // items are taken as written
+}
+
+// A repeat is held as one run and a count, however large the count, and is typed one
+// key at a time; runs added later join on behind it.
+TEST(KeyNames, ARepeatIsACountNotCopies) {
+  KeyList list = parse_key_list("Down*4294967295,Up*0,Down,Esc");
+  ASSERT_EQ(list.error, "");
+  EXPECT_EQ(list.runs.front(), (KeyRun{{0x50, 0}, 4294967295u}));
+  KeyScript script(list.runs);
+  EXPECT_EQ(script.runs_held(), 2u);  // the two Down items joined, Up*0 dropped, then Esc
+  EXPECT_EQ(script.keys_left(), 4294967297u);
+
+  KeyScript small(std::vector<KeyEvent>{{0x48, 0}, {0x48, 0}, {0x01, 0x1B}});
+  EXPECT_EQ(small.runs_held(), 2u);
+  EXPECT_EQ(small.take(), (KeyEvent{0x48, 0}));
+  small.add(KeyScript(std::vector<KeyEvent>{{0x01, 0x1B}, {0x50, 0}}));
+  std::vector<KeyEvent> typed;
+  while (!small.empty()) typed.push_back(small.take());
+  EXPECT_EQ(typed, (std::vector<KeyEvent>{{0x48, 0}, {0x01, 0x1B}, {0x01, 0x1B}, {0x50, 0}}));
 }
 
 TEST(ScreenDump, TextIsGlyphsAndCellsAreBytes) {
@@ -99,6 +118,24 @@ TEST(QuireProgram, EscGivesBackAScreenFromFile) {
   testing::write_file(path, screen.substr(0, 4000));
   r = run_program(quire_bin + " --keys Esc --dump cells --screen " + shell_quote(path));
   EXPECT_EQ(r.out, screen.substr(0, 4000) + std::string("\x00\x00\x07\x06", 4));
+}
+
+// AddressSanitizer reserves more address space than any memory limit a test could set,
+// so under it the limit is left off (the unit test of the runs still bounds the memory).
+#if defined(__SANITIZE_ADDRESS__)
+const std::string memory_limit;
+#else
+const std::string memory_limit = "ulimit -v 400000; ";
+#endif
+
+// Four billion Downs behind an Esc: the reader ends at the Esc, having put back the
+// blank screen it found, and the repeat never becomes copies.
+TEST(QuireProgram, AHugeRepeatTakesNoMemory) {
+  auto r = run_program(memory_limit + quire_bin + " --keys 'Esc,Down*4294967295' 0");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string blank_row = std::string(80, ' ') + "\n", blank_screen;
+  for (int row = 0; row < 25; ++row) blank_screen += blank_row;
+  EXPECT_EQ(r.out, blank_screen);
 }
 
 TEST(QuireProgram, UsageErrorsExitTwoWithOneLine) {

@@ -77,7 +77,7 @@ TEST(StartUp, MonochromeScreenTakesTheMonochromeTable) {
   EXPECT_EQ(colour.image.colour(4), 0x30);
 
   Reader mono(make_book(2));
-  ScriptedConsole console({}, mono_video_mode);
+  ScriptedConsole console(KeyScript{}, mono_video_mode);
   Context ctx{mono.image, console, mono.ports, mono.save_area};
   start_up(ctx, "");
   EXPECT_EQ(mono.word(Field::video_segment), 0xB000);
