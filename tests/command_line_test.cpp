@@ -1,5 +1,8 @@
 // The command line: options, the tail, and the --keys contract other tests rely on.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include "core/command_line.h"
 #include "image/image_writer.h"
@@ -140,12 +143,39 @@ TEST(QuireProgram, AHugeRepeatTakesNoMemory) {
 
 TEST(QuireProgram, UsageErrorsExitTwoWithOneLine) {
   const char* cases[] = {"--nope", "--dump", "--keys Sideways", "--book /nonexistent",
-                         "--keys Esc --screen /nonexistent"};
+                         "--keys Esc --screen /nonexistent", "--keys Esc --screen /dev/zero"};
   for (const char* args : cases) {
     auto r = run_program(quire_bin + " " + args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+}
+
+// The cells are the book's own bytes, which a terminal would take for control sequences.
+TEST(QuireProgram, CellsAreNotDumpedToATerminal) {
+  int master = -1, slave = -1;
+  char name[256];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  auto r = run_program(quire_bin + " --keys Esc --dump cells >" + shell_quote(name));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("redirect"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  pollfd nothing_sent{master, POLLIN, 0};
+  EXPECT_EQ(poll(&nothing_sent, 1, 0), 0);
+  // The text dump holds glyphs only, and still goes to a terminal.
+  r = run_program(quire_bin + " --keys Esc >" + shell_quote(name));
+  EXPECT_EQ(r.status, 0) << r.err;
+  close(slave);
+  close(master);
+}
+
+TEST(QuireProgram, ADumpThatCannotBeWrittenIsAnError) {
+  for (const char* redirect : {">/dev/full", "--dump cells >/dev/full", ">&-"}) {
+    auto r = run_program(quire_bin + " --keys Esc " + redirect);
+    EXPECT_EQ(r.status, 2) << redirect;
+    EXPECT_NE(r.err.find("cannot write the screen dump"), std::string::npos) << redirect << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << redirect << ": " << r.err;
   }
 }
 
