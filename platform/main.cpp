@@ -1,9 +1,5 @@
 // quire's entry: the command line, the book, the console, and the reader's run.
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +8,7 @@
 #include "core/command_line.h"
 #include "core/reader.h"
 #include "image/book_loader.h"
-#include "platform/key_names.h"
 #include "platform/port_targets.h"
-#include "platform/screen_dump.h"
 #include "platform/scripted_run.h"
 #include "platform/terminal_console.h"
 
