@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "image/screen_extents.h"
 #include "screen/screen_memory.h"
 
 namespace quire {
@@ -116,7 +117,8 @@ std::string check_image(const ProgramImage& image) {
            std::to_string(max_image_size);
   if (image.word(Field::chapter_count) == 0) return "chapter_count is 0: the book has no chapters";
   if (image.word(Field::page_lines) == 0) return "page_lines is 0";
-  for (auto check : {check_offsets, check_chapters, check_subjects, check_positions, check_state}) {
+  for (auto check : {check_offsets, check_chapters, check_subjects, check_positions, check_state,
+                     check_screen_extents}) {
     std::string error = check(image);
     if (!error.empty()) return error;
   }

@@ -124,10 +124,10 @@ KeyList parse_key_list(std::string_view list) {
     std::optional<KeyEvent> key = parse_item(item);
     if (!key) {
       out.error = "unknown key '" + std::string(item) + "' in --keys";
-      out.keys.clear();
+      out.runs.clear();
       return out;
     }
-    out.keys.insert(out.keys.end(), repeat, *key);
+    out.runs.push_back({*key, repeat});
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }

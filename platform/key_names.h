@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_script.h"
 #include "screen/console.h"
 
 namespace quire {
@@ -21,7 +22,7 @@ std::optional<KeyEvent> key_for_char(char c);
 uint8_t letter_scan(char letter);
 
 struct KeyList {
-  std::vector<KeyEvent> keys;
+  std::vector<KeyRun> runs;  // ITEM*N is one run of N
   std::string error;  // empty when the list was read
 };
 

@@ -1,9 +1,5 @@
 // quire's entry: the command line, the book, the console, and the reader's run.
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +8,8 @@
 #include "core/command_line.h"
 #include "core/reader.h"
 #include "image/book_loader.h"
-#include "platform/key_names.h"
 #include "platform/port_targets.h"
-#include "platform/screen_dump.h"
-#include "platform/scripted_console.h"
+#include "platform/scripted_run.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -25,50 +19,6 @@ constexpr int usage_error = 2;
 int fail(const std::string& message) {
   std::cerr << "quire: " << message << "\n";
   return usage_error;
-}
-
-// The user's screen for --keys: 4,000 bytes of cells, optionally the cursor behind them.
-bool read_user_screen(const std::string& path, quire::ScriptedConsole& console, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && !in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  if (bytes.size() != quire::screen_bytes && bytes.size() != quire::screen_bytes + 4) {
-    error = path + ": a screen is 4000 or 4004 bytes, not " + std::to_string(bytes.size());
-    return false;
-  }
-  quire::ScreenMemory::Bytes cells;
-  std::copy_n(bytes.begin(), quire::screen_bytes, cells.begin());
-  uint16_t pos = 0, shape = 0x0607;
-  if (bytes.size() == quire::screen_bytes + 4) {
-    pos = static_cast<uint16_t>(bytes[4000] | bytes[4001] << 8);
-    shape = static_cast<uint16_t>(bytes[4002] | bytes[4003] << 8);
-  }
-  console.set_user_screen(cells, pos, shape);
-  return true;
-}
-
-int run_scripted(const quire::Options& o, quire::ProgramImage& image, quire::TargetPorts& ports) {
-  quire::KeyList keys = quire::parse_key_list(*o.keys);
-  if (!keys.error.empty()) return fail(keys.error);
-  quire::ScriptedConsole console(std::move(keys.keys),
-                                 o.mono ? quire::mono_video_mode : quire::colour_video_mode);
-  std::string error;
-  if (o.screen_path && !read_user_screen(*o.screen_path, console, error)) return fail(error);
-  quire::SaveArea save_area;
-  quire::Context ctx{image, console, ports, save_area};
-  try {
-    quire::run_reader(ctx, o.tail);
-  } catch (const quire::ConsoleClosed&) {
-    // The keys ran out while the reader waited for one more: show the screen as it is.
-  }
-  std::string out = o.dump == quire::DumpFormat::text
-                        ? quire::dump_text(console.screen())
-                        : quire::dump_cells(console.screen(), console.cursor_pos(), console.cursor_shape());
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return 0;
 }
 
 int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::TargetPorts& ports) {
@@ -112,5 +62,5 @@ int main(int argc, char** argv) {
   quire::LoadedBook book = o.book_path ? quire::load_book_file(*o.book_path) : own_book();
   if (!book.error.empty()) return fail(book.error);
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  return o.keys ? run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);
+  return o.keys ? quire::run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);
 }

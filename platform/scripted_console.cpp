@@ -2,7 +2,7 @@
 
 namespace quire {
 
-ScriptedConsole::ScriptedConsole(std::vector<KeyEvent> keys, uint8_t video_mode)
+ScriptedConsole::ScriptedConsole(KeyScript keys, uint8_t video_mode)
     : keys_(std::move(keys)), video_mode_(video_mode) {
   auto& cells = screen().bytes();
   for (size_t k = 0; k < cells.size(); k += 2) {
@@ -19,13 +19,13 @@ void ScriptedConsole::set_user_screen(const ScreenMemory::Bytes& cells, uint16_t
 }
 
 KeyEvent ScriptedConsole::read_key() {
-  if (next_ == keys_.size()) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
-  return keys_[next_++];
+  if (keys_.empty()) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+  return keys_.take();
 }
 
 // Idle is only called while no key waits: a script that has run out never gets another.
 void ScriptedConsole::idle() {
-  if (next_ == keys_.size()) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+  if (keys_.empty()) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
 }
 
 }  // namespace quire

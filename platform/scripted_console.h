@@ -4,15 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "platform/key_script.h"
 #include "screen/console.h"
 
 namespace quire {
 
 class ScriptedConsole : public Console {
  public:
-  explicit ScriptedConsole(std::vector<KeyEvent> keys, uint8_t video_mode = colour_video_mode);
+  explicit ScriptedConsole(KeyScript keys, uint8_t video_mode = colour_video_mode);
+  explicit ScriptedConsole(const std::vector<KeyEvent>& keys, uint8_t video_mode = colour_video_mode)
+      : ScriptedConsole(KeyScript(keys), video_mode) {}
 
   // The user's screen found at start: every cell a blank in 0x07 unless given.
   void set_user_screen(const ScreenMemory::Bytes& cells, uint16_t cursor_pos, uint16_t cursor_shape);
@@ -23,18 +27,17 @@ class ScriptedConsole : public Console {
   void set_cursor_shape(uint16_t shape) override { cursor_shape_ = shape; }
   void set_cursor_pos(uint16_t pos) override { cursor_pos_ = pos; }
   void bell() override { ++bells_; }
-  bool key_waiting() override { return next_ < keys_.size(); }
+  bool key_waiting() override { return !keys_.empty(); }
   KeyEvent read_key() override;
   void idle() override;
   void present() override {}
 
   size_t bells() const { return bells_; }
-  size_t keys_left() const { return keys_.size() - next_; }
-  void add_keys(const std::vector<KeyEvent>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  uint64_t keys_left() const { return keys_.keys_left(); }
+  void add_keys(const std::vector<KeyEvent>& keys) { keys_.add(KeyScript(keys)); }
 
  private:
-  std::vector<KeyEvent> keys_;
-  size_t next_ = 0;
+  KeyScript keys_;
   uint8_t video_mode_;
   uint16_t cursor_pos_ = 0;
   uint16_t cursor_shape_ = 0x0607;

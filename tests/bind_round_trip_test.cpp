@@ -52,7 +52,9 @@ TEST(RoundTrip, TestBooksWithTheirSettings) {
                   head.set_word(Field::title_pos, 0x0002);
                   head.set_field_bytes(Field::plain_header, bytes_of(std::string(" S\0junk", 7)));
                   head.set_field_bytes(Field::banner, bytes_of(std::string(37, 'b')));
+                  // A frame one row down is one row shorter, so that it still fits.
                   head.set_word(Field::screen_origin, 160);
+                  head.set_word(Field::frame_rows, 21);
                 }),
   };
   for (const ProgramImage& book : books) EXPECT_EQ(rebuilt(book), bytes_of_image(book));

@@ -4,6 +4,7 @@
 
 #include "bind/book_builder.h"
 #include "bind/plain_source.h"
+#include "image/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 
@@ -101,6 +102,26 @@ TEST(PlainSource, EveryProblemAtItsLine) {
     EXPECT_EQ(found[k].first, expected[k].first);
     EXPECT_NE(found[k].second.find(expected[k].second), std::string::npos) << found[k].second;
   }
+}
+
+// The builder makes no book the loader would refuse: a setting that puts a box or the
+// frame off the screen is refused at its line, with the loader's own words.
+TEST(PlainSource, SettingsThatPutTheLayoutOffTheScreen) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"@dialog_anchor 0", "dialog_anchor 0x0000 puts the printout dialog"},
+      {"@screen_origin 1998", "screen_origin 0x07CE puts the frame"},
+      {"@text_width 0", "text_width is 0"},
+      {"@index_help_pos 0x0F3C", "index_help_pos 0x0F3C puts the help line index_help"},
+  };
+  for (const auto& [setting, message] : cases) {
+    BuiltBook built = build_book(parse_plain_source(std::string("@chapter One\nx\n") + setting + "\n"));
+    ASSERT_FALSE(built.problems.empty()) << setting;
+    EXPECT_EQ(built.problems.back().line, 3) << setting;
+    EXPECT_NE(built.problems.back().message.find(message), std::string::npos) << built.problems.back().message;
+  }
+  BuiltBook plain = build_book(parse_plain_source("@confirm_quit 1\n@chapter One\nx\n"));
+  ASSERT_TRUE(plain.problems.empty());
+  EXPECT_EQ(load_book_bytes(plain.image).error, "");
 }
 
 TEST(PlainSource, BookOverTheImageLimit) {

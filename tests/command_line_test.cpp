@@ -1,5 +1,8 @@
 // The command line: options, the tail, and the --keys contract other tests rely on.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include "core/command_line.h"
 #include "image/image_writer.h"
@@ -46,19 +49,38 @@ TEST(CommandLine, ErrorsNameTheProblem) {
 }
 
 TEST(KeyNames, TableAndListSyntax) {
-  KeyList list = parse_key_list("Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2");
-  ASSERT_EQ(list.error, "");
+  const std::string list = "Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2";
+  ASSERT_EQ(parse_key_list(list).error, "");
   const std::vector<KeyEvent> expected{
       {0x01, 0x1B}, {0x1C, 0x0D}, {0x48, '8'}, {0x19, 'p'}, {0x19, 'P'}, {0x0D, '+'},
       {0x0D, '='},  {0x0C, '-'},  {0x0C, '_'}, {0x73, 0},   {0x19, 0x10}, {0x19, 0},
       {0x19, 0x50}, {0x85, 0},    {0x09, '*'}, {0x09, '*'}, {0x09, '*'},  {0x50, 0},
       {0x50, 0}};
-  EXPECT_EQ(list.keys, expected);
-  EXPECT_TRUE(parse_key_list("").keys.empty());
-  EXPECT_EQ(parse_key_list("*").keys, (std::vector<KeyEvent>{{0x09, '*'}}));
+  EXPECT_EQ(testing::keys(list), expected);
+  EXPECT_TRUE(parse_key_list("").runs.empty());
+  EXPECT_EQ(testing::keys("*"), (std::vector<KeyEvent>{{0x09, '*'}}));
   EXPECT_NE(parse_key_list("Up,Sideways").error.find("Sideways"), std::string::npos);
   EXPECT_FALSE(parse_key_list("a,,b").error.empty());
   EXPECT_FALSE(parse_key_list(" Up").error.empty());  // items are taken as written
+}
+
+// A repeat is held as one run and a count, however large the count, and is typed one
+// key at a time; runs added later join on behind it.
+TEST(KeyNames, ARepeatIsACountNotCopies) {
+  KeyList list = parse_key_list("Down*4294967295,Up*0,Down,Esc");
+  ASSERT_EQ(list.error, "");
+  EXPECT_EQ(list.runs.front(), (KeyRun{{0x50, 0}, 4294967295u}));
+  KeyScript script(list.runs);
+  EXPECT_EQ(script.runs_held(), 2u);  // the two Down items joined, Up*0 dropped, then Esc
+  EXPECT_EQ(script.keys_left(), 4294967297u);
+
+  KeyScript small(std::vector<KeyEvent>{{0x48, 0}, {0x48, 0}, {0x01, 0x1B}});
+  EXPECT_EQ(small.runs_held(), 2u);
+  EXPECT_EQ(small.take(), (KeyEvent{0x48, 0}));
+  small.add(KeyScript(std::vector<KeyEvent>{{0x01, 0x1B}, {0x50, 0}}));
+  std::vector<KeyEvent> typed;
+  while (!small.empty()) typed.push_back(small.take());
+  EXPECT_EQ(typed, (std::vector<KeyEvent>{{0x48, 0}, {0x01, 0x1B}, {0x01, 0x1B}, {0x50, 0}}));
 }
 
 TEST(ScreenDump, TextIsGlyphsAndCellsAreBytes) {
@@ -101,14 +123,59 @@ TEST(QuireProgram, EscGivesBackAScreenFromFile) {
   EXPECT_EQ(r.out, screen.substr(0, 4000) + std::string("\x00\x00\x07\x06", 4));
 }
 
+// AddressSanitizer reserves more address space than any memory limit a test could set,
+// so under it the limit is left off (the unit test of the runs still bounds the memory).
+#if defined(__SANITIZE_ADDRESS__)
+const std::string memory_limit;
+#else
+const std::string memory_limit = "ulimit -v 400000; ";
+#endif
+
+// Four billion Downs behind an Esc: the reader ends at the Esc, having put back the
+// blank screen it found, and the repeat never becomes copies.
+TEST(QuireProgram, AHugeRepeatTakesNoMemory) {
+  auto r = run_program(memory_limit + quire_bin + " --keys 'Esc,Down*4294967295' 0");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string blank_row = std::string(80, ' ') + "\n", blank_screen;
+  for (int row = 0; row < 25; ++row) blank_screen += blank_row;
+  EXPECT_EQ(r.out, blank_screen);
+}
+
 TEST(QuireProgram, UsageErrorsExitTwoWithOneLine) {
   const char* cases[] = {"--nope", "--dump", "--keys Sideways", "--book /nonexistent",
-                         "--keys Esc --screen /nonexistent"};
+                         "--keys Esc --screen /nonexistent", "--keys Esc --screen /dev/zero"};
   for (const char* args : cases) {
     auto r = run_program(quire_bin + " " + args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+}
+
+// The cells are the book's own bytes, which a terminal would take for control sequences.
+TEST(QuireProgram, CellsAreNotDumpedToATerminal) {
+  int master = -1, slave = -1;
+  char name[256];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  auto r = run_program(quire_bin + " --keys Esc --dump cells >" + shell_quote(name));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("redirect"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  pollfd nothing_sent{master, POLLIN, 0};
+  EXPECT_EQ(poll(&nothing_sent, 1, 0), 0);
+  // The text dump holds glyphs only, and still goes to a terminal.
+  r = run_program(quire_bin + " --keys Esc >" + shell_quote(name));
+  EXPECT_EQ(r.status, 0) << r.err;
+  close(slave);
+  close(master);
+}
+
+TEST(QuireProgram, ADumpThatCannotBeWrittenIsAnError) {
+  for (const char* redirect : {">/dev/full", "--dump cells >/dev/full", ">&-"}) {
+    auto r = run_program(quire_bin + " --keys Esc " + redirect);
+    EXPECT_EQ(r.status, 2) << redirect;
+    EXPECT_NE(r.err.find("cannot write the screen dump"), std::string::npos) << redirect << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << redirect << ": " << r.err;
   }
 }
 

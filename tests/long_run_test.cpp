@@ -28,7 +28,7 @@ constexpr KeyEvent decline{0x31, 'n'};
 class RandomConsole : public ScriptedConsole {
  public:
   RandomConsole(ProgramImage& image, unsigned long presses)
-      : ScriptedConsole({}), image_(image), presses_(presses) {}
+      : ScriptedConsole(KeyScript{}), image_(image), presses_(presses) {}
 
   // Keys come while the reader idles; now and then one is typed ahead, as during a
   // printout.

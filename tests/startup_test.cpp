@@ -70,6 +70,27 @@ TEST(StartUp, StoredSelectionRowGivesWayToTheChapterAskedFor) {
   EXPECT_EQ(r.word(Field::selection_row), 1);
 }
 
+// A stored row that reaches exactly the last chapter stays; one row further gives way.
+TEST(StartUp, StoredSelectionRowRightAtTheLastChapter) {
+  struct Case {
+    const char* tail;
+    uint16_t stored_row, row;
+    unsigned selected;  // the chapter number selected, from 1
+  };
+  const Case cases[] = {
+      {"4", 2, 2, 5}, {"5", 2, 1, 5}, {"3", 3, 3, 5}, {"4", 3, 1, 4}, {"1", 5, 5, 5}, {"2", 5, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const uint16_t stored = c.stored_row;
+    Reader r(make_book(5, [](unsigned) { return 3u; },
+                       [stored](ProgramImage& head) { head.set_word(Field::selection_row, stored); }));
+    SCOPED_TRACE(std::string("tail ") + c.tail + ", stored row " + std::to_string(stored));
+    EXPECT_EQ(start_up(r.ctx, c.tail), ViewChange::open_chapter);
+    EXPECT_EQ(r.word(Field::selection_row), c.row);
+    EXPECT_EQ(r.word(Field::index_top) + r.word(Field::selection_row), c.selected);
+  }
+}
+
 TEST(StartUp, MonochromeScreenTakesTheMonochromeTable) {
   Reader colour(make_book(2));
   start_up(colour.ctx, "");
@@ -77,7 +98,7 @@ TEST(StartUp, MonochromeScreenTakesTheMonochromeTable) {
   EXPECT_EQ(colour.image.colour(4), 0x30);
 
   Reader mono(make_book(2));
-  ScriptedConsole console({}, mono_video_mode);
+  ScriptedConsole console(KeyScript{}, mono_video_mode);
   Context ctx{mono.image, console, mono.ports, mono.save_area};
   start_up(ctx, "");
   EXPECT_EQ(mono.word(Field::video_segment), 0xB000);

@@ -46,7 +46,9 @@ void check(const std::vector<Case>& cases) {
     ASSERT_EQ(expected.error, "") << c.keys;
     std::string input;
     for (const std::string& b : c.bursts) input += (input.empty() ? "" : " | ") + b;
-    EXPECT_EQ(show(decode(c.bursts)), show(expected.keys)) << "bytes: " << testing::PrintToString(input);
+    std::vector<KeyEvent> keys;
+    for (const KeyRun& run : expected.runs) keys.insert(keys.end(), run.count, run.key);
+    EXPECT_EQ(show(decode(c.bursts)), show(keys)) << "bytes: " << testing::PrintToString(input);
   }
 }
 

@@ -45,7 +45,9 @@ uint8_t FakePorts::send(unsigned port, uint8_t byte) {
 std::vector<KeyEvent> keys(std::string_view list) {
   KeyList parsed = parse_key_list(list);
   if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
-  return parsed.keys;
+  std::vector<KeyEvent> out;
+  for (const KeyRun& run : parsed.runs) out.insert(out.end(), run.count, run.key);
+  return out;
 }
 
 Reader::Reader(ProgramImage book, std::string_view key_list)

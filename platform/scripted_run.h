@@ -1,0 +1,15 @@
+// quire run by --keys: no terminal, the keys typed from the list, the screen printed
+// once at the end.
+#pragma once
+
+#include "core/command_line.h"
+#include "image/program_image.h"
+#include "print/printer_ports.h"
+
+namespace quire {
+
+// Runs the reader on the scripted console and writes the dump to standard output.
+// Returns the exit status: 0, or 2 after one line on standard error.
+int run_scripted(const Options& options, ProgramImage& image, PrinterPorts& ports);
+
+}  // namespace quire
