@@ -1,10 +1,10 @@
 // quire-bind: makes book files from book sources, and unpacks, exports and describes
 // book files.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,10 +12,12 @@
 #include "bind/book_info.h"
 #include "bind/book_output.h"
 #include "bind/html_export.h"
-#include "bind/markdown_source.h"
-#include "bind/plain_source.h"
+#include "bind/output_target.h"
 #include "bind/plain_unpack.h"
 #include "bind/print_form.h"
+#include "bind/source_input.h"
+#include "bind/source_kind.h"
+#include "bind/volume_split.h"
 #include "image/book_loader.h"
 
 namespace {
@@ -23,17 +25,41 @@ namespace {
 constexpr int book_problem = 1;
 constexpr int usage_error = 2;
 
-constexpr const char* usage =
+constexpr const char* build_usage =
     "Usage: quire-bind build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-    "                        [--from plain|markdown]\n"
-    "       quire-bind unpack BOOK -o SOURCE\n"
-    "       quire-bind export BOOK --as text|html [-o FILE]\n"
-    "       quire-bind info BOOK\n"
-    "A SOURCE ending in .md or .markdown is read as Markdown, any other as plain source.\n"
+    "                        [--from plain|markdown|text] [--chapter-regex REGEX] [--split]\n";
+constexpr const char* unpack_usage = "       quire-bind unpack BOOK -o SOURCE\n";
+constexpr const char* export_usage = "       quire-bind export BOOK --as text|html [-o FILE]\n";
+constexpr const char* info_usage = "       quire-bind info BOOK\n";
+constexpr const char* usage_notes =
+    "A SOURCE ending in .qbook is quire's plain source, in .md or .markdown Markdown, any\n"
+    "other plain text; - is standard input. OUT - is standard output.\n"
     "A BOOK is an image, a DOS executable or a program that quire-bind made.\n";
 
+constexpr const char* build_help =
+    "Makes a book from SOURCE and writes it to OUT.\n"
+    "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
+    "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
+    "                       form feed); the line is its first and gives its subject\n"
+    "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
+    "                       OUT-2.ext, ... of whole chapters\n"
+    "  --format FORMAT      image (the default), exe (a DOS executable) or program\n"
+    "  --reader QUIRE       the quire program a --format program book is made from\n"
+    "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
+    "replaced; a FIFO or a character device is written directly; a folder is refused.\n";
+
+std::string usage_of(const std::string& command) {
+  std::string first = "Usage: quire-bind ";
+  auto with_usage = [&](const char* line) { return first + std::string(line).substr(std::string(line).find("quire-bind ") + 11); };
+  if (command == "build") return build_usage + std::string(build_help);
+  if (command == "unpack") return with_usage(unpack_usage) + "Writes the plain source of BOOK to SOURCE (- for standard output).\n";
+  if (command == "export") return with_usage(export_usage) + "Writes BOOK's printout (text) or a web page (html); without -o, to standard output.\n";
+  if (command == "info") return with_usage(info_usage) + "Shows BOOK's configuration fields, its chapters and what its checks find.\n";
+  return build_usage + std::string(unpack_usage) + export_usage + info_usage + usage_notes;
+}
+
 int usage_fault(const std::string& message) {
-  std::cerr << "quire-bind: " << message << "\n" << usage;
+  std::cerr << "quire-bind: " << message << "\n" << usage_of("");
   return usage_error;
 }
 
@@ -45,7 +71,9 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from;
+  std::optional<std::string> out, format, reader, as, from, chapter_regex;
+  bool split = false;
+  bool help = false;
   std::string error;
 };
 
@@ -60,8 +88,13 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                                        : arg == "--reader" ? &a.reader
                                        : arg == "--as"     ? &a.as
                                        : arg == "--from"   ? &a.from
+                                       : arg == "--chapter-regex" ? &a.chapter_regex
                                                            : nullptr;
-    if (slot) {
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+    } else if (arg == "--split") {
+      a.split = true;
+    } else if (slot) {
       if (k + 1 == args.size()) return a.error = arg + " needs a value", a;
       *slot = args[++k];
     } else if (arg.starts_with("-") && arg != "-") {
@@ -72,42 +105,82 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
       return a.error = "one file only: " + arg, a;
     }
   }
-  if (a.input.empty()) a.error = a.command + " needs a file";
+  if (a.input.empty() && !a.help) a.error = a.command + " needs a file";
   return a;
 }
 
-std::optional<std::string> read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void report(const std::string& input, const std::vector<quire::SourceProblem>& problems) {
+  const std::string name = input == "-" ? std::string("standard input") : input;
+  for (const quire::SourceProblem& p : problems)
+    std::cerr << name << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
 }
 
-bool is_markdown(const Arguments& a) {
-  if (a.from) return *a.from == "markdown";
-  return a.input.ends_with(".md") || a.input.ends_with(".markdown");
+// OUT-2.qimg for volume 2 of OUT.qimg.
+std::string volume_name(const std::string& out, size_t volume) {
+  size_t slash = out.rfind('/');
+  size_t dot = out.rfind('.');
+  size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (dot == std::string::npos || dot <= name) dot = out.size();
+  return out.substr(0, dot) + "-" + std::to_string(volume) + out.substr(dot);
 }
+
+std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
 int build(const Arguments& a) {
   if (!a.out) return usage_fault("build needs -o OUT");
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
     return usage_fault("--format is image, exe or program, not " + format);
-  if (a.from && *a.from != "plain" && *a.from != "markdown")
-    return usage_fault("--from is plain or markdown, not " + *a.from);
-  std::optional<std::string> text = read_text(a.input);
-  if (!text) return fault(a.input + ": cannot be read");
-  quire::BookSource source = is_markdown(a) ? quire::parse_markdown_source(*text) : quire::parse_plain_source(*text);
-  quire::BuiltBook book = quire::build_book(source);
-  for (const quire::SourceProblem& p : book.problems)
-    std::cerr << a.input << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
-  if (!book.problems.empty()) return book_problem;
-  quire::BookFormat kind = format == "exe"       ? quire::BookFormat::exe
-                           : format == "program" ? quire::BookFormat::program
-                                                 : quire::BookFormat::image;
-  quire::BookFile file = quire::book_file(book.image, kind, a.reader.value_or(quire::reader_beside_this_program()));
-  if (!file.error.empty()) return fault(file.error);
-  std::string error = quire::write_whole_file(*a.out, file.bytes, kind == quire::BookFormat::program);
-  return error.empty() ? 0 : fault(error);
+  std::optional<quire::SourceKind> kind = a.from ? quire::source_kind_named(*a.from) : quire::source_kind_of(a.input);
+  if (!kind) return usage_fault("--from is plain, markdown or text, not " + *a.from);
+  std::optional<std::regex> chapter_start;
+  if (a.chapter_regex) {
+    if (kind != quire::SourceKind::text) return usage_fault("--chapter-regex is for plain text (--from text)");
+    try {
+      chapter_start.emplace(*a.chapter_regex, std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+      return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what());
+    }
+  }
+  quire::SourceText text = quire::read_source(a.input);
+  if (!text.error.empty()) return fault(text.error);
+  if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.text)) {
+    report(a.input, {*nul});
+    return book_problem;
+  }
+  quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr};
+  quire::BookSource source = quire::read_book_source(*kind, text.text, a.input, options);
+  std::vector<quire::BookSource> volumes = quire::split_volumes(source);
+  if (volumes.size() > 1 && !a.split)
+    return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
+                 std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
+                 "); one image holds at most " + std::to_string(quire::max_image_size) + ": give --split to write it as " +
+                 std::to_string(volumes.size()) + " volumes, or shorten it");
+  if (volumes.size() > 1 && *a.out == "-") return usage_fault("--split writes files OUT-1, OUT-2, ...: -o needs a name");
+  quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
+                                : format == "program" ? quire::BookFormat::program
+                                                      : quire::BookFormat::image;
+  std::vector<quire::BookFile> files;
+  bool problems = false;
+  for (const quire::BookSource& volume : volumes) {
+    quire::BuiltBook book = quire::build_book(volume);
+    report(a.input, book.problems);
+    problems = problems || !book.problems.empty();
+    if (!problems) {
+      files.push_back(quire::book_file(book.image, file_kind, a.reader.value_or(quire::reader_beside_this_program())));
+      if (!files.back().error.empty()) return fault(files.back().error);
+    }
+  }
+  if (problems) return book_problem;
+  for (size_t v = 0; v < files.size(); ++v) {
+    std::string out = files.size() == 1 ? *a.out : volume_name(*a.out, v + 1);
+    std::string error = quire::write_output(out, files[v].bytes, file_kind == quire::BookFormat::program);
+    if (!error.empty()) return fault(error);
+  }
+  if (files.size() > 1)
+    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << volume_name(*a.out, 1)
+              << " to " << volume_name(*a.out, files.size()) << "\n";
+  return 0;
 }
 
 // A book file's image; books the reader would refuse are refused here too, except
@@ -118,28 +191,24 @@ std::optional<quire::ProgramImage> read_book(const std::string& path, bool check
     fault(file.error);
     return std::nullopt;
   }
-  quire::ImageSpan found = quire::find_image(file.bytes);
+  quire::ImageSpan found = file.is_image ? quire::ImageSpan{file.bytes, {}} : quire::find_image(file.bytes);
   if (!found.error.empty()) {
-    fault(path + ": " + found.error);
+    fault("not a quire book: " + path + ": " + found.error);
     return std::nullopt;
   }
   quire::ProgramImage image(std::vector<uint8_t>(found.image.begin(), found.image.end()));
-  if (checked) {
-    std::string problem = quire::check_image(image);
-    if (!problem.empty()) {
-      fault(path + ": " + problem);
-      return std::nullopt;
-    }
+  std::string problem = quire::check_image(image);
+  // info describes a book the reader refuses too, as long as it has a configuration block.
+  if (!problem.empty() && (checked || image.size() <= quire::config_block_end)) {
+    fault("not a quire book: " + path + ": " + problem);
+    return std::nullopt;
   }
   return image;
 }
 
 int write_output(const std::optional<std::string>& out, const std::string& text) {
-  if (!out || *out == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : fault("standard output cannot be written");
-  }
-  std::string error = quire::write_whole_file(*out, quire::Bytes(text.begin(), text.end()), false);
+  std::string error = quire::write_output(out.value_or("-"),
+                                          std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), false);
   return error.empty() ? 0 : fault(error);
 }
 
@@ -174,7 +243,7 @@ int info(const Arguments& a) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << usage;
+    std::cout << usage_of("");
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -182,6 +251,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   Arguments a = parse_arguments(args);
+  if (a.help && (a.command == "build" || a.command == "unpack" || a.command == "export" || a.command == "info")) {
+    std::cout << usage_of(a.command);
+    return 0;
+  }
   if (!a.error.empty()) return usage_fault(a.error);
   if (a.command == "build") return build(a);
   if (a.command == "unpack") return unpack(a);
