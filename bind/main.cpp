@@ -183,9 +183,8 @@ int build(const Arguments& a) {
   return 0;
 }
 
-// A book file's image; books the reader would refuse are refused here too, except
-// where only a description is asked for.
-std::optional<quire::ProgramImage> read_book(const std::string& path, bool checked) {
+// A book file's image; a file the reader would refuse is no book here either.
+std::optional<quire::ProgramImage> read_book(const std::string& path) {
   quire::BookFileBytes file = quire::read_book_file(path);
   if (!file.error.empty()) {
     fault(file.error);
@@ -198,8 +197,7 @@ std::optional<quire::ProgramImage> read_book(const std::string& path, bool check
   }
   quire::ProgramImage image(std::vector<uint8_t>(found.image.begin(), found.image.end()));
   std::string problem = quire::check_image(image);
-  // info describes a book the reader refuses too, as long as it has a configuration block.
-  if (!problem.empty() && (checked || image.size() <= quire::config_block_end)) {
+  if (!problem.empty()) {
     fault("not a quire book: " + path + ": " + problem);
     return std::nullopt;
   }
@@ -214,7 +212,7 @@ int write_output(const std::optional<std::string>& out, const std::string& text)
 
 int unpack(const Arguments& a) {
   if (!a.out) return usage_fault("unpack needs -o SOURCE");
-  std::optional<quire::ProgramImage> image = read_book(a.input, true);
+  std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::UnpackedBook source = quire::unpack_book(*image);
   if (!source.error.empty()) return fault(a.input + ": " + source.error);
@@ -223,7 +221,7 @@ int unpack(const Arguments& a) {
 
 int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
-  std::optional<quire::ProgramImage> image = read_book(a.input, true);
+  std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   if (*a.as == "html") return write_output(a.out, quire::book_html(*image));
   quire::Bytes printout = quire::book_printout(*image);
@@ -231,7 +229,7 @@ int export_book(const Arguments& a) {
 }
 
 int info(const Arguments& a) {
-  std::optional<quire::ProgramImage> image = read_book(a.input, false);
+  std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::BookInfo described = quire::book_info(*image);
   std::cout << described.text;
