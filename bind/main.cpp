@@ -25,41 +25,54 @@ namespace {
 constexpr int book_problem = 1;
 constexpr int usage_error = 2;
 
-constexpr const char* build_usage =
-    "Usage: quire-bind build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-    "                        [--from plain|markdown|text] [--chapter-regex REGEX] [--split]\n";
-constexpr const char* unpack_usage = "       quire-bind unpack BOOK -o SOURCE\n";
-constexpr const char* export_usage = "       quire-bind export BOOK --as text|html [-o FILE]\n";
-constexpr const char* info_usage = "       quire-bind info BOOK\n";
+// Each command: its synopsis behind "quire-bind ", and what --help adds to it.
+struct CommandUsage {
+  const char* name;
+  const char* synopsis;
+  const char* help;
+};
+
+constexpr CommandUsage commands[] = {
+    {"build",
+     "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
+     "                        [--from plain|markdown|text] [--chapter-regex REGEX] [--split]\n",
+     "Makes a book from SOURCE and writes it to OUT.\n"
+     "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
+     "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
+     "                       form feed); the line is its first and gives its subject\n"
+     "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
+     "                       OUT-2.ext, ... of whole chapters\n"
+     "  --format FORMAT      image (the default), exe (a DOS executable) or program\n"
+     "  --reader QUIRE       the quire program a --format program book is made from\n"
+     "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
+     "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},
+    {"unpack", "unpack BOOK -o SOURCE\n", "Writes the plain source of BOOK to SOURCE (- for standard output).\n"},
+    {"export", "export BOOK --as text|html [-o FILE]\n",
+     "Writes BOOK's printout (text) or a web page (html); without -o, to standard output.\n"},
+    {"info", "info BOOK\n", "Shows BOOK's configuration fields, its chapters and what its checks find.\n"},
+};
+
 constexpr const char* usage_notes =
     "A SOURCE ending in .qbook is quire's plain source, in .md or .markdown Markdown, any\n"
     "other plain text; - is standard input. OUT - is standard output.\n"
     "A BOOK is an image, a DOS executable or a program that quire-bind made.\n";
 
-constexpr const char* build_help =
-    "Makes a book from SOURCE and writes it to OUT.\n"
-    "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
-    "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
-    "                       form feed); the line is its first and gives its subject\n"
-    "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
-    "                       OUT-2.ext, ... of whole chapters\n"
-    "  --format FORMAT      image (the default), exe (a DOS executable) or program\n"
-    "  --reader QUIRE       the quire program a --format program book is made from\n"
-    "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
-    "replaced; a FIFO or a character device is written directly; a folder is refused.\n";
+const CommandUsage* command_named(const std::string& name) {
+  for (const CommandUsage& c : commands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
 
-std::string usage_of(const std::string& command) {
-  std::string first = "Usage: quire-bind ";
-  auto with_usage = [&](const char* line) { return first + std::string(line).substr(std::string(line).find("quire-bind ") + 11); };
-  if (command == "build") return build_usage + std::string(build_help);
-  if (command == "unpack") return with_usage(unpack_usage) + "Writes the plain source of BOOK to SOURCE (- for standard output).\n";
-  if (command == "export") return with_usage(export_usage) + "Writes BOOK's printout (text) or a web page (html); without -o, to standard output.\n";
-  if (command == "info") return with_usage(info_usage) + "Shows BOOK's configuration fields, its chapters and what its checks find.\n";
-  return build_usage + std::string(unpack_usage) + export_usage + info_usage + usage_notes;
+// One command's usage and help, or the usage of all.
+std::string usage_of(const CommandUsage* command) {
+  if (command) return std::string("Usage: quire-bind ") + command->synopsis + command->help;
+  std::string out;
+  for (const CommandUsage& c : commands) out += std::string(out.empty() ? "Usage: " : "       ") + "quire-bind " + c.synopsis;
+  return out + usage_notes;
 }
 
 int usage_fault(const std::string& message) {
-  std::cerr << "quire-bind: " << message << "\n" << usage_of("");
+  std::cerr << "quire-bind: " << message << "\n" << usage_of(nullptr);
   return usage_error;
 }
 
@@ -241,7 +254,7 @@ int info(const Arguments& a) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << usage_of("");
+    std::cout << usage_of(nullptr);
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -249,8 +262,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   Arguments a = parse_arguments(args);
-  if (a.help && (a.command == "build" || a.command == "unpack" || a.command == "export" || a.command == "info")) {
-    std::cout << usage_of(a.command);
+  if (a.help && command_named(a.command)) {
+    std::cout << usage_of(command_named(a.command));
     return 0;
   }
   if (!a.error.empty()) return usage_fault(a.error);

@@ -34,12 +34,11 @@ class TextBook {
       ++number;
       if (line.ends_with('\r')) line.remove_suffix(1);
       // A form feed ends a page: what follows it begins the next chapter.
-      bool first_piece = true;
-      for (size_t piece = 0;; first_piece = false) {
+      for (size_t piece = 0;;) {
         size_t feed = line.find('\f', piece);
         std::string_view part = line.substr(piece, feed == std::string_view::npos ? feed : feed - piece);
-        if (!first_piece) begin_chapter(number);
-        if (!(part.empty() && feed != std::string_view::npos && first_piece)) add_line(part, number);
+        if (piece > 0) begin_chapter(number);
+        if (!part.empty() || feed == std::string_view::npos) add_line(part, number);
         if (feed == std::string_view::npos) break;
         piece = feed + 1;
       }
