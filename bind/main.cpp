@@ -169,7 +169,9 @@ int build(const Arguments& a) {
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
                  "); one image holds at most " + std::to_string(quire::max_image_size) + ": give --split to write it as " +
                  std::to_string(volumes.size()) + " volumes, or shorten it");
-  if (volumes.size() > 1 && *a.out == "-") return usage_fault("--split writes files OUT-1, OUT-2, ...: -o needs a name");
+  // Volumes are named after OUT: never beside a device or standard output.
+  if (volumes.size() > 1 && !quire::names_a_file(*a.out))
+    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out);
   quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
                                 : format == "program" ? quire::BookFormat::program
                                                       : quire::BookFormat::image;

@@ -117,6 +117,12 @@ std::string write_directly(const std::string& shown, const std::string& path, st
 
 }  // namespace
 
+bool names_a_file(const std::string& path) {
+  if (path == "-") return false;
+  Resolved target = resolve(path);
+  return target.error.empty() && (!target.exists || S_ISREG(target.st.st_mode));
+}
+
 std::string write_output(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
   if (path == "-") {
     if (!write_all(STDOUT_FILENO, bytes)) return "standard output cannot be written: " + std::string(std::strerror(errno));

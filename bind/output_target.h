@@ -16,4 +16,8 @@ namespace quire {
 // file executable, and an existing one executable where it is readable.
 std::string write_output(const std::string& path, std::span<const uint8_t> bytes, bool executable);
 
+// Whether `path`, its links followed, is an ordinary file or not there yet: a name
+// that other names (volumes) may be made beside.
+bool names_a_file(const std::string& path);
+
 }  // namespace quire

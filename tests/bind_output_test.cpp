@@ -182,6 +182,13 @@ TEST(VolumeSplit, TheCommandRefusesOrWritesVolumes) {
   EXPECT_TRUE(fs::exists(dir / "long-1.img"));
   EXPECT_TRUE(fs::exists(dir / "long-2.img"));
   EXPECT_FALSE(fs::exists(dir / "long.img"));
+  // Volumes are never named after a device or standard output.
+  for (std::string out : {"/dev/null", "-"}) {
+    r = run_program(testing::bind_tool() + " build " + (dir / "long") + " --split -o " + out);
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_NE(r.err.find("must name a file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out + "-1"));
+  }
   for (const char* volume : {"long-1.img", "long-2.img"}) {
     LoadedBook book = load_book_file(dir / volume);
     EXPECT_TRUE(book.error.empty()) << book.error;
