@@ -1,6 +1,7 @@
 // What quire-bind takes to make a book: a 60 KiB Markdown document as one image, and a
-// 5 MiB one split into volumes, from the source text to every volume's image. The
-// documents are made here, chapters of headings, paragraphs, lists and code.
+// 5 MiB one split into volumes, from the source text to every volume's image; and the
+// same documents as plain text. The documents are made here, chapters of headings,
+// paragraphs, lists and code.
 //
 //   cmake -S . -B build -G Ninja && cmake --build build --target bind_bench
 //   ./build/tests/bench/bind_bench
@@ -44,11 +45,20 @@ std::string markdown_of(size_t bytes) {
   return doc;
 }
 
-void build_markdown(benchmark::State& state) {
-  const std::string doc = markdown_of(static_cast<size_t>(state.range(0)));
+// The same document read as plain text, a chapter at each form feed: what splitting
+// and building take apart from the Markdown parser.
+std::string text_of(size_t bytes) {
+  std::string text = markdown_of(bytes);
+  for (size_t at = text.find("\n# "); at != std::string::npos; at = text.find("\n# ", at + 2)) text[at] = '\f';
+  return text;
+}
+
+void build(benchmark::State& state, SourceKind kind) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const std::string doc = kind == SourceKind::markdown ? markdown_of(size) : text_of(size);
   size_t volumes = 0;
   for (auto _ : state) {
-    BookSource source = read_book_source(SourceKind::markdown, doc, "bench.md", {});
+    BookSource source = read_book_source(kind, doc, "bench", {});
     std::vector<BookSource> split = split_volumes(source);
     for (const BookSource& volume : split) {
       BuiltBook book = build_book(volume);
@@ -61,7 +71,11 @@ void build_markdown(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 
+void build_markdown(benchmark::State& state) { build(state, SourceKind::markdown); }
+void build_text(benchmark::State& state) { build(state, SourceKind::text); }
+
 BENCHMARK(build_markdown)->Arg(60 << 10)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(build_text)->Arg(60 << 10)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quire
