@@ -128,15 +128,6 @@ void report(const std::string& input, const std::vector<quire::SourceProblem>& p
     std::cerr << name << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
 }
 
-// OUT-2.qimg for volume 2 of OUT.qimg.
-std::string volume_name(const std::string& out, size_t volume) {
-  size_t slash = out.rfind('/');
-  size_t dot = out.rfind('.');
-  size_t name = slash == std::string::npos ? 0 : slash + 1;
-  if (dot == std::string::npos || dot <= name) dot = out.size();
-  return out.substr(0, dot) + "-" + std::to_string(volume) + out.substr(dot);
-}
-
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
 int build(const Arguments& a) {
@@ -188,13 +179,13 @@ int build(const Arguments& a) {
   }
   if (problems) return book_problem;
   for (size_t v = 0; v < files.size(); ++v) {
-    std::string out = files.size() == 1 ? *a.out : volume_name(*a.out, v + 1);
+    std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
     std::string error = quire::write_output(out, files[v].bytes, file_kind == quire::BookFormat::program);
     if (!error.empty()) return fault(error);
   }
   if (files.size() > 1)
-    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << volume_name(*a.out, 1)
-              << " to " << volume_name(*a.out, files.size()) << "\n";
+    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << quire::volume_name(*a.out, 1)
+              << " to " << quire::volume_name(*a.out, files.size()) << "\n";
   return 0;
 }
 

@@ -69,6 +69,14 @@ size_t book_bytes(const BookSource& source) {
   return size;
 }
 
+std::string volume_name(const std::string& out, size_t volume) {
+  size_t slash = out.rfind('/');
+  size_t name = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = out.rfind('.');
+  if (dot == std::string::npos || dot <= name) dot = out.size();
+  return out.substr(0, dot) + "-" + std::to_string(volume) + out.substr(dot);
+}
+
 std::vector<BookSource> split_volumes(const BookSource& source) {
   if (book_bytes(source) <= max_image_size) return {source};
   const ProgramImage head = book_head(source);

@@ -3,6 +3,7 @@
 // "Subject (1)", "Subject (2)", ...; each volume titled "Title (1/3)" and so on.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "bind/book_source.h"
@@ -15,5 +16,9 @@ size_t book_bytes(const BookSource& source);
 // One volume, `source` itself, when it fits one image. Problems of the source as a
 // whole stay with the first volume.
 std::vector<BookSource> split_volumes(const BookSource& source);
+
+// The file of volume `volume` (from 1) of a book written to `out`: OUT-2.img for
+// volume 2 of OUT.img, OUT-2 for volume 2 of OUT.
+std::string volume_name(const std::string& out, size_t volume);
 
 }  // namespace quire

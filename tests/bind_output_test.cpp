@@ -153,6 +153,12 @@ TEST(VolumeSplit, VolumesAreWholeBooksOfWholeChapters) {
   EXPECT_EQ(subjects[subjects.size() - 3].substr(0, 11), "Chapter 3 (");
   EXPECT_EQ(std::vector<std::string>(subjects.end() - 2, subjects.end()),
             (std::vector<std::string>{"Chapter 4", "Chapter 5"}));
+  struct Named {
+    std::string out, second;
+  };
+  for (const Named& n : std::vector<Named>{{"book.img", "book-2.img"}, {"dir.d/book", "dir.d/book-2"},
+                                           {"a/.hidden", "a/.hidden-2"}, {"gpl", "gpl-2"}})
+    EXPECT_EQ(volume_name(n.out, 2), n.second);
   // A book that fits is itself.
   std::vector<BookSource> one = split_volumes(book_of({10}));
   ASSERT_EQ(one.size(), 1u);
