@@ -26,11 +26,8 @@ void apply(ProgramImage& image, const std::vector<Setting>& settings) {
 }
 
 size_t laid_out_size(const ProgramImage& head, const std::vector<BookChapter>& chapters) {
-  size_t size = head.size() + 2 + 4 * chapters.size() + 2;
-  for (const BookChapter& ch : chapters) {
-    size += ch.subject.size() + 1;
-    for (const Bytes& line : ch.lines) size += line.size() + 1;
-  }
+  size_t size = head.size() + chapter_table_ends;
+  for (const BookChapter& ch : chapters) size += chapter_size(ch.subject, ch.lines);
   return size;
 }
 
@@ -43,11 +40,7 @@ int line_of(const std::string& message, const BookSource& source) {
 
 BuiltBook lay_out(const BookSource& source) {
   BuiltBook out{{}, source.problems};
-  ProgramImage head = starting_head(source);
-  apply(head, source.settings);
-  // Centred texts follow their text, unless the source places them itself.
-  centre_texts(head);
-  apply(head, source.settings);
+  ProgramImage head = book_head(source);
   std::vector<BookChapter> chapters;
   for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines});
   for (const BookProblem& p : check_chapters(head, chapters)) {
@@ -84,6 +77,21 @@ BuiltBook lay_out(const BookSource& source) {
 }
 
 }  // namespace
+
+ProgramImage book_head(const BookSource& source) {
+  ProgramImage head = starting_head(source);
+  apply(head, source.settings);
+  // Centred texts follow their text, unless the source places them itself.
+  centre_texts(head);
+  apply(head, source.settings);
+  return head;
+}
+
+size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines) {
+  size_t size = 4 + subject.size() + 1;  // its entry in the chapter table, its subject
+  for (const Bytes& line : lines) size += line.size() + 1;
+  return size;
+}
 
 BuiltBook build_book(const BookSource& source) {
   BuiltBook out = lay_out(source);

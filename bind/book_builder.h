@@ -16,4 +16,11 @@ struct BuiltBook {
 // of a well-made book. Any problem at all leaves the book unfit to write.
 BuiltBook build_book(const BookSource& source);
 
+// The configuration block and code region of `source`'s image, its settings applied.
+ProgramImage book_head(const BookSource& source);
+
+// An image is its head, the chapter table's two end words, and its chapters.
+inline constexpr size_t chapter_table_ends = 4;
+size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines);
+
 }  // namespace quire

@@ -1,12 +1,6 @@
 #include "bind/book_output.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "image/book_loader.h"
@@ -15,6 +9,9 @@ namespace quire {
 
 namespace {
 
+// quire built with every sanitizer and its debugging information is a few tens of MiB.
+constexpr size_t largest_reader = size_t{256} << 20;
+
 void put_long(Bytes& out, uint32_t value) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
 }
@@ -22,9 +19,18 @@ void put_long(Bytes& out, uint32_t value) {
 BookFile program_file(const Bytes& image, const std::string& reader) {
   std::ifstream in(reader, std::ios::binary);
   if (!in) return {{}, reader + ": the quire program to carry the book cannot be read (see --reader)"};
-  Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (out.size() < 4 || out[0] != 0x7F || out[1] != 'E' || out[2] != 'L' || out[3] != 'F')
+  // The program is read only once it shows an ELF header, and only so far: a device
+  // that never ends (/dev/zero) is refused at once.
+  Bytes out(4);
+  in.read(reinterpret_cast<char*>(out.data()), 4);
+  if (in.gcount() < 4 || out[0] != 0x7F || out[1] != 'E' || out[2] != 'L' || out[3] != 'F')
     return {{}, reader + ": is not a quire program"};
+  char chunk[1 << 16];
+  while (out.size() <= largest_reader && in.read(chunk, sizeof chunk).gcount() > 0)
+    out.insert(out.end(), chunk, chunk + in.gcount());
+  if (in.bad()) return {{}, reader + ": the quire program to carry the book cannot be read (see --reader)"};
+  if (out.size() > largest_reader)
+    return {{}, reader + ": more than " + std::to_string(largest_reader >> 20) + " MiB is too large for a quire program"};
   // A program made from another program carries only the new book.
   ImageSpan carried = find_image(out);
   if (carried.error.empty() && carried.image.size() != out.size())
@@ -40,6 +46,10 @@ BookFile program_file(const Bytes& image, const std::string& reader) {
 BookFile book_file(const Bytes& image, BookFormat format, const std::string& reader) {
   switch (format) {
     case BookFormat::image:
+      // quire reads a file that begins with MZ as a DOS executable, never as an image.
+      if (image.size() >= 2 && image[0] == 'M' && image[1] == 'Z')
+        return {{}, "an image cannot begin with MZ (see @jump): quire would read it as a DOS executable; "
+                    "build --format exe or program, or give another jump"};
       return {image, {}};
     case BookFormat::exe:
       return {dos_executable(image), {}};
@@ -56,31 +66,6 @@ std::string reader_beside_this_program() {
   self.resize(static_cast<size_t>(n));
   size_t slash = self.rfind('/');
   return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "quire";
-}
-
-std::string write_whole_file(const std::string& path, const Bytes& bytes, bool executable) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return path + ": cannot be written: " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = done == bytes.size() && fchmod(fd, (executable ? 0777 : 0666) & ~mask) == 0 && fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return {};
-  if (ok) error = errno;
-  std::remove(temp.c_str());
-  return path + ": cannot be written: " + std::strerror(error);
 }
 
 }  // namespace quire

@@ -1,5 +1,5 @@
 // The files quire-bind writes: a bare image, a DOS executable, or a program (quire
-// carrying the book); and writing a file so that it is whole or not there at all.
+// carrying the book).
 #pragma once
 
 #include <string>
@@ -20,9 +20,5 @@ BookFile book_file(const Bytes& image, BookFormat format, const std::string& rea
 
 // quire, as installed beside the running quire-bind.
 std::string reader_beside_this_program();
-
-// Writes a temporary file beside `path` and renames it over `path`: an existing file is
-// replaced whole or left as it was. Returns an error message, or an empty string.
-std::string write_whole_file(const std::string& path, const Bytes& bytes, bool executable);
 
 }  // namespace quire

@@ -1,10 +1,10 @@
 // quire-bind: makes book files from book sources, and unpacks, exports and describes
 // book files.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,10 +12,12 @@
 #include "bind/book_info.h"
 #include "bind/book_output.h"
 #include "bind/html_export.h"
-#include "bind/markdown_source.h"
-#include "bind/plain_source.h"
+#include "bind/output_target.h"
 #include "bind/plain_unpack.h"
 #include "bind/print_form.h"
+#include "bind/source_input.h"
+#include "bind/source_kind.h"
+#include "bind/volume_split.h"
 #include "image/book_loader.h"
 
 namespace {
@@ -23,17 +25,54 @@ namespace {
 constexpr int book_problem = 1;
 constexpr int usage_error = 2;
 
-constexpr const char* usage =
-    "Usage: quire-bind build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-    "                        [--from plain|markdown]\n"
-    "       quire-bind unpack BOOK -o SOURCE\n"
-    "       quire-bind export BOOK --as text|html [-o FILE]\n"
-    "       quire-bind info BOOK\n"
-    "A SOURCE ending in .md or .markdown is read as Markdown, any other as plain source.\n"
+// Each command: its synopsis behind "quire-bind ", and what --help adds to it.
+struct CommandUsage {
+  const char* name;
+  const char* synopsis;
+  const char* help;
+};
+
+constexpr CommandUsage commands[] = {
+    {"build",
+     "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
+     "                        [--from plain|markdown|text] [--chapter-regex REGEX] [--split]\n",
+     "Makes a book from SOURCE and writes it to OUT.\n"
+     "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
+     "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
+     "                       form feed); the line is its first and gives its subject\n"
+     "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
+     "                       OUT-2.ext, ... of whole chapters\n"
+     "  --format FORMAT      image (the default), exe (a DOS executable) or program\n"
+     "  --reader QUIRE       the quire program a --format program book is made from\n"
+     "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
+     "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},
+    {"unpack", "unpack BOOK -o SOURCE\n", "Writes the plain source of BOOK to SOURCE (- for standard output).\n"},
+    {"export", "export BOOK --as text|html [-o FILE]\n",
+     "Writes BOOK's printout (text) or a web page (html); without -o, to standard output.\n"},
+    {"info", "info BOOK\n", "Shows BOOK's configuration fields, its chapters and what its checks find.\n"},
+};
+
+constexpr const char* usage_notes =
+    "A SOURCE ending in .qbook is quire's plain source, in .md or .markdown Markdown, any\n"
+    "other plain text; - is standard input. OUT - is standard output.\n"
     "A BOOK is an image, a DOS executable or a program that quire-bind made.\n";
 
+const CommandUsage* command_named(const std::string& name) {
+  for (const CommandUsage& c : commands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+// One command's usage and help, or the usage of all.
+std::string usage_of(const CommandUsage* command) {
+  if (command) return std::string("Usage: quire-bind ") + command->synopsis + command->help;
+  std::string out;
+  for (const CommandUsage& c : commands) out += std::string(out.empty() ? "Usage: " : "       ") + "quire-bind " + c.synopsis;
+  return out + usage_notes;
+}
+
 int usage_fault(const std::string& message) {
-  std::cerr << "quire-bind: " << message << "\n" << usage;
+  std::cerr << "quire-bind: " << message << "\n" << usage_of(nullptr);
   return usage_error;
 }
 
@@ -45,7 +84,9 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from;
+  std::optional<std::string> out, format, reader, as, from, chapter_regex;
+  bool split = false;
+  bool help = false;
   std::string error;
 };
 
@@ -60,8 +101,13 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                                        : arg == "--reader" ? &a.reader
                                        : arg == "--as"     ? &a.as
                                        : arg == "--from"   ? &a.from
+                                       : arg == "--chapter-regex" ? &a.chapter_regex
                                                            : nullptr;
-    if (slot) {
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+    } else if (arg == "--split") {
+      a.split = true;
+    } else if (slot) {
       if (k + 1 == args.size()) return a.error = arg + " needs a value", a;
       *slot = args[++k];
     } else if (arg.starts_with("-") && arg != "-") {
@@ -72,80 +118,107 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
       return a.error = "one file only: " + arg, a;
     }
   }
-  if (a.input.empty()) a.error = a.command + " needs a file";
+  if (a.input.empty() && !a.help) a.error = a.command + " needs a file";
   return a;
 }
 
-std::optional<std::string> read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void report(const std::string& input, const std::vector<quire::SourceProblem>& problems) {
+  const std::string name = input == "-" ? std::string("standard input") : input;
+  for (const quire::SourceProblem& p : problems)
+    std::cerr << name << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
 }
 
-bool is_markdown(const Arguments& a) {
-  if (a.from) return *a.from == "markdown";
-  return a.input.ends_with(".md") || a.input.ends_with(".markdown");
-}
+std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
 int build(const Arguments& a) {
   if (!a.out) return usage_fault("build needs -o OUT");
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
     return usage_fault("--format is image, exe or program, not " + format);
-  if (a.from && *a.from != "plain" && *a.from != "markdown")
-    return usage_fault("--from is plain or markdown, not " + *a.from);
-  std::optional<std::string> text = read_text(a.input);
-  if (!text) return fault(a.input + ": cannot be read");
-  quire::BookSource source = is_markdown(a) ? quire::parse_markdown_source(*text) : quire::parse_plain_source(*text);
-  quire::BuiltBook book = quire::build_book(source);
-  for (const quire::SourceProblem& p : book.problems)
-    std::cerr << a.input << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
-  if (!book.problems.empty()) return book_problem;
-  quire::BookFormat kind = format == "exe"       ? quire::BookFormat::exe
-                           : format == "program" ? quire::BookFormat::program
-                                                 : quire::BookFormat::image;
-  quire::BookFile file = quire::book_file(book.image, kind, a.reader.value_or(quire::reader_beside_this_program()));
-  if (!file.error.empty()) return fault(file.error);
-  std::string error = quire::write_whole_file(*a.out, file.bytes, kind == quire::BookFormat::program);
-  return error.empty() ? 0 : fault(error);
+  std::optional<quire::SourceKind> kind = a.from ? quire::source_kind_named(*a.from) : quire::source_kind_of(a.input);
+  if (!kind) return usage_fault("--from is plain, markdown or text, not " + *a.from);
+  std::optional<std::regex> chapter_start;
+  if (a.chapter_regex) {
+    if (kind != quire::SourceKind::text) return usage_fault("--chapter-regex is for plain text (--from text)");
+    try {
+      chapter_start.emplace(*a.chapter_regex, std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+      return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what());
+    }
+  }
+  quire::SourceText text = quire::read_source(a.input);
+  if (!text.error.empty()) return fault(text.error);
+  if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.text)) {
+    report(a.input, {*nul});
+    return book_problem;
+  }
+  quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr};
+  quire::BookSource source = quire::read_book_source(*kind, text.text, a.input, options);
+  std::vector<quire::BookSource> volumes = quire::split_volumes(source);
+  if (volumes.size() > 1 && !a.split)
+    return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
+                 std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
+                 "); one image holds at most " + std::to_string(quire::max_image_size) + ": give --split to write it as " +
+                 std::to_string(volumes.size()) + " volumes, or shorten it");
+  // Volumes are named after OUT: never beside a device or standard output.
+  if (volumes.size() > 1 && !quire::names_a_file(*a.out))
+    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out);
+  quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
+                                : format == "program" ? quire::BookFormat::program
+                                                      : quire::BookFormat::image;
+  std::vector<quire::BookFile> files;
+  bool problems = false;
+  for (const quire::BookSource& volume : volumes) {
+    quire::BuiltBook book = quire::build_book(volume);
+    report(a.input, book.problems);
+    problems = problems || !book.problems.empty();
+    if (!problems) {
+      files.push_back(quire::book_file(book.image, file_kind, a.reader.value_or(quire::reader_beside_this_program())));
+      if (!files.back().error.empty()) return fault(files.back().error);
+    }
+  }
+  if (problems) return book_problem;
+  for (size_t v = 0; v < files.size(); ++v) {
+    std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
+    std::string error = quire::write_output(out, files[v].bytes, file_kind == quire::BookFormat::program);
+    if (!error.empty()) return fault(error);
+  }
+  if (files.size() > 1)
+    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << quire::volume_name(*a.out, 1)
+              << " to " << quire::volume_name(*a.out, files.size()) << "\n";
+  return 0;
 }
 
-// A book file's image; books the reader would refuse are refused here too, except
-// where only a description is asked for.
-std::optional<quire::ProgramImage> read_book(const std::string& path, bool checked) {
+// A book file's image; a file the reader would refuse is no book here either.
+std::optional<quire::ProgramImage> read_book(const std::string& path) {
   quire::BookFileBytes file = quire::read_book_file(path);
   if (!file.error.empty()) {
     fault(file.error);
     return std::nullopt;
   }
-  quire::ImageSpan found = quire::find_image(file.bytes);
+  quire::ImageSpan found = file.is_image ? quire::ImageSpan{file.bytes, {}} : quire::find_image(file.bytes);
   if (!found.error.empty()) {
-    fault(path + ": " + found.error);
+    fault("not a quire book: " + path + ": " + found.error);
     return std::nullopt;
   }
   quire::ProgramImage image(std::vector<uint8_t>(found.image.begin(), found.image.end()));
-  if (checked) {
-    std::string problem = quire::check_image(image);
-    if (!problem.empty()) {
-      fault(path + ": " + problem);
-      return std::nullopt;
-    }
+  std::string problem = quire::check_image(image);
+  if (!problem.empty()) {
+    fault("not a quire book: " + path + ": " + problem);
+    return std::nullopt;
   }
   return image;
 }
 
 int write_output(const std::optional<std::string>& out, const std::string& text) {
-  if (!out || *out == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : fault("standard output cannot be written");
-  }
-  std::string error = quire::write_whole_file(*out, quire::Bytes(text.begin(), text.end()), false);
+  std::string error = quire::write_output(out.value_or("-"),
+                                          std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), false);
   return error.empty() ? 0 : fault(error);
 }
 
 int unpack(const Arguments& a) {
   if (!a.out) return usage_fault("unpack needs -o SOURCE");
-  std::optional<quire::ProgramImage> image = read_book(a.input, true);
+  std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::UnpackedBook source = quire::unpack_book(*image);
   if (!source.error.empty()) return fault(a.input + ": " + source.error);
@@ -154,7 +227,7 @@ int unpack(const Arguments& a) {
 
 int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
-  std::optional<quire::ProgramImage> image = read_book(a.input, true);
+  std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   if (*a.as == "html") return write_output(a.out, quire::book_html(*image));
   quire::Bytes printout = quire::book_printout(*image);
@@ -162,7 +235,7 @@ int export_book(const Arguments& a) {
 }
 
 int info(const Arguments& a) {
-  std::optional<quire::ProgramImage> image = read_book(a.input, false);
+  std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::BookInfo described = quire::book_info(*image);
   std::cout << described.text;
@@ -174,7 +247,7 @@ int info(const Arguments& a) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << usage;
+    std::cout << usage_of(nullptr);
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -182,6 +255,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   Arguments a = parse_arguments(args);
+  if (a.help && command_named(a.command)) {
+    std::cout << usage_of(command_named(a.command));
+    return 0;
+  }
   if (!a.error.empty()) return usage_fault(a.error);
   if (a.command == "build") return build(a);
   if (a.command == "unpack") return unpack(a);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bind/field_values.h"
+#include "bind/source_input.h"
 #include "bind/stored_line.h"
 #include "bind/utf8.h"
 #include "screen/cp437.h"
@@ -110,6 +111,7 @@ Bytes encode_source_line(std::string_view text, int line, BookSource& book) {
 }
 
 BookSource parse_plain_source(std::string_view source) {
+  source = without_byte_order_mark(source);
   BookSource book;
   int number = 0;
   for (size_t start = 0; start < source.size();) {

@@ -169,7 +169,7 @@ std::optional<BookFileBytes> read_carried_image(const std::string& path) {
   size_t length = le_long(trailer, 8);
   if (length > max_image_size || static_cast<std::streamoff>(length + carried_book_trailer) > size)
     return BookFileBytes{{}, path + ": the book this program carries is cut short or too large"};
-  BookFileBytes out{std::vector<uint8_t>(length), {}};
+  BookFileBytes out{std::vector<uint8_t>(length), {}, true};
   in.seekg(size - static_cast<std::streamoff>(carried_book_trailer + length));
   in.read(reinterpret_cast<char*>(out.bytes.data()), static_cast<std::streamsize>(length));
   if (!in) return BookFileBytes{{}, path + ": cannot be read"};
@@ -210,7 +210,15 @@ BookFileBytes read_book_file(const std::string& path) {
 LoadedBook load_book_file(const std::string& path) {
   BookFileBytes file = read_book_file(path);
   if (!file.error.empty()) return {{}, file.error};
-  LoadedBook book = load_book_bytes(file.bytes);
+  // A program's image is taken out of its container once: an image that itself begins
+  // with MZ is no DOS executable.
+  LoadedBook book;
+  if (file.is_image) {
+    book.image = ProgramImage(std::move(file.bytes));
+    book.error = check_image(book.image);
+  } else {
+    book = load_book_bytes(file.bytes);
+  }
   if (!book.error.empty()) book.error = path + ": " + book.error;
   return book;
 }

@@ -42,6 +42,7 @@ std::optional<LoadedBook> load_carried_book(const std::string& path);
 struct BookFileBytes {
   std::vector<uint8_t> bytes;
   std::string error;
+  bool is_image = false;  // a program's image, already taken out of its container
 };
 BookFileBytes read_book_file(const std::string& path);
 

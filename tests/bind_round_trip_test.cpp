@@ -4,6 +4,8 @@
 #include "bind/book_builder.h"
 #include "bind/plain_source.h"
 #include "bind/plain_unpack.h"
+#include "bind/source_kind.h"
+#include "bind/volume_split.h"
 #include "books/builtin_book.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
@@ -32,6 +34,24 @@ TEST(RoundTrip, TheBuiltInGuide) {
   auto builtin = builtin_book();
   EXPECT_EQ(guide.image, Bytes(builtin.begin(), builtin.end()));
   EXPECT_EQ(rebuilt(ProgramImage(guide.image)), guide.image);
+}
+
+// Books made from plain text, whole and in volumes, with what text stores behind #.
+TEST(RoundTrip, BooksFromPlainText) {
+  std::string text = "\xEF\xBB\xBF" "A title line\n\n\tTabbed ## and ~1E, \u03B1\u03C3 and \u00E9.\n";
+  for (int page = 1; page <= 60; ++page) {
+    text += "\fPage " + std::to_string(page) + "\n";
+    for (int l = 0; l < 30; ++l)
+      text += "    A line of page " + std::to_string(page) + " long enough to be folded at a word, " +
+              "since it runs on past the width of the text for a while.\n";
+  }
+  std::vector<BookSource> volumes = split_volumes(read_book_source(SourceKind::text, text, "pages.txt", {}));
+  ASSERT_GT(volumes.size(), 1u);
+  for (const BookSource& volume : volumes) {
+    BuiltBook built = build_book(volume);
+    ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
+    EXPECT_EQ(rebuilt(ProgramImage(built.image)), built.image);
+  }
 }
 
 TEST(RoundTrip, TestBooksWithTheirSettings) {

@@ -31,8 +31,8 @@ awk 'BEGIN { srand(7)
   for (total = 0; total < 60000; total += length(s) + 1) {
     s = sprintf("%04d", ++i); while (length(s) < 60) s = s " " w[int(rand() * n) + 1]; print s } }' \
   >"$tmp/text.txt"
-{ printf '@title  Bench \n@display_flags 0\n@chapter One long chapter\n'; cat "$tmp/text.txt"; } >"$tmp/book.src"
-"$build/quire-bind" build "$tmp/book.src" -o "$tmp/book.img" --format image
+{ printf '@title  Bench \n@display_flags 0\n@chapter One long chapter\n'; cat "$tmp/text.txt"; } >"$tmp/book.qbook"
+"$build/quire-bind" build "$tmp/book.qbook" -o "$tmp/book.img" --format image
 scan_limit=$(od -An -tu2 -j $((0x3A)) -N2 "$tmp/book.img" | tr -d ' ')
 lines=$(wc -l <"$tmp/text.txt")
 

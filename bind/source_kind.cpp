@@ -1,0 +1,94 @@
+#include "bind/source_kind.h"
+
+#include <algorithm>
+
+#include "bind/book_check.h"
+#include "bind/closest_cp437.h"
+#include "bind/markdown_source.h"
+#include "bind/plain_source.h"
+#include "bind/text_source.h"
+#include "bind/utf8.h"
+#include "image/image_writer.h"
+
+namespace quire {
+
+namespace {
+
+std::string base_name(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The extension of a name, its dot included; a name that begins with its only dot has
+// none.
+std::string extension(const std::string& path) {
+  std::string name = base_name(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+// A book a reader opens from a document shows its chapter numbers and its line
+// indicator; quire's own source keeps the image's documented defaults.
+void set_display_default(BookSource& book) {
+  book.settings.insert(book.settings.begin(), Setting{Field::display_flags, Bytes{0}, 0});
+}
+
+// " GPL-3 ": a text's title, from its name without the extension, in code page 437.
+void title_from_name(BookSource& book, const std::string& path) {
+  std::string name = base_name(path);
+  std::string ext = extension(path);
+  name.resize(name.size() - ext.size());
+  Bytes title{' '};
+  for (size_t k = 0; k < name.size();) {
+    char32_t c = next_utf8(name, k);
+    std::optional<std::string> form = c == bad_utf8 ? std::nullopt : closest_cp437(c);
+    for (char b : form.value_or("?")) {
+      if (b == '#' || b == '~') title.push_back('#');
+      title.push_back(static_cast<uint8_t>(b));
+    }
+  }
+  constexpr size_t longest_title = 76;
+  if (title.size() > longest_title) title.resize(longest_title);
+  title.push_back(' ');
+  title.resize(field_info(Field::title).width, 0);
+  book.settings.push_back({Field::title, std::move(title), 0});
+}
+
+}  // namespace
+
+std::optional<SourceKind> source_kind_named(std::string_view name) {
+  if (name == "plain") return SourceKind::plain;
+  if (name == "markdown") return SourceKind::markdown;
+  if (name == "text") return SourceKind::text;
+  return std::nullopt;
+}
+
+SourceKind source_kind_of(const std::string& path) {
+  std::string ext = extension(path);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  if (ext == ".qbook") return SourceKind::plain;
+  if (ext == ".md" || ext == ".markdown") return SourceKind::markdown;
+  return SourceKind::text;
+}
+
+BookSource read_book_source(SourceKind kind, std::string_view text, const std::string& path,
+                            const SourceOptions& options) {
+  if (kind == SourceKind::plain) return parse_plain_source(text);
+  if (kind == SourceKind::markdown) {
+    BookSource book = parse_markdown_source(text);
+    set_display_default(book);
+    return book;
+  }
+  BookSource defaults;
+  set_display_default(defaults);
+  ProgramImage head = default_image_head();
+  head.set_byte(Field::display_flags, 0);
+  TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
+                    options.chapter_start};
+  BookSource book = parse_text_source(text, layout);
+  book.settings = std::move(defaults.settings);
+  if (path != "-") title_from_name(book, path);
+  return book;
+}
+
+}  // namespace quire

@@ -1,0 +1,32 @@
+// The kinds of book source quire-bind reads, which one a file is, and the defaults a
+// book of each kind starts from.
+#pragma once
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "bind/book_source.h"
+
+namespace quire {
+
+enum class SourceKind { plain, markdown, text };
+
+// --from's word for a kind.
+std::optional<SourceKind> source_kind_named(std::string_view name);
+
+// By the name's extension: .qbook is quire's plain source, .md and .markdown are
+// Markdown, and any other name (.txt, none at all, standard input) is plain text.
+SourceKind source_kind_of(const std::string& path);
+
+struct SourceOptions {
+  const std::regex* chapter_start = nullptr;  // plain text only
+};
+
+// The book `text` describes, read as `kind`. `path` names it (a text's title comes from
+// its name); "-" is standard input.
+BookSource read_book_source(SourceKind kind, std::string_view text, const std::string& path,
+                            const SourceOptions& options);
+
+}  // namespace quire

@@ -1,0 +1,23 @@
+// A book made from plain text as it stands: every line kept as written (tabs to every
+// eighth column), a line too long for the text folded at word boundaries, and chapters
+// that begin at each form feed, or at each line a pattern matches. Each chapter's subject
+// is its first line that is not blank.
+#pragma once
+
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "bind/book_source.h"
+
+namespace quire {
+
+struct TextLayout {
+  unsigned width;         // the most cells a stored line may fill
+  unsigned subject_room;  // the longest subject
+  const std::regex* chapter_start = nullptr;  // a line it matches begins a chapter
+};
+
+BookSource parse_text_source(std::string_view text, const TextLayout& layout);
+
+}  // namespace quire

@@ -1,0 +1,272 @@
+// Where quire-bind writes, books too large for one image, and its command line: every
+// target keeps what it is, volumes are whole books, and no input is read without end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include "bind/book_builder.h"
+#include "bind/output_target.h"
+#include "bind/source_kind.h"
+#include "bind/volume_split.h"
+#include "image/book_loader.h"
+#include "support/bind_support.h"
+#include "support/test_book.h"
+
+namespace quire {
+namespace {
+
+using testing::bytes_of;
+using testing::run_program;
+using testing::ScratchDir;
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string file_type(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "missing";
+  return S_ISLNK(st.st_mode) ? "link" : S_ISREG(st.st_mode) ? "file" : S_ISFIFO(st.st_mode) ? "fifo"
+         : S_ISCHR(st.st_mode) ? "char" : S_ISDIR(st.st_mode) ? "folder" : "other";
+}
+
+unsigned mode_of(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(OutputTarget, KeepsWhatEachTargetIs) {
+  ScratchDir dir;
+  const std::string text = "the whole book\n";
+  const Bytes bytes = bytes_of(text);
+  testing::write_file(dir / "ordinary", "old contents, longer than the new ones\n");
+  chmod((dir / "ordinary").c_str(), 0640);
+  testing::write_file(dir / "pointed", "old");
+  fs::create_symlink("pointed", dir / "link");
+  fs::create_symlink("not-yet", dir / "dangling");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  struct Case {
+    std::string target;
+    std::string written;  // the file that holds the bytes afterwards, "" for none
+    std::string type_after;
+    bool refused;
+  };
+  const std::vector<Case> cases{
+      {dir / "ordinary", dir / "ordinary", "file", false},
+      {dir / "missing", dir / "missing", "file", false},
+      {dir / "link", dir / "pointed", "link", false},
+      {dir / "dangling", dir / "not-yet", "link", false},
+      {dir / "fifo", "", "fifo", false},
+      {"/dev/null", "", "char", false},
+      {dir / "folder", "", "folder", true},
+  };
+  for (const Case& c : cases) {
+    std::string from_fifo;
+    std::thread reader;
+    if (c.type_after == "fifo")
+      reader = std::thread([&] { from_fifo = testing::read_file(c.target); });
+    std::string error = write_output(c.target, bytes, false);
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(!error.empty(), c.refused) << c.target << ": " << error;
+    EXPECT_EQ(file_type(c.target), c.type_after) << c.target;
+    if (!c.written.empty()) {
+      EXPECT_EQ(testing::read_file(c.written), text) << c.target;
+    }
+    if (c.type_after == "fifo") {
+      EXPECT_EQ(from_fifo, text);
+    }
+  }
+  EXPECT_EQ(mode_of(dir / "ordinary"), 0640u);
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  // Nothing is left beside the targets, and nothing was renamed over the link or FIFO.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.str())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"ordinary", "pointed", "link", "not-yet", "dangling", "fifo",
+                                          "folder", "missing"}));
+}
+
+TEST(OutputTarget, ProgramsAreExecutableAndStandardOutputIsDash) {
+  ScratchDir dir;
+  ASSERT_EQ(write_output(dir / "new", bytes_of("x"), true), "");
+  EXPECT_NE(mode_of(dir / "new") & 0100, 0u);
+  testing::write_file(dir / "kept", "");
+  chmod((dir / "kept").c_str(), 0640);
+  ASSERT_EQ(write_output(dir / "kept", bytes_of("x"), true), "");
+  EXPECT_EQ(mode_of(dir / "kept"), 0750u);  // executable where it is readable, nothing more
+  testing::write_file(dir / "book.qbook", "@chapter A\nx\n");
+  testing::ProgramResult r = run_program(testing::bind_tool() + " build " + (dir / "book.qbook") + " -o - | od -An -c | head -1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("351"), std::string::npos) << r.out;  // the image's near jump, 0xE9
+}
+
+// Chapters of `lines` lines each of about 60 bytes.
+BookSource book_of(std::vector<size_t> lines) {
+  BookSource book;
+  add_setting(book, "title", "  Big Book ", 1);
+  for (size_t c = 0; c < lines.size(); ++c) {
+    SourceChapter ch{bytes_of("Chapter " + std::to_string(c + 1)), static_cast<int>(c + 2), {}, {}};
+    for (size_t l = 0; l < lines[c]; ++l) {
+      ch.lines.push_back(bytes_of("chapter " + std::to_string(c + 1) + " line " + std::to_string(l + 1) +
+                                  std::string(40, 'x')));
+      ch.line_at.push_back(static_cast<int>(l));
+    }
+    book.chapters.push_back(std::move(ch));
+  }
+  return book;
+}
+
+std::string title_of(const ProgramImage& image) {
+  return reinterpret_cast<const char*>(image.field_bytes(Field::title).data());
+}
+
+TEST(VolumeSplit, VolumesAreWholeBooksOfWholeChapters) {
+  // Chapter 3 alone takes three images.
+  const BookSource source = book_of({300, 500, 3000, 10, 400});
+  ASSERT_GT(book_bytes(source), max_image_size);
+  std::vector<BookSource> volumes = split_volumes(source);
+  ASSERT_GE(volumes.size(), 4u);
+  std::vector<std::string> subjects, lines;
+  for (size_t v = 0; v < volumes.size(); ++v) {
+    BuiltBook built = build_book(volumes[v]);
+    ASSERT_TRUE(built.problems.empty()) << built.problems.front().message;
+    EXPECT_LE(built.image.size(), max_image_size);
+    EXPECT_TRUE(load_book_bytes(built.image).error.empty());
+    ProgramImage image(built.image);
+    EXPECT_EQ(title_of(image),
+              "  Big Book (" + std::to_string(v + 1) + "/" + std::to_string(volumes.size()) + ") ");
+    for (const SourceChapter& ch : volumes[v].chapters) {
+      subjects.push_back(std::string(ch.subject.begin(), ch.subject.end()));
+      for (const Bytes& l : ch.lines) lines.emplace_back(l.begin(), l.end());
+    }
+  }
+  std::vector<std::string> all_lines;
+  for (const SourceChapter& ch : source.chapters)
+    for (const Bytes& l : ch.lines) all_lines.emplace_back(l.begin(), l.end());
+  EXPECT_EQ(lines, all_lines);  // every line once, in order
+  ASSERT_GE(subjects.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(subjects.begin(), subjects.begin() + 3),
+            (std::vector<std::string>{"Chapter 1", "Chapter 2", "Chapter 3 (1)"}));
+  EXPECT_EQ(subjects[subjects.size() - 3].substr(0, 11), "Chapter 3 (");
+  EXPECT_EQ(std::vector<std::string>(subjects.end() - 2, subjects.end()),
+            (std::vector<std::string>{"Chapter 4", "Chapter 5"}));
+  struct Named {
+    std::string out, second;
+  };
+  for (const Named& n : std::vector<Named>{{"book.img", "book-2.img"}, {"dir.d/book", "dir.d/book-2"},
+                                           {"a/.hidden", "a/.hidden-2"}, {"gpl", "gpl-2"}})
+    EXPECT_EQ(volume_name(n.out, 2), n.second);
+  // A book that fits is itself.
+  std::vector<BookSource> one = split_volumes(book_of({10}));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(build_book(one[0]).image, build_book(book_of({10})).image);
+}
+
+std::string many_pages(int pages) {
+  std::string text;
+  for (int p = 1; p <= pages; ++p) {
+    text += "Page " + std::to_string(p) + "\n";
+    for (int l = 0; l < 60; ++l) text += "words on a line of page " + std::to_string(p) + " and nothing more\n";
+    text += "\f";
+  }
+  return text;
+}
+
+TEST(VolumeSplit, TheCommandRefusesOrWritesVolumes) {
+  ScratchDir dir;
+  testing::write_file(dir / "long", many_pages(40));
+  testing::ProgramResult r = run_program(testing::bind_tool() + " build " + (dir / "long") + " -o " + (dir / "long.img"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bytes"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--split"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "long.img"));
+  r = run_program(testing::bind_tool() + " build " + (dir / "long") + " --split -o " + (dir / "long.img"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "long-1.img"));
+  EXPECT_TRUE(fs::exists(dir / "long-2.img"));
+  EXPECT_FALSE(fs::exists(dir / "long.img"));
+  // Volumes are never named after a device or standard output.
+  for (std::string out : {"/dev/null", "-"}) {
+    r = run_program(testing::bind_tool() + " build " + (dir / "long") + " --split -o " + out);
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_NE(r.err.find("must name a file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out + "-1"));
+  }
+  for (const char* volume : {"long-1.img", "long-2.img"}) {
+    LoadedBook book = load_book_file(dir / volume);
+    EXPECT_TRUE(book.error.empty()) << book.error;
+    r = run_program(testing::reader_tool() + " --book " + (dir / volume) + " --keys Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  // Volumes of a name without an extension, and of a Markdown book.
+  std::string markdown;
+  for (int c = 1; c <= 30; ++c) {
+    markdown += "# Part " + std::to_string(c) + "\n\n";
+    for (int p = 0; p < 60; ++p) markdown += "A paragraph of words that fill a few lines in the book.\n\n";
+  }
+  testing::write_file(dir / "long.md", markdown);
+  r = run_program(testing::bind_tool() + " build " + (dir / "long.md") + " --split -o " + (dir / "md"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* volume : {"md-1", "md-2"}) {
+    LoadedBook book = load_book_file(dir / volume);
+    ASSERT_TRUE(book.error.empty()) << book.error;
+    EXPECT_NE(title_of(book.image).find("(" + std::string(1, volume[3]) + "/"), std::string::npos) << title_of(book.image);
+  }
+}
+
+TEST(BindRules, EachInOneLine) {
+  ScratchDir dir;
+  testing::write_file(dir / "book.qbook", "\xEF\xBB\xBF@chapter A\nx\n");
+  testing::write_file(dir / "nul.qbook", "@chapter A\nab\ncd\xC3\xA9\0e\n"s);
+  testing::write_file(dir / "mz.qbook", "@jump 4D 5A 90\n@chapter A\nx\n");
+  testing::write_file(dir / "junk", std::string(2000, 'j'));
+  const std::string bind = testing::bind_tool() + " ";
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;  // in standard error, or standard output on success
+  };
+  const std::vector<Case> cases{
+      {"build " + (dir / "book.qbook") + " -o " + (dir / "bom.img"), 0, ""},
+      {"build " + (dir / "nul.qbook") + " -o " + (dir / "nul.img"), 1, "nul.qbook:3: a NUL byte at column 4"},
+      {"build " + (dir / "mz.qbook") + " -o " + (dir / "mz.img"), 1, "cannot begin with MZ"},
+      {"build /dev/zero -o " + (dir / "zero.img"), 1, "too large for a book source"},
+      {"build " + (dir / "book.qbook") + " --format program --reader /dev/zero -o " + (dir / "zero"), 1,
+       "is not a quire program"},
+      {"info " + (dir / "junk"), 1, "quire-bind: not a quire book: " + (dir / "junk") + ": "},
+      {"unpack " + (dir / "junk") + " -o " + (dir / "junk.qbook"), 1, "quire-bind: not a quire book: "},
+      {"build --help", 0, "--chapter-regex"},
+      {"unpack --help", 0, "Usage: quire-bind unpack BOOK -o SOURCE"},
+      {"export --help", 0, "Usage: quire-bind export BOOK --as text|html"},
+      {"info --help", 0, "Usage: quire-bind info BOOK"},
+      {"build " + (dir / "book.qbook") + " --chapter-regex x -o " + (dir / "x"), 2, "for plain text"},
+      {"build x.txt --chapter-regex '(' -o " + (dir / "x"), 2, "--chapter-regex ("},
+  };
+  for (const Case& c : cases) {
+    testing::ProgramResult r = run_program(bind + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    std::string said = c.status == 0 ? r.out : r.err;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.args << "\n" << said;
+    if (c.status == 1) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "nul.img"));
+  EXPECT_FALSE(fs::exists(dir / "junk.qbook"));
+  // A jump that begins with MZ is read once as the program's image, never as an executable.
+  testing::ProgramResult r = run_program(bind + "build " + (dir / "mz.qbook") + " --format program -o " + (dir / "mz"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run_program(testing::reader_tool() + " --book " + (dir / "mz") + " --keys Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Standard input as the source.
+  r = run_program("printf '# One\\n\\nText.\\n' | " + bind + "build - --from markdown -o " + (dir / "in.img") + " && " +
+                  testing::reader_tool() + " --book " + (dir / "in.img") + " --keys Home --dump text 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Text."), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace quire
