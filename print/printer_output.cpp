@@ -74,7 +74,6 @@ bool send_byte(Context& ctx, uint8_t ch) {
   }
 }
 
-
 }  // namespace
 
 void print_char(Context& ctx, uint8_t ch) {
