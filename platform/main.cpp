@@ -1,4 +1,5 @@
 // quire's entry: the command line, the book, the console, and the reader's run.
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ quire::LoadedBook own_book() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A printer command that ends before the printout does is a write error, not quire's end.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   quire::ParsedOptions parsed = quire::parse_command_line(args);
   if (!parsed.error.empty()) return fail(parsed.error + " (see quire --help)");

@@ -20,9 +20,10 @@ class TargetPorts : public PrinterPorts {
 
   // Opens the port's target at the printout's first byte, then writes the byte
   // unbuffered and reports what happened as the port's status bits.
-  uint8_t send(unsigned port, uint8_t byte) override;
-  // Closes every open target and waits for a command to finish with its input.
-  void end_printout() override;
+  uint8_t send(unsigned port, uint8_t byte, PortWait& wait) override;
+  // Closes every open target and waits for a command to finish with its input; a
+  // command still running when the wait is given up on gets SIGTERM, then SIGKILL.
+  void end_printout(PortWait& wait) override;
 
  private:
   // Why a byte did not go out, so each port can report it in its own status bits.
@@ -34,9 +35,9 @@ class TargetPorts : public PrinterPorts {
     pid_t command = -1;
   };
 
-  Outcome open_target(Target& t);
-  Outcome write_byte(Target& t, uint8_t byte);
-  void close_target(Target& t);
+  Outcome open_target(Target& t, PortWait& wait);
+  Outcome write_byte(Target& t, uint8_t byte, PortWait& wait);
+  void close_target(Target& t, PortWait& wait);
   int timeout_ms() const;
 
   std::array<Target, 4> targets_;

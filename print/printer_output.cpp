@@ -32,29 +32,45 @@ void show_box(Context& ctx, Text box, uint8_t attr) {
   ctx.console.present();
 }
 
+// Keys typed while printing are dropped, except an Esc, which stops the printout and
+// leaves whatever was typed behind it waiting. True when it found the Esc.
+bool stop_check(Context& ctx) {
+  while (ctx.console.key_waiting()) {
+    if (ctx.console.read_key().scan == scan::esc) {
+      ctx.image.set_byte(Field::print_aborted, 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A port that waits for its target checks the keyboard between slices of the wait, as
+// after every byte. A signal that ends quire is noticed there too: the console's check
+// for a key is where it is raised. Once the printout is stopped, nothing of it is waited
+// for, not even a command still at work on it.
+class StopKeyWait final : public PortWait {
+ public:
+  explicit StopKeyWait(Context& ctx) : ctx_(ctx) {}
+  bool stop_waiting() override { return aborted(ctx_.image) || stop_check(ctx_); }
+
+ private:
+  Context& ctx_;
+};
+
 // Sends the byte as the port's service would: a printer is tried until it reports
 // neither time-out nor I/O error or the tries run out, a serial port once.
 bool send_byte(Context& ctx, uint8_t ch) {
   ProgramImage& image = ctx.image;
+  StopKeyWait wait(ctx);
   unsigned port = image.word(Field::printer_port);
-  if (port >= 2) return (ctx.ports.send(port, ch) & port_status::com_failed) == 0;
+  if (port >= 2) return (ctx.ports.send(port, ch, wait) & port_status::com_failed) == 0;
   for (;;) {
-    uint8_t status = ctx.ports.send(port, ch);
+    uint8_t status = ctx.ports.send(port, ch, wait);
     if ((status & (port_status::lpt_time_out | port_status::lpt_io_error)) == 0) return true;
+    if (aborted(image)) return false;  // Esc while the port waited: no more tries
     auto left = static_cast<uint8_t>(image.byte(Field::retries_left) - 1);
     image.set_byte(Field::retries_left, left);
     if (left == 0) return false;
-  }
-}
-
-// Keys typed while printing are dropped, except an Esc, which stops the printout and
-// leaves whatever was typed behind it waiting.
-void stop_check(Context& ctx) {
-  while (ctx.console.key_waiting()) {
-    if (ctx.console.read_key().scan == scan::esc) {
-      ctx.image.set_byte(Field::print_aborted, 1);
-      return;
-    }
   }
 }
 
@@ -67,6 +83,8 @@ void print_char(Context& ctx, uint8_t ch) {
     if (aborted(image)) break;
     show_box(ctx, fixed_text(printing_box), image.colour(4));
     if (send_byte(ctx, ch)) break;
+    // The Esc came while the port waited; like the stop check, leave the keys behind it.
+    if (aborted(image)) return;
     show_box(ctx, fixed_text(print_error_box), error_attr);
     beep(ctx.console);
     uint8_t answer = ctx.console.read_key().scan;
@@ -76,6 +94,11 @@ void print_char(Context& ctx, uint8_t ch) {
     }
   }
   stop_check(ctx);
+}
+
+void end_printout(Context& ctx) {
+  StopKeyWait wait(ctx);
+  ctx.ports.end_printout(wait);
 }
 
 void print_chapter(Context& ctx, unsigned i) {

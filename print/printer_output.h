@@ -13,7 +13,12 @@ namespace quire {
 void print_chapter(Context& ctx, unsigned i);
 
 // One byte of the printout, through the retries and the error prompt, then the stop
-// check. Once print_aborted is set nothing more is sent or drawn.
+// check. Once print_aborted is set nothing more is sent or drawn. While a port waits for
+// its target, the keyboard is checked as the stop check does.
 void print_char(Context& ctx, uint8_t ch);
+
+// The printout is over: the ports close their targets. A command that has not finished
+// with its input is waited for until Esc, or not at all once the printout was stopped.
+void end_printout(Context& ctx);
 
 }  // namespace quire

@@ -66,7 +66,7 @@ void print_range(Context& ctx) {
     print_chapter(ctx, selected_chapter(image));
   }
   // The target closes now, so this printout reaches the printer as one job.
-  ctx.ports.end_printout();
+  end_printout(ctx);
 }
 
 // What follows a key: the whole dialog again (a margin change blanks the number's field

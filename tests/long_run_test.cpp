@@ -112,12 +112,12 @@ class RandomConsole : public ScriptedConsole {
 // byte in 997 fails, to bring up PRINT ERROR now and then.
 class SinkPorts : public PrinterPorts {
  public:
-  uint8_t send(unsigned port, uint8_t) override {
+  uint8_t send(unsigned port, uint8_t, PortWait&) override {
     bool fail = ++sent_ % 997 == 0;
     if (port < 2) return fail ? port_status::lpt_io_error : port_status::lpt_selected;
     return fail ? port_status::com_failed : port_status::com_ready;
   }
-  void end_printout() override {}
+  void end_printout(PortWait&) override {}
   unsigned long sent() const { return sent_; }
 
  private:

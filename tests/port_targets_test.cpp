@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/port_targets.h"
@@ -23,12 +25,14 @@
 #include "support/printout.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
+#include "support/tmux_pane.h"
 
 namespace quire {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::book_lines;
+using testing::eventually;
 using testing::expected_chapter;
 using testing::make_book;
 using testing::read_file;
@@ -36,6 +40,32 @@ using testing::write_file;
 using testing::Reader;
 
 constexpr unsigned lpt1 = 0, lpt2 = 1, com1 = 2;
+
+// A user who never presses a key: every wait runs its full time.
+struct Patient final : PortWait {
+  bool stop_waiting() override { return false; }
+} patient;
+
+// A user who pressed Esc before the wait began: the first question stops it.
+struct StopAtOnce final : PortWait {
+  unsigned asked = 0;
+  bool stop_waiting() override {
+    ++asked;
+    return true;
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+// Far above the few slices a wait that listens needs, far below the time-outs and the
+// commands' sleeps used with it: a wait that does not listen fails instead of hanging.
+constexpr auto hang_bound = std::chrono::seconds(2);
+
+// Gone, or a zombie whose parent has not reaped it yet: in either case it runs no more.
+bool has_ended(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && stat.compare(paren, 3, ") Z") == 0);
+}
 
 struct TempDir {
   fs::path path;
@@ -54,7 +84,7 @@ struct TempDir {
 uint8_t send_text(PrinterPorts& ports, unsigned port, const std::string& text) {
   uint8_t ok = port < 2 ? port_status::lpt_selected : port_status::com_ready;
   for (char c : text) {
-    uint8_t status = ports.send(port, static_cast<uint8_t>(c));
+    uint8_t status = ports.send(port, static_cast<uint8_t>(c), patient);
     if (status != ok) return status;
   }
   return ok;
@@ -67,38 +97,38 @@ TEST(PortTargets, RegularFileIsCreatedThenAppendedTo) {
   std::string file = dir / "printout.txt";
   TargetPorts ports({file, "", "", ""}, 2.0);
   EXPECT_EQ(send_text(ports, lpt1, "first\r\n"), port_status::lpt_selected);
-  ports.end_printout();
+  ports.end_printout(patient);
   EXPECT_EQ(read_file(file), "first\r\n");
   write_file(file, read_file(file) + "by hand\n");
   EXPECT_EQ(send_text(ports, lpt1, "second\f"), port_status::lpt_selected);
-  ports.end_printout();
+  ports.end_printout(patient);
   EXPECT_EQ(read_file(file), "first\r\nby hand\nsecond\f");
 }
 
 TEST(PortTargets, WriteFailuresReportTheIoErrorBitOfEachPort) {
   TargetPorts ports({"", "/dev/full", "/dev/full", ""}, 2.0);
-  EXPECT_EQ(ports.send(lpt2, 'x'), port_status::lpt_io_error);
-  EXPECT_EQ(ports.send(lpt2, 'x'), port_status::lpt_io_error);
-  EXPECT_EQ(ports.send(com1, 'x'), port_status::com_failed);
-  EXPECT_EQ(ports.send(7, 'x'), port_status::com_failed);  // no such port
+  EXPECT_EQ(ports.send(lpt2, 'x', patient), port_status::lpt_io_error);
+  EXPECT_EQ(ports.send(lpt2, 'x', patient), port_status::lpt_io_error);
+  EXPECT_EQ(ports.send(com1, 'x', patient), port_status::com_failed);
+  EXPECT_EQ(ports.send(7, 'x', patient), port_status::com_failed);  // no such port
 }
 
 TEST(PortTargets, FailedOpenIsTriedAgainOnRetry) {
   TempDir dir;
   std::string file = dir / "later/printout.txt";
   TargetPorts ports({file, "", "", ""}, 2.0);
-  EXPECT_EQ(ports.send(lpt1, 'a'), port_status::lpt_io_error);
+  EXPECT_EQ(ports.send(lpt1, 'a', patient), port_status::lpt_io_error);
   fs::create_directory(dir / "later");
-  EXPECT_EQ(ports.send(lpt1, 'a'), port_status::lpt_selected);
-  ports.end_printout();
+  EXPECT_EQ(ports.send(lpt1, 'a', patient), port_status::lpt_selected);
+  ports.end_printout(patient);
   EXPECT_EQ(read_file(file), "a");
 }
 
 TEST(PortTargets, MissingDeviceIsAnErrorNotANewFile) {
   const std::string device = "/dev/quire-test-no-such-port";
   TargetPorts ports({device, "", "", ""}, 2.0);
-  EXPECT_EQ(ports.send(lpt1, 'a'), port_status::lpt_io_error);
-  ports.end_printout();
+  EXPECT_EQ(ports.send(lpt1, 'a', patient), port_status::lpt_io_error);
+  ports.end_printout(patient);
   EXPECT_FALSE(fs::exists(device));
 }
 
@@ -109,7 +139,7 @@ TEST(PortTargets, CommandReceivesThePrintoutAsOneJob) {
   std::string every_byte;
   for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
   EXPECT_EQ(send_text(ports, 3, every_byte), port_status::com_ready);
-  ports.end_printout();  // waits for the command: its output is complete now
+  ports.end_printout(patient);  // waits for the command: its output is complete now
   EXPECT_EQ(read_file(out), every_byte);
   EXPECT_EQ(read_file(out + ".end"), "done\n");
   EXPECT_TRUE(no_children_left());
@@ -120,8 +150,8 @@ TEST(PortTargets, CommandThatExitsEarlyGivesAWriteError) {
   // The pipe takes bytes until it is full or the command is gone; then every byte fails.
   uint8_t status = send_text(ports, lpt1, std::string(1 << 20, 'x'));
   EXPECT_EQ(status, port_status::lpt_io_error);
-  EXPECT_EQ(ports.send(lpt1, 'x'), port_status::lpt_io_error);
-  ports.end_printout();
+  EXPECT_EQ(ports.send(lpt1, 'x', patient), port_status::lpt_io_error);
+  ports.end_printout(patient);
   EXPECT_TRUE(no_children_left());
 }
 
@@ -130,15 +160,15 @@ TEST(PortTargets, FifoWithoutReaderTimesOutUntilOneComes) {
   std::string fifo = dir / "printer";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   TargetPorts ports({fifo, "", fifo, ""}, 0.2);
-  EXPECT_EQ(ports.send(lpt1, 'a'), port_status::lpt_time_out);
-  EXPECT_EQ(ports.send(com1, 'a'), port_status::com_failed);
+  EXPECT_EQ(ports.send(lpt1, 'a', patient), port_status::lpt_time_out);
+  EXPECT_EQ(ports.send(com1, 'a', patient), port_status::com_failed);
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(ports.send(lpt1, 'b'), port_status::lpt_selected);
+  EXPECT_EQ(ports.send(lpt1, 'b', patient), port_status::lpt_selected);
   char got = 0;
   EXPECT_EQ(read(reader, &got, 1), 1);
   EXPECT_EQ(got, 'b');
-  ports.end_printout();
+  ports.end_printout(patient);
   close(reader);
 }
 
@@ -152,13 +182,116 @@ TEST(PortTargets, FifoWhoseReaderStopsReadingTimesOut) {
   size_t sent = 0;
   uint8_t status = port_status::lpt_selected;
   while (status == port_status::lpt_selected && sent < (size_t{8} << 20)) {
-    status = ports.send(lpt1, 'x');
+    status = ports.send(lpt1, 'x', patient);
     ++sent;
   }
   EXPECT_EQ(status, port_status::lpt_time_out);
   EXPECT_GT(sent, 4096u);  // the FIFO's buffer filled first
-  ports.end_printout();
+  ports.end_printout(patient);
   close(reader);
+}
+
+TEST(PortTargets, AByteThatWaitsForItsTargetStopsWhenAsked) {
+  TempDir dir;
+  std::string fifo = dir / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TargetPorts ports({fifo, "", "", ""}, 30);
+  StopAtOnce stop;
+
+  // Nobody opens the FIFO: the open waits.
+  auto start = Clock::now();
+  EXPECT_EQ(ports.send(lpt1, 'a', stop), port_status::lpt_time_out);
+  EXPECT_LT(Clock::now() - start, hang_bound);
+  EXPECT_EQ(stop.asked, 1u);
+
+  // A reader that takes nothing: the FIFO fills, then the next byte waits.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string sent;
+  uint8_t status = port_status::lpt_selected;
+  start = Clock::now();
+  while (sent.size() < (size_t{8} << 20)) {
+    auto byte = static_cast<char>(sent.size() % 251);
+    status = ports.send(lpt1, static_cast<uint8_t>(byte), stop);
+    if (status != port_status::lpt_selected) break;
+    sent += byte;
+  }
+  EXPECT_EQ(status, port_status::lpt_time_out);
+  EXPECT_LT(Clock::now() - start, hang_bound);
+  EXPECT_EQ(stop.asked, 2u);
+  ports.end_printout(stop);
+
+  // What the target holds is what was reported sent: each byte once, in order.
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  EXPECT_EQ(got, sent);
+  close(reader);
+}
+
+TEST(PortTargets, ACommandThatDoesNotFinishIsStoppedWhenAsked) {
+  struct Case {
+    const char* what;
+    std::string command;  // notes in PID the process that must end
+  } cases[] = {
+      {"ends on SIGTERM", "echo $$ > PID; exec sleep 30"},
+      // Deaf to SIGTERM, and the sleep is a child of the shell: SIGKILL for the group.
+      {"ignores SIGTERM", "trap '' TERM; sleep 30 & echo $! > PID; wait"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string command = c.command;
+    command.replace(command.find("PID"), 3, "'" + (dir / "pid") + "'");
+    TargetPorts ports({"|" + command, "", "", ""}, 2.0);
+    ASSERT_EQ(send_text(ports, lpt1, "a few bytes"), port_status::lpt_selected);
+    ASSERT_TRUE(eventually([&] { return !read_file(dir / "pid").empty(); }));
+    StopAtOnce stop;
+    auto start = Clock::now();
+    ports.end_printout(stop);
+    EXPECT_LT(Clock::now() - start, hang_bound);
+    EXPECT_GE(stop.asked, 1u);
+    EXPECT_TRUE(no_children_left());
+    pid_t pid = std::stoi(read_file(dir / "pid"));
+    EXPECT_TRUE(eventually([&] { return has_ended(pid); }));
+  }
+}
+
+TEST(PortTargets, AMissingDeviceIsNotCreatedHoweverItIsSpelled) {
+  TempDir dir;
+  const std::string name = "quire-test-no-such-port";
+  const std::string device = "/dev/" + name;
+  fs::create_directory_symlink("/dev", dir / "devices");
+  fs::create_symlink(device, dir / "printer");  // a link to the missing device
+  fs::create_symlink("printer", dir / "link-to-link");
+  fs::create_symlink(dir / "elsewhere.txt", dir / "to-a-file");  // missing, outside /dev
+  struct Case {
+    std::string spelling;
+    std::string lands;  // where a created file would be
+    bool created;
+  } cases[] = {
+      {device, device, false},
+      {"//dev/" + name, device, false},
+      {"///dev//" + name, device, false},
+      {"/./dev/./" + name, device, false},
+      {"/tmp/../dev/" + name, device, false},
+      {fs::relative(device, fs::current_path()).string(), device, false},
+      {dir / ("devices/" + name), device, false},
+      {dir / "printer", device, false},
+      {dir / "link-to-link", device, false},
+      // Outside /dev every spelling still makes its file, through a link too.
+      {"/" + (dir / "./new.txt"), dir / "new.txt", true},
+      {dir / "to-a-file", dir / "elsewhere.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spelling);
+    TargetPorts ports({c.spelling, "", "", ""}, 2.0);
+    uint8_t status = ports.send(lpt1, 'a', patient);
+    ports.end_printout(patient);
+    EXPECT_EQ(status, c.created ? port_status::lpt_selected : port_status::lpt_io_error);
+    EXPECT_EQ(fs::exists(c.lands), c.created);
+    fs::remove(c.lands);
+  }
 }
 
 TEST(PortTargets, PseudoTerminalAsSerialPortKeepsItsSettings) {
@@ -176,7 +309,7 @@ TEST(PortTargets, PseudoTerminalAsSerialPortKeepsItsSettings) {
   TargetPorts ports({"", "", name, ""}, 2.0);
   const std::string text = "ATZ\r\n\f\x1b\xff";
   EXPECT_EQ(send_text(ports, com1, text), port_status::com_ready);
-  ports.end_printout();
+  ports.end_printout(patient);
 
   std::string got;
   char buf[64];
@@ -303,6 +436,98 @@ TEST(PortTargets, PrintsThroughCupsExactly) {
   EXPECT_EQ(cups.receive_job(std::chrono::seconds(30)), expected);
 }
 
+// A user who presses Esc the moment `now` first says so, and only then.
+class EscWhen : public ScriptedConsole {
+ public:
+  explicit EscWhen(std::function<bool()> now) : ScriptedConsole(testing::keys("Enter")), now_(std::move(now)) {}
+  bool key_waiting() override {
+    if (!pressed_ && now_()) {
+      pressed_ = true;
+      add_keys(testing::keys("Esc"));
+    }
+    return ScriptedConsole::key_waiting();
+  }
+
+ private:
+  std::function<bool()> now_;
+  bool pressed_ = false;
+};
+
+// A printout larger than a pipe holds: 900 lines behind a margin of 70.
+ProgramImage long_chapter_book() {
+  return make_book(1, [](unsigned) { return 900u; }, [](ProgramImage& head) {
+    head.set_word(Field::left_margin, 70);
+  });
+}
+
+std::string long_chapter_printout() {
+  testing::PrintLayout layout;
+  layout.margin = 70;
+  return expected_chapter(layout, 1, book_lines(1, 900));
+}
+
+TEST(PortTargets, EscWhileAByteWaitsLeavesTheFirstBytesOnce) {
+  TempDir dir;
+  std::string fifo = dir / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  std::string whole = long_chapter_printout();
+  ASSERT_GT(whole.size(), static_cast<size_t>(capacity));
+
+  // The check after the byte that fills the FIFO finds no key; the next byte waits, and
+  // the wait's own check finds the Esc.
+  int asked_while_full = 0;
+  EscWhen console([&] {
+    int held = 0;
+    ioctl(reader, FIONREAD, &held);
+    return held >= capacity && ++asked_while_full == 2;
+  });
+  ProgramImage image = long_chapter_book();
+  TargetPorts ports({fifo, "", "", ""}, 5.0);
+  SaveArea save_area;
+  Context ctx{image, console, ports, save_area};
+  printout_dialog(ctx);
+
+  EXPECT_EQ(image.byte(Field::print_aborted), 1);
+  EXPECT_EQ(console.bells(), 0u);  // stopped, not failed: no PRINT ERROR
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  EXPECT_EQ(got, whole.substr(0, static_cast<size_t>(capacity)));
+  close(reader);
+}
+
+TEST(PortTargets, EscStopsACommandThatHoldsThePrintout) {
+  std::string printout = expected_chapter({}, 1, book_lines(1, 3));
+  struct Case {
+    const char* when;
+    size_t esc_at;  // the how-manyth question for a key brings the Esc
+  } cases[] = {
+      // The dialog asks once for its Enter, then the stop check once after each byte.
+      {"Esc while the command is waited for", 1 + printout.size() + 1},
+      {"Esc while printing: the command is not waited for", 1 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    TempDir dir;
+    size_t asked = 0;
+    EscWhen console([&] { return ++asked == c.esc_at; });
+    ProgramImage image = make_book(1, 3);
+    TargetPorts ports({"|echo $$ > '" + (dir / "pid") + "'; exec sleep 30", "", "", ""}, 2.0);
+    SaveArea save_area;
+    Context ctx{image, console, ports, save_area};
+    auto start = Clock::now();
+    printout_dialog(ctx);
+    EXPECT_LT(Clock::now() - start, hang_bound);
+    EXPECT_EQ(image.byte(Field::print_aborted), 1);
+    EXPECT_TRUE(no_children_left());
+    EXPECT_EQ(console.keys_left(), 0u);
+  }
+}
+
 // The quire binary's own output: the screen it prints with --keys.
 std::string run_quire(const std::string& args) {
   std::string out;
@@ -322,6 +547,21 @@ TEST(PortTargets, QuirePrintsTheChapterToItsLpt1File) {
   EXPECT_NE(run_quire(opts + "p").find("PRINTOUT"), std::string::npos);
   run_quire(opts + "p,Enter");
   EXPECT_EQ(read_file(dir / "lpt1.txt"), expected_chapter({}, 1, book_lines(1, 3)));
+}
+
+// A command that ends before the printout does is a printer that fails, in the program as
+// started from its own entry: PRINT ERROR, not a process killed by SIGPIPE.
+TEST(PortTargets, QuireShowsPrintErrorWhenItsCommandEndsEarly) {
+  TempDir dir;
+  std::string book = dir / "book.img";
+  ProgramImage image = long_chapter_book();
+  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  // The tests ignore SIGPIPE themselves, and what they start would inherit that.
+  testing::ProgramResult r = testing::run_program("env --default-signal=PIPE " + testing::shell_quote(QUIRE_BINARY) +
+                                                  " --book " + testing::shell_quote(book) +
+                                                  " --lpt1 '|true' --keys p,Enter");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("PRINT ERROR"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ struct FailingPorts : FakePorts {
   size_t at = 0;
   unsigned failures = 0;
   size_t taken = 0;  // bytes that went through
-  uint8_t send(unsigned port, uint8_t byte) override {
+  uint8_t send(unsigned port, uint8_t byte, PortWait& wait) override {
     if (taken == at && failures > 0) {
       --failures;
       return port < 2 ? port_status::lpt_io_error : port_status::com_failed;
     }
     ++taken;
-    return FakePorts::send(port, byte);
+    return FakePorts::send(port, byte, wait);
   }
 };
 

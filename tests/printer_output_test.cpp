@@ -22,9 +22,9 @@ using testing::Reader;
 // Counts every try, successful or not.
 struct CountingPorts : FakePorts {
   unsigned tries = 0;
-  uint8_t send(unsigned port, uint8_t byte) override {
+  uint8_t send(unsigned port, uint8_t byte, PortWait& wait) override {
     ++tries;
-    return FakePorts::send(port, byte);
+    return FakePorts::send(port, byte, wait);
   }
 };
 

@@ -25,8 +25,8 @@ struct TypingPorts : FakePorts {
   size_t count = 0;
   TypingPorts(ScriptedConsole& c, size_t byte, std::string_view list)
       : console(c), at(byte), typed(keys(list)) {}
-  uint8_t send(unsigned port, uint8_t byte) override {
-    uint8_t status = FakePorts::send(port, byte);
+  uint8_t send(unsigned port, uint8_t byte, PortWait& wait) override {
+    uint8_t status = FakePorts::send(port, byte, wait);
     if (++count == at) console.add_keys(typed);
     return status;
   }

@@ -125,8 +125,8 @@ std::string key_mix(size_t presses) {
 
 // A printer that takes every byte and keeps none.
 struct SinkPorts : PrinterPorts {
-  uint8_t send(unsigned, uint8_t) override { return port_status::lpt_selected; }
-  void end_printout() override {}
+  uint8_t send(unsigned, uint8_t, PortWait&) override { return port_status::lpt_selected; }
+  void end_printout(PortWait&) override {}
 };
 
 void BM_AllocationsDuringKeys(benchmark::State& state) {

@@ -30,7 +30,7 @@ ProgramImage make_book(unsigned chapters, unsigned lines_each) {
   return make_book(chapters, [lines_each](unsigned) { return lines_each; });
 }
 
-uint8_t FakePorts::send(unsigned port, uint8_t byte) {
+uint8_t FakePorts::send(unsigned port, uint8_t byte, PortWait&) {
   uint8_t status = port < 2 ? port_status::lpt_selected : port_status::com_ready;
   if (!statuses.empty()) {
     status = statuses.front();

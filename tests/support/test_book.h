@@ -24,8 +24,8 @@ ProgramImage make_book(unsigned chapters, unsigned lines_each = 30);
 // Ports that record every byte and answer with queued statuses (healthy when none).
 class FakePorts : public PrinterPorts {
  public:
-  uint8_t send(unsigned port, uint8_t byte) override;
-  void end_printout() override { ++printouts_ended; }
+  uint8_t send(unsigned port, uint8_t byte, PortWait& wait) override;
+  void end_printout(PortWait&) override { ++printouts_ended; }
 
   std::vector<uint8_t> sent[4];
   std::deque<uint8_t> statuses;  // the status of each next send, in order

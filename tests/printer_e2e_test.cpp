@@ -1,0 +1,118 @@
+// quire in a real terminal, printing to targets that never take the printout: a command
+// that does not end, a FIFO nobody opens. Esc and signals still act at once, and the
+// shell gets its terminal back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "support/run_program.h"
+#include "support/tmux_pane.h"
+
+namespace quire::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A bounded wait: true as soon as `done`, false once `limit` has passed without it.
+bool within(milliseconds limit, const std::function<bool()>& done) {
+  auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return done();
+}
+
+bool process_gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
+
+bool shows(const TmuxPane& pane, const std::string& text) { return pane.screen().find(text) != std::string::npos; }
+
+// Opens the printout dialog and starts the printout; true once the PRINTING box shows.
+bool start_printout(const TmuxPane& pane) {
+  pane.send_bytes("p");
+  if (!eventually([&] { return shows(pane, "PRINTOUT"); })) return false;
+  pane.send_bytes("\r");
+  return eventually([&] { return shows(pane, "PRINTING"); });
+}
+
+// A quire that did not answer in time, and the command it did not stop, would stay for
+// hours: killed when the test ends, if they are still the programs the test started.
+class KillAtEnd {
+ public:
+  KillAtEnd(pid_t pid, std::string program) : pid_(pid), program_(std::move(program)) {}
+  ~KillAtEnd() {
+    std::string cmdline = read_file("/proc/" + std::to_string(pid_) + "/cmdline");
+    if (cmdline.compare(0, program_.size() + 1, program_ + '\0') == 0) kill(pid_, SIGKILL);
+  }
+  KillAtEnd(const KillAtEnd&) = delete;
+  KillAtEnd& operator=(const KillAtEnd&) = delete;
+
+ private:
+  pid_t pid_;
+  std::string program_;
+};
+
+TEST(PrinterEndToEnd, EscOrSignalEndsTheWaitForACommandThatDoesNotFinish) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  for (bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "Esc");
+    std::string pid_file = temp_path(by_signal ? "signalled.pid" : "escaped.pid");
+    std::remove(pid_file.c_str());
+    PaneSetup setup;
+    setup.args = {"--lpt1", "|echo $$ > " + shell_quote(pid_file) + "; exec sleep 600"};
+    TmuxPane pane(setup);
+    ShellScreen before = wait_for_shell(pane);
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+    // The chapter fits in the pipe: the printout is sent, and quire waits for the command.
+    ASSERT_TRUE(start_printout(pane)) << pane.screen();
+    ASSERT_TRUE(eventually([&] { return !read_file(pid_file).empty(); }));
+    pid_t command = std::stoi(read_file(pid_file));
+    KillAtEnd command_guard(command, "sleep");
+    KillAtEnd quire_guard(pane.quire_pid(), QUIRE_BINARY);
+
+    if (by_signal) {
+      ASSERT_EQ(kill(pane.quire_pid(), SIGTERM), 0);
+      ASSERT_TRUE(within(milliseconds(1000), [&] { return pane.has("status"); }))
+          << "quire did not end within 1 s of SIGTERM";
+    } else {
+      pane.send_bytes("\x1b");
+      // Gone, not a zombie: quire reaped it.
+      ASSERT_TRUE(within(milliseconds(1000), [&] { return process_gone(command); }))
+          << "the command was not stopped within 1 s of Esc";
+      EXPECT_TRUE(eventually([&] { return !shows(pane, "PRINTING"); })) << pane.screen();
+      pane.send_bytes("\x1b");
+    }
+    expect_shell_back(pane, before);
+    EXPECT_TRUE(eventually([&] { return process_gone(command); }));
+  }
+}
+
+TEST(PrinterEndToEnd, EscStopsAByteWaitingForAFifoNobodyOpens) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string fifo = temp_path("unopened.fifo");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PaneSetup setup;
+  setup.args = {"--lpt1", fifo, "--print-timeout", "3600"};
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  ASSERT_TRUE(start_printout(pane)) << pane.screen();
+  KillAtEnd quire_guard(pane.quire_pid(), QUIRE_BINARY);
+  pane.send_bytes("\x1b");
+  // Esc is read within a tenth of a second; the bound only keeps a deaf wait from hanging.
+  ASSERT_TRUE(within(milliseconds(2000), [&] { return !shows(pane, "PRINTING"); })) << pane.screen();
+  pane.send_bytes("\x1b");
+  expect_shell_back(pane, before);
+  std::remove(fifo.c_str());
+}
+
+}  // namespace
+}  // namespace quire::testing
