@@ -59,20 +59,30 @@ std::string reader_beside_this_program() {
 }
 
 std::string write_whole_file(const std::string& path, const Bytes& bytes, bool executable) {
+  return write_whole_file(
+      path, [&bytes](const ByteWriter& write) { return write({reinterpret_cast<const char*>(bytes.data()), bytes.size()}); },
+      executable);
+}
+
+std::string write_whole_file(const std::string& path, const ByteProducer& produce, bool executable) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return path + ": cannot be written: " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  int write_error = 0;
+  auto write = [fd, &write_error](std::string_view piece) {
+    for (size_t done = 0; done < piece.size() && write_error == 0;) {
+      ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) write_error = n < 0 ? errno : ENOSPC;
+      else done += static_cast<size_t>(n);
+    }
+    return write_error == 0;
+  };
+  bool produced = produce(write);
   mode_t mask = umask(0);
   umask(mask);
-  bool ok = done == bytes.size() && fchmod(fd, (executable ? 0777 : 0666) & ~mask) == 0 && fsync(fd) == 0;
-  int error = errno;
+  bool ok = produced && write_error == 0 && fchmod(fd, (executable ? 0777 : 0666) & ~mask) == 0 && fsync(fd) == 0;
+  int error = write_error != 0 ? write_error : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;

@@ -152,13 +152,21 @@ int unpack(const Arguments& a) {
   return write_output(a.out, source.source);
 }
 
+// Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
   std::optional<quire::ProgramImage> image = read_book(a.input, true);
   if (!image) return book_problem;
-  if (*a.as == "html") return write_output(a.out, quire::book_html(*image));
-  quire::Bytes printout = quire::book_printout(*image);
-  return write_output(a.out, std::string(printout.begin(), printout.end()));
+  const bool html = *a.as == "html";
+  auto produce = [&](const quire::ByteWriter& write) {
+    return html ? quire::write_book_html(*image, write) : quire::write_book_printout(*image, write);
+  };
+  if (a.out && *a.out != "-") {
+    std::string error = quire::write_whole_file(*a.out, produce, false);
+    return error.empty() ? 0 : fault(error);
+  }
+  bool written = produce([](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); });
+  return written && std::fflush(stdout) == 0 ? 0 : fault("standard output cannot be written");
 }
 
 int info(const Arguments& a) {
