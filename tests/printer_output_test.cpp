@@ -61,6 +61,19 @@ TEST(PrintChapter, HeadingCarriesTheTitleWithoutCodesAndTheFullNumber) {
   EXPECT_EQ(r.ports.text(0), expected_chapter({"The Guide", 1, false}, 12, {"c12 l1"}));
 }
 
+// Where the number gains a digit, and the zeros inside it.
+TEST(PrintChapter, HeadingNumberHasEveryDigit) {
+  Reader r(make_book(1000, 1));
+  for (unsigned number : {9u, 10u, 99u, 100u, 101u, 102u, 103u, 104u, 105u, 106u, 107u, 108u, 109u, 110u, 1000u}) {
+    r.ports.sent[0].clear();
+    print_chapter(r.ctx, number - 1);
+    const std::string printout = r.ports.text(0);
+    const size_t heading = printout.find("\r\n") + 2;
+    EXPECT_EQ(printout.substr(heading, printout.find("\r\n", heading) - heading),
+              "  Test Book    Chapter " + std::to_string(number));
+  }
+}
+
 TEST(PrintChapter, UsesItsOwnTextWidthForTheRule) {
   Reader r(make_book(1, 1));
   r.image.set_word(Field::text_width, 5);
