@@ -102,7 +102,7 @@ std::string source_line(std::span<const uint8_t> line) {
       uint8_t c = item.value;
       // A run byte shown through # is what the builder makes of its character.
       if (c == '[' || (c == ' ' && t.peek() == 0)) out += escape(stored);
-      else out += is_run_byte(c) ? glyph(c) : "#" + glyph(c);
+      else out += encoding::is_run_byte(c) ? glyph(c) : "#" + glyph(c);
     } else {  // a character, or the bytes of a ~ code as they stand
       for (uint8_t b : stored) {
         if (out.empty() && b == '@') out += '@';

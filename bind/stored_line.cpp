@@ -2,14 +2,16 @@
 
 namespace quire {
 
+using namespace encoding;
+
 void put_blanks(Bytes& out, unsigned blanks) {
   while (blanks > 0) {
     unsigned n = blanks > longest_long_run ? longest_long_run : blanks;
     if (n <= 2) out.insert(out.end(), n, ' ');
-    else if (n < longest_short_run) out.push_back(static_cast<uint8_t>(run_lead + n));
+    else if (n < longest_short_run) out.push_back(static_cast<uint8_t>(long_run + n));
     else {
-      out.push_back(run_lead);
-      out.push_back(static_cast<uint8_t>(encoding::run_count_base + n));
+      out.push_back(long_run);
+      out.push_back(static_cast<uint8_t>(run_count_base + n));
     }
     blanks -= n;
   }
@@ -22,7 +24,7 @@ void LineWriter::flush() {
 
 void LineWriter::character(uint8_t b) {
   flush();
-  if (is_run_byte(b)) out_.push_back(encoding::markup_escape);
+  if (is_run_byte(b)) out_.push_back(markup_escape);
   out_.push_back(b);
 }
 

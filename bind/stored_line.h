@@ -11,11 +11,6 @@
 
 namespace quire {
 
-using encoding::is_run_byte;
-inline constexpr uint8_t run_lead = encoding::long_run;
-inline constexpr uint8_t longest_short_run = encoding::longest_short_run;
-inline constexpr unsigned longest_long_run = encoding::longest_long_run;
-
 // The one form quire-bind writes for n blanks: one or two blanks as they are, 3 to 7 in
 // one byte, 8 or more in the two-byte form (a run too long for one form is split).
 void put_blanks(Bytes& out, unsigned blanks);
