@@ -116,6 +116,64 @@ std::string screen_text(const std::vector<Row>& rows) {
   return trimmed(out);
 }
 
+// A book of one chapter: each line followed by a marker line, and a page of markers at
+// the end so that every line can be scrolled to the top.
+ProgramImage marked_book(const std::vector<Bytes>& lines) {
+  BookChapter chapter{bytes_of("Lines"), {}};
+  for (const Bytes& line : lines) {
+    chapter.lines.push_back(line);
+    chapter.lines.push_back(Bytes{marker});
+  }
+  for (int n = 0; n < page_rows; ++n) chapter.lines.push_back(Bytes{marker});
+  WrittenImage written = write_image(default_image_head(), std::vector<BookChapter>{chapter});
+  EXPECT_EQ(written.error, "");
+  return ProgramImage(written.bytes);
+}
+
+// The screen rows of each line of a marked book, from the chapter view scrolled to it.
+std::vector<std::vector<Row>> screen_groups(const ProgramImage& book, size_t lines) {
+  ProgramImage shown = book;
+  WatchedConsole console(testing::keys("Down*" + std::to_string(2 * lines)));
+  testing::FakePorts ports;
+  SaveArea save_area;
+  Context ctx{shown, console, ports, save_area};
+  EXPECT_THROW(run_reader(ctx, "1"), ConsoleClosed);
+  EXPECT_EQ(console.shots.size(), 2 * lines + 1);
+  std::vector<std::vector<Row>> groups;
+  for (size_t j = 0; j < lines && 2 * j < console.shots.size(); ++j) groups.push_back(rows_before_marker(console.shots[2 * j]));
+  return groups;
+}
+
+// The web page's rows of each line of a marked book, split at the marker rows.
+std::vector<std::vector<Row>> page_groups(const ProgramImage& book, size_t lines) {
+  std::vector<std::vector<Row>> groups(1);
+  for (const Row& row : html_rows(book_html(book))) {
+    if (!row.empty() && row[0].character == marker) groups.emplace_back();
+    else groups.back().push_back(row);
+  }
+  groups.resize(lines);
+  return groups;
+}
+
+Row row_of(const std::string& text, uint8_t attr = 0x17) {
+  Row row;
+  for (char c : text + std::string(row_cells - text.size(), ' ')) row.push_back({static_cast<uint8_t>(c), attr});
+  return row;
+}
+
+// A line wider than its row, whose run is clipped at the row's end: the page once added
+// a row holding the run's lost blank.
+TEST(ExportsAgainstTheScreen, ARunClippedAtTheRowsEndIsClippedOnThePageToo) {
+  const std::vector<Bytes> lines{bytes_of(std::string(71, 'A') + "\xE8" "CCCCC"), bytes_of(std::string(78, 'x'))};
+  const ProgramImage book = marked_book(lines);
+  const std::vector<std::vector<Row>> expected{
+      {row_of(std::string(71, 'A')), row_of("CCCCC")},
+      {row_of(std::string(78, 'x')), row_of("")},  // the NUL read on a row of its own
+  };
+  EXPECT_EQ(screen_groups(book, lines.size()), expected);
+  EXPECT_EQ(page_groups(book, lines.size()), expected);
+}
+
 TEST(ExportsAgainstTheScreen, RandomLinesShowAndPrintAsTheReaderDraws) {
   testing::RandomLines random(2024);
   size_t lines_seen = 0, lines_printed_alike = 0;
@@ -123,47 +181,25 @@ TEST(ExportsAgainstTheScreen, RandomLinesShowAndPrintAsTheReaderDraws) {
   for (int book = 0; book < 4; ++book) {
     SCOPED_TRACE(::testing::Message() << "book " << book);
     std::vector<Bytes> lines;
-    BookChapter chapter{bytes_of("Random"), {}};
-    for (int n = 0; n < 800; ++n) {
-      lines.push_back(random.next(60));
-      chapter.lines.push_back(lines.back());
-      chapter.lines.push_back(Bytes{marker});
-    }
-    for (int n = 0; n < page_rows; ++n) chapter.lines.push_back(Bytes{marker});
-    WrittenImage written = write_image(default_image_head(), std::vector<BookChapter>{chapter});
-    ASSERT_EQ(written.error, "");
-    const ProgramImage image(written.bytes);
-
-    ProgramImage shown = image;
-    WatchedConsole console(testing::keys("Down*" + std::to_string(2 * lines.size())));
-    testing::FakePorts ports;
-    SaveArea save_area;
-    Context ctx{shown, console, ports, save_area};
-    EXPECT_THROW(run_reader(ctx, "1"), ConsoleClosed);
-    ASSERT_EQ(console.shots.size(), 2 * lines.size() + 1);
-
-    // The page's rows in groups, one for each random line, split at the marker rows.
-    std::vector<std::vector<Row>> page_groups(1);
-    for (const Row& row : html_rows(book_html(image))) {
-      if (!row.empty() && row[0].character == marker) page_groups.emplace_back();
-      else page_groups.back().push_back(row);
-    }
-    ASSERT_GE(page_groups.size(), lines.size());
+    for (int n = 0; n < 800; ++n) lines.push_back(random.next(60));
+    const ProgramImage image = marked_book(lines);
+    const std::vector<std::vector<Row>> on_screen = screen_groups(image, lines.size());
+    const std::vector<std::vector<Row>> on_page = page_groups(image, lines.size());
+    ASSERT_EQ(on_screen.size(), lines.size());
 
     std::string printout;
     write_book_printout(image, [&printout](std::string_view piece) { return printout += piece, true; });
     std::vector<std::string> printed = printed_lines(printout, image.word(Field::left_margin));
-    ASSERT_EQ(printed.size(), chapter.lines.size());
+    ASSERT_EQ(printed.size(), 2 * lines.size() + page_rows);
 
     for (size_t j = 0; j < lines.size(); ++j) {
-      std::vector<Row> on_screen = rows_before_marker(console.shots[2 * j]);
-      ASSERT_EQ(page_groups[j], on_screen) << "line " << j << ": " << std::string(lines[j].begin(), lines[j].end());
+      ASSERT_EQ(on_page[j], on_screen[j]) << "line " << j << ": " << std::string(lines[j].begin(), lines[j].end());
       ++lines_seen;
       bool fits_one_row = true;
-      for (size_t r = 1; r < on_screen.size(); ++r)
-        for (Cell cell : on_screen[r]) fits_one_row = fits_one_row && cell.character == ' ';
+      for (size_t r = 1; r < on_screen[j].size(); ++r)
+        for (Cell cell : on_screen[j][r]) fits_one_row = fits_one_row && cell.character == ' ';
       if (!fits_one_row || holds_attribute_code(lines[j])) continue;
-      EXPECT_EQ(trimmed(printed[2 * j]), screen_text(on_screen))
+      EXPECT_EQ(trimmed(printed[2 * j]), screen_text(on_screen[j]))
           << "line " << j << ": " << std::string(lines[j].begin(), lines[j].end());
       ++lines_printed_alike;
     }
