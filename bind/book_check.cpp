@@ -1,7 +1,7 @@
 #include "bind/book_check.h"
 
 #include "bind/field_values.h"
-#include "bind/stored_line.h"
+#include "screen/stored_text.h"
 
 namespace quire {
 
@@ -22,12 +22,12 @@ void check_texts(const ProgramImage& head, std::vector<BookProblem>& out) {
 void check_line(const ProgramImage& head, std::span<const uint8_t> line, int chapter, int number,
                 std::vector<BookProblem>& out) {
   const unsigned width = head.word(Field::text_width);
-  LineCells cells = line_cells(line, head);
-  if (cells.cells.size() >= width)
+  StoredExtent extent = measure_stored(Text{line}, Encoding::text_line);
+  if (extent.cells >= width)
     out.push_back({chapter, number,
-                   "the line fills " + std::to_string(cells.cells.size()) + " cells; a line must stay below " +
+                   "the line fills " + std::to_string(extent.cells) + " cells; a line must stay below " +
                        std::to_string(width) + " (text_width)"});
-  if (cells.open_code)
+  if (extent.open_code)
     out.push_back({chapter, number, "the line ends in a # or a 0xE0 that would take its end as the code's second byte"});
 }
 

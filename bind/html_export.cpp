@@ -1,13 +1,15 @@
 #include "bind/html_export.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
 
-#include "bind/book_contents.h"
 #include "bind/print_form.h"
-#include "bind/stored_line.h"
+#include "print/printout_layout.h"
 #include "screen/cp437.h"
+#include "screen/text_line.h"
+#include "views/chapter_view.h"
 
 namespace quire {
 
@@ -39,35 +41,64 @@ std::string escaped(std::span<const uint8_t> bytes) {
   return out;
 }
 
-// Cells as spans, one span for each stretch of one attribute.
-void append_cells(std::string& out, std::span<const Cell> cells, std::set<uint8_t>& used) {
-  for (size_t k = 0; k < cells.size();) {
-    uint8_t attr = cells[k].attr;
-    used.insert(attr);
+// The cells of one row as spans, one span for each stretch of one attribute.
+std::string row_html(std::span<const uint8_t> cells) {
+  std::string out;
+  for (size_t k = 0; k + 1 < cells.size();) {
+    uint8_t attr = cells[k + 1];
     out += "<span class=\"" + attr_class(attr) + "\">";
-    for (; k < cells.size() && cells[k].attr == attr; ++k) append_escaped(out, cp437_glyph(cells[k].character));
+    for (; k + 1 < cells.size() && cells[k + 1] == attr; k += 2) append_escaped(out, cp437_glyph(cells[k]));
     out += "</span>";
   }
+  return out + "\n";
 }
 
-// The rows a chapter fills on screen, each text_width cells.
-std::string chapter_rows(const ProgramImage& image, const BookChapter& chapter, std::set<uint8_t>& used) {
-  const size_t width = image.word(Field::text_width);
-  std::string out;
-  for (const Bytes& line : chapter.lines) {
-    LineCells cells = line_cells(line, image);
-    size_t k = 0;
-    do {
-      std::vector<Cell> row(cells.cells.begin() + static_cast<long>(k),
-                            cells.cells.begin() + static_cast<long>(std::min(k + width, cells.cells.size())));
-      k += row.size();
-      if (row.size() < width) row.resize(width, Cell{' ', cells.end_attr});
-      append_cells(out, row, used);
-      out += '\n';
-    } while (k < cells.cells.size());
+// Every row chapter `i` fills in the chapter view, in order, handed to `row` as its
+// screen cells (character, attribute) until `row` returns false. Each stored line is
+// drawn by the view's own renderer into a scratch screen, row after row, until its NUL
+// has been read. A row that takes no byte of the line ends the line: no later row could
+// show more of it (a text_width of 0 does that).
+template <class Row>
+bool for_each_row(const ProgramImage& image, unsigned i, Row&& row) {
+  ScreenMemory scratch;
+  const Canvas canvas{scratch, image};
+  const ScreenOffset pos = static_cast<ScreenOffset>(chapter_text_start(image) % row_bytes & ~1u);
+  const size_t width = std::min<size_t>(image.word(Field::text_width), screen_columns - pos / 2);
+  const std::span<const uint8_t> cells = std::span<const uint8_t>(scratch.bytes()).subspan(pos, 2 * width);
+  const ChapterEntry chapter = image.find_chapter(i);
+  Text text = printout::chapter_bytes(image, chapter.start);
+  for (unsigned l = 0; l < chapter.lines; ++l) {
+    size_t nul = text.at;
+    while (nul < text.bytes.size() && text.bytes[nul] != 0) ++nul;
+    while (text.at <= nul) {
+      TextLineResult drawn = render_text_line(canvas, pos, text);
+      if (drawn.next.at == text.at) {
+        text.at = nul + 1;
+        break;
+      }
+      text = drawn.next;
+      if (!row(cells)) return false;
+    }
   }
-  return out;
+  return true;
 }
+
+// Subjects in order from the subject list, each up to its NUL or the image's end.
+class Subjects {
+ public:
+  explicit Subjects(const ProgramImage& image) : image_(image), at_(image.word(Field::subject_list_offset)) {}
+  std::string next() {
+    size_t start = std::min(at_, image_.size());
+    while (at_ < image_.size() && image_.at(at_) != 0) ++at_;
+    size_t end = std::min(at_, image_.size());
+    ++at_;
+    return escaped(image_.bytes().subspan(start, end - start));
+  }
+
+ private:
+  const ProgramImage& image_;
+  size_t at_;
+};
 
 std::string css(const std::set<uint8_t>& used) {
   std::string out =
@@ -90,33 +121,52 @@ std::string css(const std::set<uint8_t>& used) {
 
 const char* pc_colour(unsigned colour) { return palette[colour & 0x0F]; }
 
-std::string book_html(const ProgramImage& image) {
-  BookContents contents = read_contents(image);
-  std::set<uint8_t> used;
+bool write_book_html(const ProgramImage& image, const ByteWriter& write) {
+  const unsigned count = image.word(Field::chapter_count);
+  const uint8_t frame = image.colour(2), entry = image.colour(3), text = image.colour(1);
+  // The style sheet comes first and names the attributes the rows use: a first pass
+  // over the rows finds them, so that the page need not be held until its end.
+  std::set<uint8_t> used{frame, entry, text};
+  for (unsigned c = 0; c < count; ++c)
+    for_each_row(image, c, [&used](std::span<const uint8_t> cells) {
+      for (size_t k = 1; k < cells.size(); k += 2) used.insert(cells[k]);
+      return true;
+    });
   Bytes title_bytes;
   append_print_form(title_bytes, image.field_bytes(Field::title));
   const std::string title = escaped(title_bytes);
-  const uint8_t frame = image.colour(2), entry = image.colour(3), text = image.colour(1);
-  used.insert(frame);
-  used.insert(entry);
-  used.insert(text);
-
-  std::string index = "<nav><h1 class=\"" + attr_class(frame) + "\">" + title + "</h1>\n<pre class=\"" +
-                      attr_class(entry) + "\" id=\"index\">";
-  std::string chapters;
-  for (size_t c = 0; c < contents.chapters.size(); ++c) {
+  if (!write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+             "</title>\n<style>\n" + css(used) + "</style>\n</head>\n<body>\n<nav><h1 class=\"" + attr_class(frame) +
+             "\">" + title + "</h1>\n<pre class=\"" + attr_class(entry) + "\" id=\"index\">"))
+    return false;
+  Subjects subjects(image);
+  for (unsigned c = 0; c < count; ++c) {
     const std::string n = std::to_string(c + 1);
-    const std::string subject = escaped(contents.chapters[c].subject);
     char number[24];
-    std::snprintf(number, sizeof number, "%4zu  ", c + 1);
-    index += std::string(number) + "<a href=\"#chapter-" + n + "\">" + subject + "</a>\n";
-    chapters += "<section id=\"chapter-" + n + "\">\n<h2 class=\"" + attr_class(frame) + "\">Chapter " + n + ": " +
-                subject + "</h2>\n<pre class=\"" + attr_class(text) + "\">" + chapter_rows(image, contents.chapters[c], used) +
-                "</pre>\n</section>\n";
+    std::snprintf(number, sizeof number, "%4u  ", c + 1);
+    if (!write(std::string(number) + "<a href=\"#chapter-" + n + "\">" + subjects.next() + "</a>\n")) return false;
   }
-  index += "</pre></nav>\n";
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-         "</title>\n<style>\n" + css(used) + "</style>\n</head>\n<body>\n" + index + chapters + "</body>\n</html>\n";
+  if (!write("</pre></nav>\n")) return false;
+  Subjects again(image);
+  for (unsigned c = 0; c < count; ++c) {
+    const std::string n = std::to_string(c + 1);
+    if (!write("<section id=\"chapter-" + n + "\">\n<h2 class=\"" + attr_class(frame) + "\">Chapter " + n + ": " +
+               again.next() + "</h2>\n<pre class=\"" + attr_class(text) + "\">"))
+      return false;
+    if (!for_each_row(image, c, [&write](std::span<const uint8_t> cells) { return write(row_html(cells)); }))
+      return false;
+    if (!write("</pre>\n</section>\n")) return false;
+  }
+  return write("</body>\n</html>\n");
+}
+
+std::string book_html(const ProgramImage& image) {
+  std::string out;
+  write_book_html(image, [&out](std::string_view piece) {
+    out += piece;
+    return true;
+  });
+  return out;
 }
 
 }  // namespace quire

@@ -1,13 +1,18 @@
 // A book as one self-contained web page: the index of subjects linked to the chapters,
-// and each chapter in a monospace block, every cell in the colours the screen gives it.
+// and each chapter in a monospace block, every row as the chapter view draws it.
 #pragma once
 
 #include <string>
 
+#include "bind/output_target.h"
 #include "image/program_image.h"
 
 namespace quire {
 
+// Writes the page as it is made, row by row; false when writing failed.
+bool write_book_html(const ProgramImage& image, const ByteWriter& write);
+
+// The whole page in memory, for books known to be small.
 std::string book_html(const ProgramImage& image);
 
 // The CSS colour of PC colour number 0 to 15.

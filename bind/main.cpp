@@ -225,13 +225,17 @@ int unpack(const Arguments& a) {
   return write_output(a.out, source.source);
 }
 
+// Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
   std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
-  if (*a.as == "html") return write_output(a.out, quire::book_html(*image));
-  quire::Bytes printout = quire::book_printout(*image);
-  return write_output(a.out, std::string(printout.begin(), printout.end()));
+  const bool html = *a.as == "html";
+  auto produce = [&](const quire::ByteWriter& write) {
+    return html ? quire::write_book_html(*image, write) : quire::write_book_printout(*image, write);
+  };
+  std::string error = quire::write_output(a.out.value_or("-"), produce, false);
+  return error.empty() ? 0 : fault(error);
 }
 
 int info(const Arguments& a) {

@@ -16,15 +16,28 @@ constexpr int longest_link_chain = 40;  // as the kernel allows
 
 std::string failed(const std::string& path, int error) { return path + ": cannot be written: " + std::strerror(error); }
 
-bool write_all(int fd, std::span<const uint8_t> bytes) {
+bool write_all(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// Runs the producer into `fd`; on failure errno says why.
+bool produce_into(int fd, const ByteProducer& produce) {
+  int error = 0;
+  bool produced = produce([fd, &error](std::string_view piece) {
+    if (error == 0 && !write_all(fd, piece)) error = errno;
+    return error == 0;
+  });
+  if (error != 0) errno = error;
+  else if (!produced) errno = EIO;
+  return produced && error == 0;
 }
 
 std::string folder_of(const std::string& path) {
@@ -81,7 +94,7 @@ mode_t new_file_mode(bool executable) {
 // Through a temporary file beside `path` and a rename: `path` is replaced whole or left
 // as it was.
 std::string replace_file(const std::string& shown, const std::string& path, const Resolved& now,
-                         std::span<const uint8_t> bytes, bool executable) {
+                         const ByteProducer& produce, bool executable) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return failed(shown, errno);
@@ -91,7 +104,7 @@ std::string replace_file(const std::string& shown, const std::string& path, cons
     if (executable) mode |= (mode & 0444) >> 2;
     keep_owner(fd, now.st);
   }
-  bool ok = write_all(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  bool ok = produce_into(fd, produce) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -103,10 +116,10 @@ std::string replace_file(const std::string& shown, const std::string& path, cons
   return failed(shown, error);
 }
 
-std::string write_directly(const std::string& shown, const std::string& path, std::span<const uint8_t> bytes) {
+std::string write_directly(const std::string& shown, const std::string& path, const ByteProducer& produce) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return failed(shown, errno);
-  bool ok = write_all(fd, bytes);
+  bool ok = produce_into(fd, produce);
   int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -123,17 +136,27 @@ bool names_a_file(const std::string& path) {
   return target.error.empty() && (!target.exists || S_ISREG(target.st.st_mode));
 }
 
-std::string write_output(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
+std::string write_output(const std::string& path, const ByteProducer& produce, bool executable) {
   if (path == "-") {
-    if (!write_all(STDOUT_FILENO, bytes)) return "standard output cannot be written: " + std::string(std::strerror(errno));
+    if (!produce_into(STDOUT_FILENO, produce))
+      return "standard output cannot be written: " + std::string(std::strerror(errno));
     return {};
   }
   Resolved target = resolve(path);
   if (!target.error.empty()) return target.error;
-  if (!target.exists || S_ISREG(target.st.st_mode)) return replace_file(path, target.path, target, bytes, executable);
-  if (S_ISFIFO(target.st.st_mode) || S_ISCHR(target.st.st_mode)) return write_directly(path, target.path, bytes);
+  if (!target.exists || S_ISREG(target.st.st_mode)) return replace_file(path, target.path, target, produce, executable);
+  if (S_ISFIFO(target.st.st_mode) || S_ISCHR(target.st.st_mode)) return write_directly(path, target.path, produce);
   if (S_ISDIR(target.st.st_mode)) return path + ": is a folder; nothing was written (give a file name)";
   return path + ": is not a file, a FIFO or a character device; nothing was written";
+}
+
+std::string write_output(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
+  return write_output(
+      path,
+      [bytes](const ByteWriter& write) {
+        return write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+      },
+      executable);
 }
 
 }  // namespace quire

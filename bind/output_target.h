@@ -7,13 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quire {
 
+// Where output goes piece by piece, so that no output need be held whole in memory:
+// false once a piece cannot be written, after which the producer should stop.
+using ByteWriter = std::function<bool(std::string_view)>;
+// Produces a file's bytes through the writer it is given; false when it stopped short.
+using ByteProducer = std::function<bool(const ByteWriter&)>;
+
 // Returns an error message of one line, or an empty string. `executable` makes a new
 // file executable, and an existing one executable where it is readable.
+std::string write_output(const std::string& path, const ByteProducer& produce, bool executable);
 std::string write_output(const std::string& path, std::span<const uint8_t> bytes, bool executable);
 
 // Whether `path`, its links followed, is an ordinary file or not there yet: a name

@@ -9,6 +9,7 @@
 #include "bind/plain_source.h"
 #include "bind/stored_line.h"
 #include "screen/cp437.h"
+#include "screen/stored_text.h"
 
 namespace quire {
 
@@ -32,8 +33,6 @@ bool is_derived(Field f) {
       return false;
   }
 }
-
-bool is_blank_item(uint8_t b) { return b == ' ' || (b >= run_lead && b <= run_lead + longest_short_run); }
 
 std::string glyph(uint8_t b) {
   std::string out;
@@ -71,47 +70,44 @@ std::string chapters_source(const std::vector<BookChapter>& chapters) {
 }  // namespace
 
 std::string source_line(std::span<const uint8_t> line) {
+  using Kind = StoredItem::Kind;
+  auto is_blank = [](const StoredItem& i) {
+    return (i.kind == Kind::run && !i.open) || (i.kind == Kind::character && i.value == ' ');
+  };
   std::string out;
-  auto at = [&](size_t k) -> uint8_t { return k < line.size() ? line[k] : 0; };
-  for (size_t k = 0; at(k) != 0;) {
-    uint8_t b = at(k);
-    if (is_blank_item(b)) {
+  for (Text t{line};;) {
+    StoredItem item = peek_item(t, Encoding::text_line);
+    if (item.kind == Kind::end) break;
+    const size_t start = t.at;
+    if (is_blank(item)) {
       // A stretch of blanks reads back as blanks only when the builder would store
       // that many blanks exactly so.
-      size_t start = k;
       unsigned blanks = 0;
-      while (is_blank_item(at(k))) {
-        if (at(k) == run_lead) {
-          if (at(k + 1) == 0) break;
-          blanks += at(k + 1) >= 0x30 ? at(k + 1) - 0x30u : 0;
-          k += 2;
-        } else {
-          blanks += at(k) == ' ' ? 1 : at(k) - run_lead;
-          ++k;
-        }
+      for (; is_blank(item); item = peek_item(t, Encoding::text_line)) {
+        blanks += item.kind == Kind::run ? item.blanks : 1;
+        t.at += item.length;
       }
-      if (k == start) {  // a 0xE0 with the line's end behind it
-        out += escape(line.subspan(k++, 1));
-        continue;
-      }
-      std::span<const uint8_t> stored = line.subspan(start, k - start);
+      std::span<const uint8_t> stored = line.subspan(start, t.at - start);
       Bytes canonical;
       put_blanks(canonical, blanks);
       if (blanks == 0 || !same(stored, canonical)) out += escape(stored);
-      else out += std::string(blanks, ' ') + (at(k) == 0 ? "#[]" : "");
-    } else if (b == '#') {
-      uint8_t c = at(k + 1);
-      if (c == 0 || c == '[' || (c == ' ' && at(k + 2) == 0)) {
-        out += escape(line.subspan(k, c == 0 ? 1 : 2));
-      } else {
-        // A run byte shown through # is what the builder makes of its character.
-        out += is_run_byte(c) ? glyph(c) : "#" + glyph(c);
+      else out += std::string(blanks, ' ') + (item.kind == Kind::end ? "#[]" : "");
+      continue;
+    }
+    t.at += item.length;
+    std::span<const uint8_t> stored = line.subspan(start, item.length);
+    if (item.open) {  // a # or 0xE0 with the line's end behind it
+      out += escape(stored);
+    } else if (item.kind == Kind::markup) {
+      uint8_t c = item.value;
+      // A run byte shown through # is what the builder makes of its character.
+      if (c == '[' || (c == ' ' && t.peek() == 0)) out += escape(stored);
+      else out += encoding::is_run_byte(c) ? glyph(c) : "#" + glyph(c);
+    } else {  // a character, or the bytes of a ~ code as they stand
+      for (uint8_t b : stored) {
+        if (out.empty() && b == '@') out += '@';
+        out += glyph(b);
       }
-      k += c == 0 ? 1 : 2;
-    } else {
-      if (out.empty() && b == '@') out += '@';
-      out += glyph(b);
-      ++k;
     }
   }
   return out;

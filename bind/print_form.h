@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "bind/output_target.h"
 #include "image/image_writer.h"
 
 namespace quire {
@@ -10,7 +11,8 @@ namespace quire {
 // A stored line or the title in print form, up to its NUL.
 void append_print_form(Bytes& out, std::span<const uint8_t> stored);
 
-// Every chapter with the book's stored print defaults (left_margin, form_feeds).
-Bytes book_printout(const ProgramImage& image);
+// Every chapter with the book's stored print defaults (left_margin, form_feeds), written
+// as it is made: a printout may be far larger than memory. False when writing failed.
+bool write_book_printout(const ProgramImage& image, const ByteWriter& write);
 
 }  // namespace quire

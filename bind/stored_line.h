@@ -1,5 +1,5 @@
-// Stored chapter lines: writing blanks as space runs the way quire-bind always writes
-// them, and reading a stored line back into the cells it fills on screen.
+// Stored chapter lines as quire-bind writes them: blanks as space runs in one form
+// always, characters that the encoding would read as codes behind #.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "image/image_writer.h"
+#include "screen/stored_text.h"
 
 namespace quire {
-
-inline constexpr uint8_t run_lead = 0xE0;       // 0xE0 and a count byte: a long run
-inline constexpr uint8_t longest_short_run = 8;  // 0xE1 ... 0xE8
-inline constexpr unsigned longest_long_run = 0xFF - 0x30;
-
-constexpr bool is_run_byte(uint8_t b) { return b >= run_lead && b <= run_lead + longest_short_run; }
 
 // The one form quire-bind writes for n blanks: one or two blanks as they are, 3 to 7 in
 // one byte, 8 or more in the two-byte form (a run too long for one form is split).
@@ -38,19 +33,5 @@ class LineWriter {
   Bytes out_;
   unsigned pending_ = 0;
 };
-
-struct Cell {
-  uint8_t character;
-  uint8_t attr;
-};
-
-struct LineCells {
-  std::vector<Cell> cells;  // every cell the line fills, before any row break
-  uint8_t end_attr;         // the attribute in force at its NUL
-  bool open_code = false;   // a # or 0xE0 that takes the NUL as its second byte
-};
-
-// The cells of a stored line read as the chapter view reads it, starting in colour #1.
-LineCells line_cells(std::span<const uint8_t> line, const ProgramImage& image);
 
 }  // namespace quire

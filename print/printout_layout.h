@@ -7,6 +7,7 @@
 
 #include "image/program_image.h"
 #include "screen/canvas.h"
+#include "screen/stored_text.h"
 
 namespace quire {
 
@@ -37,29 +38,30 @@ inline Text chapter_bytes(const ProgramImage& image, size_t start) {
 }  // namespace printout
 
 // A stored line or the title as plain text: colour codes dropped, space runs expanded,
+// a character shown through # printed as that character, ~ codes printed as they stand,
 // control bytes made visible as underscores. Returns the text past the line's NUL.
 template <class Emit>
 Text emit_print_form(Text t, Emit&& emit) {
-  constexpr int dropped = -1;
-  auto is_colour_code = [](int c) { return c == 'B' || c == 'F' || (c >= '0' && c <= '9'); };
+  using Kind = StoredItem::Kind;
+  auto printable = [](uint8_t b) { return b < 0x20 ? uint8_t{'_'} : b; };
   for (;;) {
-    int b = t.take();
-    // A # hides itself; a colour code after it goes too, any other byte is taken by the
-    // rules below as if the # had not been there (so ## leaves the second # to its byte).
-    while (b == '#') {
-      int c = t.take();
-      b = is_colour_code(c) ? dropped : c;
-    }
-    if (b == 0) return t;
-    if (b == dropped) continue;
-    if (b >= 0xE1 && b <= 0xE8) {
-      printout::times(emit, ' ', static_cast<unsigned>(b - 0xE0));
-    } else if (b == 0xE0) {
-      uint8_t count = t.take();
-      if (count == 0) return t;
-      printout::times(emit, ' ', count >= 0x30 ? count - 0x30u : 0);
-    } else {
-      emit(b < 0x20 ? uint8_t{'_'} : static_cast<uint8_t>(b));
+    const size_t at = t.at;
+    StoredItem item = take_item(t, Encoding::text_line);
+    switch (item.kind) {
+      case Kind::end:
+        return t;
+      case Kind::run:
+        printout::times(emit, ' ', item.blanks);
+        break;
+      case Kind::markup:
+        if (!item.open && !printout_drops_code(item.value)) emit(printable(item.value));
+        break;
+      case Kind::attribute:
+        for (size_t k = at; k < t.at; ++k) emit(t.bytes[k]);
+        break;
+      case Kind::character:
+        emit(printable(item.value));
+        break;
     }
   }
 }

@@ -2,32 +2,11 @@
 
 #include <algorithm>
 
+#include "screen/stored_text.h"
+
 namespace quire {
 
 namespace {
-
-constexpr uint8_t markup_escape = '#';
-
-uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c & ~0x20) : c; }
-
-// Reads one markup code's second byte and applies it. Returns the character to show, or
-// -1 when the code only changed the attribute.
-int apply_code(const ProgramImage& image, uint8_t c, uint8_t& attr) {
-  uint8_t u = upper(c);
-  if (u >= '0' && u <= '9') {
-    attr = image.colour(u - '0');
-    return -1;
-  }
-  if (u == 'B') {
-    attr |= 0x08;
-    return -1;
-  }
-  if (u == 'F') {
-    attr |= 0x80;
-    return -1;
-  }
-  return c;
-}
 
 // The markup interpreter. With `draw` false it only reads, following attribute codes,
 // so a clipped panel line can be passed over to its end.
@@ -46,14 +25,12 @@ MarkupRun run_markup(Canvas c, ScreenOffset start, Text s, uint8_t attr, unsigne
   };
   unsigned written = 0;
   while (written < limit) {
-    uint8_t b = s.take();
-    if (b == 0) return result(true);
-    int ch = b;
-    if (b == markup_escape) {
-      // A # right before the NUL takes the NUL as its code: the string ends there.
-      uint8_t code = s.take();
-      if (code == 0) return result(true);
-      ch = apply_code(c.image, code, attr);
+    StoredItem item = take_item(s, Encoding::markup_string);
+    if (item.kind == StoredItem::Kind::end) return result(true);
+    if (item.open) continue;
+    int ch = item.value;
+    if (item.kind == StoredItem::Kind::markup) {
+      ch = apply_markup_code(c.image, item.value, attr);
       if (ch < 0) continue;
     }
     if (draw) c.screen.put_cell(pos, static_cast<uint8_t>(ch), attr);
@@ -64,10 +41,6 @@ MarkupRun run_markup(Canvas c, ScreenOffset start, Text s, uint8_t attr, unsigne
 }
 
 }  // namespace
-
-int apply_markup_code(const ProgramImage& image, uint8_t code, uint8_t& attr) {
-  return apply_code(image, code, attr);
-}
 
 void draw_box(Canvas c, ScreenOffset pos, uint8_t width, uint8_t height, uint8_t attr) {
   std::span<const uint8_t> fc = c.image.field_bytes(Field::frame_chars);
@@ -128,17 +101,6 @@ ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint16_t v
   return pos;
 }
 
-unsigned markup_width(Text s) {
-  unsigned cells = 0;
-  for (uint8_t b = s.take(); b != 0; b = s.take()) {
-    if (b == markup_escape) {
-      uint8_t code = upper(s.take());
-      if (code == 0) break;
-      if ((code >= '0' && code <= '9') || code == 'B' || code == 'F') continue;
-    }
-    ++cells;
-  }
-  return cells;
-}
+unsigned markup_width(Text s) { return measure_stored(s, Encoding::markup_string).cells; }
 
 }  // namespace quire

@@ -40,10 +40,6 @@ constexpr ScreenOffset label_start(ScreenOffset before_digits, unsigned label_ce
   return static_cast<ScreenOffset>(before_digits - (label_cells - 1) * 2);
 }
 
-// The second byte of a # code applied to `attr`: the character the code shows, or -1
-// when it only changed the attribute. Shared with the chapter text renderer.
-int apply_markup_code(const ProgramImage& image, uint8_t code, uint8_t& attr);
-
 // The visible cells of a markup string (codes left out), as used to centre it.
 unsigned markup_width(Text s);
 

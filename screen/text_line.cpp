@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
-#include "screen/draw.h"
+#include "screen/stored_text.h"
 
 namespace quire {
 
 namespace {
-
-constexpr uint8_t markup_escape = '#';
-constexpr uint8_t attr_escape = '~';
-constexpr uint8_t long_run = 0xE0;  // followed by a count byte from '0' upward
-constexpr uint8_t last_short_run = 0xE8;
-constexpr uint8_t run_count_base = 0x30;
-
-int hex_value(uint8_t b) {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  return -1;
-}
 
 // The row being drawn: where the next cell goes, how many are left, in what colour.
 struct Row {
@@ -39,31 +26,6 @@ struct Row {
   }
 };
 
-// What the next bytes of a line are, read without moving past them.
-enum class Token { end, run, markup, attribute, character };
-
-Token classify(const Text& t) {
-  uint8_t b = t.peek();
-  if (b == 0) return Token::end;
-  if (b == long_run || (b > long_run && b <= last_short_run)) return Token::run;
-  if (b == markup_escape) return Token::markup;
-  // A ~ is a code only with two hex digits behind it; otherwise it shows as itself.
-  if (b == attr_escape && hex_value(t.peek(1)) >= 0 && hex_value(t.peek(2)) >= 0)
-    return Token::attribute;
-  return Token::character;
-}
-
-// A space run's blank count, the run's bytes taken. A count byte below '0' counts as no
-// blanks; a NUL in the count byte's place is left to end the line.
-unsigned take_run(Text& t) {
-  uint8_t b = t.take();
-  if (b != long_run) return b - long_run;
-  uint8_t count = t.peek();
-  if (count == 0) return 0;
-  t.take();
-  return count >= run_count_base ? count - run_count_base : 0;
-}
-
 }  // namespace
 
 TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line) {
@@ -73,46 +35,36 @@ TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line) {
   Row row{c, pos, std::min<unsigned>(c.image.word(Field::text_width), to_row_end),
           c.image.colour(1)};
 
+  using Kind = StoredItem::Kind;
   for (;;) {
-    Token token = classify(line);
-    if (token == Token::end) {
-      line.take();
+    StoredItem item = peek_item(line, Encoding::text_line);
+    if (item.kind == Kind::end) {
+      line.at += item.length;
       row.blanks(row.cells_left);
       break;
     }
-    if (token == Token::run) {
-      row.blanks(take_run(line));
+    if (item.kind == Kind::run || item.kind == Kind::attribute || item.open) {
+      line.at += item.length;
+      if (item.kind == Kind::run) row.blanks(item.blanks);
+      if (item.kind == Kind::attribute) row.attr = item.value;
       continue;
     }
-    if (token == Token::attribute) {
-      line.take();
-      int low = hex_value(line.take());
-      int high = hex_value(line.take());
-      row.attr = static_cast<uint8_t>(high << 4 | low);
-      continue;
-    }
-    // A code that shows a character needs a cell like any other character, so a full
-    // row leaves it, whole, to start the next one.
-    if (token == Token::markup) {
-      uint8_t code = line.peek(1);
-      if (code == 0) {  // a # right before the NUL: the NUL still ends the line
-        line.take();
-        continue;
-      }
+    uint8_t shown = item.value;
+    if (item.kind == Kind::markup) {
       uint8_t attr = row.attr;
-      int shown = apply_markup_code(c.image, code, attr);
-      if (shown < 0) {
-        line.at += 2;
+      int code_shows = apply_markup_code(c.image, item.value, attr);
+      if (code_shows < 0) {
+        line.at += item.length;
         row.attr = attr;
         continue;
       }
-      if (row.cells_left == 0) break;
-      line.at += 2;
-      row.put(static_cast<uint8_t>(shown));
-    } else {
-      if (row.cells_left == 0) break;
-      row.put(line.take());
+      shown = static_cast<uint8_t>(code_shows);
     }
+    // A code that shows a character needs a cell like any other character, so a full
+    // row leaves it, whole, to start the next one.
+    if (row.cells_left == 0) break;
+    line.at += item.length;
+    row.put(shown);
     if (row.cells_left == 0) break;
   }
   return {line, next_row};

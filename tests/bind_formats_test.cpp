@@ -151,7 +151,7 @@ TEST(TextExport, IsThePrintoutOfEveryChapter) {
   const std::string expected = rule + "   Carried Book    Chapter 1\r\n" + rule + "\r\n" +
                                "  Heading of one\r\n"
                                "  \r\n"
-                               "  Keys.   bright  _\r\n"  // ## and the blank behind it print as one blank
+                               "  Keys.   bright # _\r\n"  // ## prints one #, as the screen shows it
                                "\f" +
                                rule + "   Carried Book    Chapter 2\r\n" + rule + "\r\n" + "  two\r\n\f";
   EXPECT_EQ(testing::read_file(dir / "book.txt"), expected);
@@ -163,7 +163,7 @@ TEST(PrintForm, DropsCodesAndExpandsRuns) {
   };
   const std::vector<Case> cases{
       {"#4Head#1", "Head"},        {"a\xE3" "b\xE0\x3A" "c", "a   b          c"},
-      {"##4", ""},                 {"#b#x", "bx"},
+      {"##4", "#4"},                 {"#b#x", "bx"},
       {"~1E", "~1E"},              {"\x01\x1F\x80\xE9", "__\x80\xE9"},  // controls become _
       {"end#", "end"},             {"\xE0\x30" "x\xE0\x20", "x"},
   };

@@ -8,6 +8,7 @@
 #include "bind/volume_split.h"
 #include "books/builtin_book.h"
 #include "support/bind_support.h"
+#include "support/random_lines.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -122,19 +123,12 @@ TEST(RoundTrip, EveryKindOfStoredLine) {
   }
 }
 
-// Any byte sequence a stored line can hold, drawn at random from the bytes that matter
-// most to the encoding: blanks, run bytes, counts, codes and their neighbours.
+// Any byte sequence a stored line can hold, drawn at random.
 TEST(RoundTrip, RandomStoredLines) {
-  const std::string alphabet = std::string("  #[]~@ax4B1\xE0\xE1\xE2\xE3\xE7\xE8\xE9\x30\x31\x38\x01\x09\xFF");
-  uint32_t seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  testing::RandomLines random;
   ProgramImage head = default_image_head();
   std::vector<BookChapter> chapters{{bytes_of("Random"), {}}};
-  for (int n = 0; n < 3000; ++n) {
-    Bytes line;
-    for (unsigned k = next() % 12; k > 0; --k) line.push_back(static_cast<uint8_t>(alphabet[next() % alphabet.size()]));
-    chapters[0].lines.push_back(line);
-  }
+  for (int n = 0; n < 3000; ++n) chapters[0].lines.push_back(random.next());
   WrittenImage written = write_image(head, chapters);
   ASSERT_EQ(written.error, "");
   UnpackedBook unpacked = unpack_book(ProgramImage(written.bytes));

@@ -58,12 +58,8 @@ TEST(TextSource, FoldedLinesFitTheText) {
   BookSource book = text_book(text);
   ASSERT_EQ(book.chapters.size(), 1u);
   EXPECT_GT(book.chapters[0].lines.size(), 3u);
-  for (const Bytes& line : book.chapters[0].lines) {
-    BookSource one;
-    one.chapters.push_back({bytes_of("s"), 1, {line}, {1}});
-    ProgramImage head = book_head(one);
-    EXPECT_LE(line_cells(line, head).cells.size(), width) << line_text(line);
-  }
+  for (const Bytes& line : book.chapters[0].lines)
+    EXPECT_LE(measure_stored(Text{line}, Encoding::text_line).cells, width) << line_text(line);
 }
 
 TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {

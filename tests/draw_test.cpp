@@ -67,6 +67,8 @@ TEST_F(WriteMarkup, ActsOnEveryCode) {
       {"#x#Z", "xZ", {a, a}, a},  // shown as stored, not upper-cased
       {"# .", " .", {a, a}, a},
       {"ab#", "ab", {a, a}, a},  // a # before the NUL ends the string
+      // Space runs and ~ codes belong to chapter lines: here they are characters.
+      {"\xE3\xE0\x35~1E", "\xE3\xE0\x35~1E", {a, a, a, a, a, a}, a},
   };
   for (const MarkupCase& c : cases) {
     SCOPED_TRACE(c.text);

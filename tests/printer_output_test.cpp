@@ -61,6 +61,19 @@ TEST(PrintChapter, HeadingCarriesTheTitleWithoutCodesAndTheFullNumber) {
   EXPECT_EQ(r.ports.text(0), expected_chapter({"The Guide", 1, false}, 12, {"c12 l1"}));
 }
 
+// Where the number gains a digit, and the zeros inside it.
+TEST(PrintChapter, HeadingNumberHasEveryDigit) {
+  Reader r(make_book(1000, 1));
+  for (unsigned number : {9u, 10u, 99u, 100u, 101u, 102u, 103u, 104u, 105u, 106u, 107u, 108u, 109u, 110u, 1000u}) {
+    r.ports.sent[0].clear();
+    print_chapter(r.ctx, number - 1);
+    const std::string printout = r.ports.text(0);
+    const size_t heading = printout.find("\r\n") + 2;
+    EXPECT_EQ(printout.substr(heading, printout.find("\r\n", heading) - heading),
+              "  Test Book    Chapter " + std::to_string(number));
+  }
+}
+
 TEST(PrintChapter, UsesItsOwnTextWidthForTheRule) {
   Reader r(make_book(1, 1));
   r.image.set_word(Field::text_width, 5);
@@ -80,35 +93,51 @@ TEST(PrintChapter, LeavesTheChapterViewAsItWas) {
   EXPECT_EQ(r.image.word(Field::chapter_top), 2);
 }
 
-TEST(PrintForm, DropsCodesExpandsRunsAndShowsControlBytes) {
+// The print form, row by row of its table. Rows marked `mended` print what the screen
+// shows where the table's first reading would lose it: a character shown through # is
+// printed as that one character, never read by the table a second time.
+TEST(PrintForm, EveryRowOfTheTable) {
   struct Case {
+    const char* row;
     std::string stored, printed;
+    bool mended = false;
   };
   const std::vector<Case> cases{
-      {"#4Heading#1 text", "Heading text"},
-      {"#Bbright#F blink#9.", "bright blink."},
-      {"#b#f#x", "bfx"},             // lower case b and f are no codes
-      {"a##b", "ab"},                // the second # takes the b
-      {"a##4b", "ab"},               // ... or a code
-      {"#\x01#\xE2|", "_  |"},       // the byte after # goes through the table
-      {"\x01\x09\x1F", "___"},
-      {"a\xE1" "b\xE8" "c", "a b        c"},
-      {"\xE0\x3A" "x\xE0\x30" "y", "          xy"},
-      {"~E1~z~", "~E1~z~"},          // no attribute codes in print
-      {"\x80\xB3\xDF\xE9\xFF", "\x80\xB3\xDF\xE9\xFF"},
-      {"ends in #", "ends in "},
-      {"ends in run\xE0", "ends in run"},
-      {"", ""},
+      {"a byte below 0x20 is an underscore", "\x01\x09\x1F", "___"},
+      {"short runs are that many blanks", "a\xE1" "b\xE8" "c", "a b        c"},
+      {"long runs, and a run of no blanks", "\xE0\x3A" "x\xE0\x30" "y", "          xy"},
+      {"a count byte below 0x30 is a run of no blanks", "a\xE0\x20" "b", "ab"},
+      {"#, then B, F or a digit, is dropped", "#4Heading#1 text", "Heading text"},
+      {"... each of them", "#Bbright#F blink#9.", "bright blink."},
+      {"# and a lower-case b or f shows the letter", "#b#f#x", "bfx"},
+      {"## is one #", "a##b", "a#b", true},
+      {"## then a digit: the digit stays", "a##4b", "a#4b", true},
+      {"# and a control byte is an underscore", "#\x01|", "_|", true},
+      {"# and a run byte is that byte", "#\xE0#\xE2#\xE8|", "\xE0\xE2\xE8|", true},
+      {"# and a blank is a blank", "a# b", "a b"},
+      {"# before the NUL prints nothing", "ends in #", "ends in "},
+      {"0xE0 before the NUL prints nothing", "ends in run\xE0", "ends in run"},
+      {"~ is itself: no attribute codes in print", "~E1~z~", "~E1~z~"},
+      {"any other byte is itself", "\x80\xB3\xDF\xE9\xFF", "\x80\xB3\xDF\xE9\xFF"},
+      {"an empty line", "", ""},
   };
   std::vector<Bytes> lines;
-  std::vector<std::string> printed;
-  for (const Case& c : cases) {
-    lines.push_back(bytes_of(c.stored));
-    printed.push_back(c.printed);
-  }
-  Reader r(book_with_lines(lines, "#5Title#"));
+  for (const Case& c : cases) lines.push_back(bytes_of(c.stored));
+  Reader r(book_with_lines(lines, "#5Title##"));
   print_chapter(r.ctx, 0);
-  EXPECT_EQ(r.ports.text(0), expected_chapter({"Title"}, 1, printed));
+  const std::string printout = r.ports.text(0);
+  // Each case's line, found by where the one before it ended.
+  size_t at = printout.find("\r\n\r\n");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(printout.substr(0, at), expected_chapter({"Title#"}, 1, {}).substr(0, at));
+  at += 4;
+  for (const Case& c : cases) {
+    size_t end = printout.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(printout.substr(at, end - at), " " + c.printed) << c.row << (c.mended ? " (mended)" : "");
+    at = end + 2;
+  }
+  EXPECT_EQ(printout.substr(at), "\f");
 }
 
 TEST(PrintForm, ReadsNoFurtherThanTheScanLimit) {

@@ -113,7 +113,7 @@ void draw_text(Context& ctx, const Page& page) {
   image.set_byte(Field::more_below, page.lines > page.top + page.page ? 1 : 0);
   Text line = chapter_bytes(image);
   line.at = image.find_line(page.top) - image.word(Field::chapter_text);
-  ScreenOffset pos = origin_plus(image, text_offset);
+  ScreenOffset pos = chapter_text_start(image);
   for (unsigned r = text_rows(image, page); r > 0; --r) {
     TextLineResult drawn = render_text_line(ctx.canvas(), pos, line);
     line = drawn.next;
@@ -168,6 +168,8 @@ void draw_pass(Context& ctx, StatusRecord& status) {
 }
 
 }  // namespace
+
+ScreenOffset chapter_text_start(const ProgramImage& image) { return origin_plus(image, text_offset); }
 
 ViewChange run_chapter_view(Context& ctx) {
   ProgramImage& image = ctx.image;

@@ -1,9 +1,13 @@
 // Any bytes as a chapter's text, rendered row after row from any position: every write
-// stays in its row and no read passes the text.
+// stays in its row and no read passes the text. The same bytes walked item by item in
+// both encodings, and printed: every walk moves on, stays in the text and ends at the
+// same NUL.
 #include <cstddef>
 #include <cstdint>
 
 #include "image/image_writer.h"
+#include "print/printout_layout.h"
+#include "screen/stored_text.h"
 #include "screen/text_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,5 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text = r.next;
     pos = r.next_row;
   }
+  const quire::Text whole{{data + 2, size - 2}, 0};
+  for (quire::Encoding e : {quire::Encoding::markup_string, quire::Encoding::text_line}) {
+    quire::Text t = whole;
+    for (;;) {
+      size_t at = t.at;
+      quire::StoredItem item = quire::take_item(t, e);
+      if (t.at <= at || t.at > whole.bytes.size() + 1) __builtin_trap();
+      if (item.kind == quire::StoredItem::Kind::end) break;
+    }
+    if (quire::measure_stored(whole, e).length != t.at) __builtin_trap();
+  }
+  quire::Text after = quire::emit_print_form(whole, [](uint8_t) {});
+  if (after.at != quire::measure_stored(whole, quire::Encoding::text_line).length) __builtin_trap();
   return 0;
 }
