@@ -40,13 +40,24 @@ TEST(TerminalEndToEnd, SignalsEndTheReaderThroughItsExit) {
 }
 
 // The keystroke, not a signal: the terminal's own interrupt is off while quire reads keys.
+// The wheel's mode is given back too: the last word on it is quire's "off".
 TEST(TerminalEndToEnd, CtrlCEndsTheReaderWithTheInterruptsStatus) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  TmuxPane pane;
+  PaneSetup setup;
+  setup.record_output = true;
+  TmuxPane pane(setup);
   ShellScreen before = wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
   pane.tmux("send-keys -t e2e C-c");
   expect_shell_back(pane, before, {}, 130);
+  std::string out;
+  ASSERT_TRUE(eventually([&] {
+    out = pane.output();
+    return out.find("\x1b[?1049l") != std::string::npos;
+  })) << "the pane's output was not recorded";
+  size_t on = out.rfind("\x1b[?1007h"), off = out.rfind("\x1b[?1007l");
+  ASSERT_NE(on, std::string::npos) << "quire did not ask for the wheel as arrows";
+  EXPECT_TRUE(off != std::string::npos && off > on) << "quire did not give the wheel's mode back";
 }
 
 ScreenDump dump_of(const std::string& args) {
