@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "screen/screen_memory.h"
 
@@ -205,7 +206,11 @@ BookFileBytes read_bounded(std::istream& in, const std::string& name) {
 
 BookFileBytes read_book_file(const std::string& path) {
   // "-" is standard input: a pipe cannot be searched from its end for a carried book.
-  if (path == "-") return read_bounded(std::cin, "standard input");
+  if (path == "-") {
+    // Reading the keyboard as a book would wait for an end of file nobody means to type.
+    if (isatty(STDIN_FILENO)) return {{}, "standard input is a terminal, not a book: pipe the book to --book -"};
+    return read_bounded(std::cin, "standard input");
+  }
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {{}, path + ": " + std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) return {{}, path + ": is a directory, not a book file"};

@@ -273,7 +273,7 @@ struct TerminalConsole::State {
     if (fds[0].revents) input.read_from(keyboard_fd);
     input.settle();
     bool redraw = signals.take_resize();
-    if (input.take_suspend() || signals.take_suspend()) {
+    if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
       suspend();
       redraw = true;
     }

@@ -78,17 +78,19 @@ bool TerminalSignals::install(std::string& error) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // other reads and writes go on; poll returns anyway
   auto catch_signal = [&](int sig, bool unless_ignored) {
+    if (saved_count_ == most_caught) return false;
     Saved& saved = old_[saved_count_];
-    if (sigaction(sig, nullptr, &saved.action) != 0) return;
+    if (sigaction(sig, nullptr, &saved.action) != 0) return false;
     // A signal ignored when quire started (nohup, a background job) stays ignored.
-    if (unless_ignored && saved.action.sa_handler == SIG_IGN) return;
-    if (sigaction(sig, &action, nullptr) != 0) return;
+    if (unless_ignored && saved.action.sa_handler == SIG_IGN) return false;
+    if (sigaction(sig, &action, nullptr) != 0) return false;
     saved.sig = sig;
     ++saved_count_;
+    return true;
   };
   for (int sig : ending_list()) catch_signal(sig, true);
   catch_signal(SIGWINCH, false);
-  catch_signal(SIGTSTP, true);
+  can_stop_ = catch_signal(SIGTSTP, true);
   catch_signal(SIGCONT, false);
   installed_ = true;
   return true;

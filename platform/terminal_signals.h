@@ -41,16 +41,20 @@ class TerminalSignals {
   bool take_continued();        // a SIGCONT came since the last call
 
   // Stops quire as the terminal's suspend key would, once the terminal is given back;
-  // returns when it is continued.
+  // returns when it is continued. Not where SIGTSTP was ignored when quire started:
+  // whoever started it does not mean it to stop.
+  bool can_stop() const { return can_stop_; }
   void stop_here();
 
  private:
   bool installed_ = false;
+  bool can_stop_ = false;
   struct Saved {
     int sig;
     struct sigaction action;
   };
-  Saved old_[64] = {};
+  static constexpr int most_caught = 80;  // the ending signals, real-time ones too
+  Saved old_[most_caught] = {};
   int saved_count_ = 0;
 };
 
