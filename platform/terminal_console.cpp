@@ -5,8 +5,8 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
-#include <langinfo.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -257,12 +257,12 @@ struct TerminalConsole::State {
     clearok(curscr, TRUE);
   }
 
-  // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
-  // what came. Throws when a signal asks the reader to stop.
   void end_on_signal() const {
     if (int sig = signals.stop_signal()) throw ConsoleClosed{ConsoleClosed::Reason::signal, sig};
   }
 
+  // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
+  // what came. Throws when a signal or Ctrl+C asks the reader to stop.
   void wait(const ScreenMemory& screen, int timeout_ms) {
     end_on_signal();
     pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signals.wake_fd(), POLLIN, 0}};
@@ -323,7 +323,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
     error = "cannot take over the terminal";
     return nullptr;
   }
-  raw();  // Ctrl+C and Ctrl+Z are keystrokes, as on the PC
+  // Every key comes as a keystroke, Ctrl+S and Ctrl+Q too; Ctrl+C and Ctrl+Z are then
+  // answered by the console itself, as the terminal's own signal keys would be.
+  raw();
   noecho();
   nonl();
   typeahead(-1);
