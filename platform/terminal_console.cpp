@@ -69,7 +69,7 @@ bool locale_can_show(wchar_t c) {
   return true;
 }
 
-Glyph glyph_for(uint8_t byte, bool utf8) {
+Glyph glyph_for(uint8_t byte, bool utf8, const std::string& c1_line_letters) {
   char32_t glyph = cp437_glyph(byte);
   Glyph g;
   if (utf8 || (glyph >= 0x80 && locale_can_show(static_cast<wchar_t>(glyph)))) {
@@ -77,8 +77,11 @@ Glyph glyph_for(uint8_t byte, bool utf8) {
     return g;
   }
   GlyphFallback fallback = glyph_fallback(byte);
-  g.narrow = fallback.line_drawing ? NCURSES_ACS(fallback.line_drawing)
-                                   : static_cast<chtype>(static_cast<unsigned char>(fallback.ascii));
+  // Some terminal descriptions draw a line-drawing letter with a byte 0x80-0x9F
+  // (pcansi's pound sign is 0x9C): the ASCII stand-in is safer there.
+  bool line_drawing = fallback.line_drawing && c1_line_letters.find(fallback.line_drawing) == std::string::npos;
+  g.narrow = line_drawing ? NCURSES_ACS(fallback.line_drawing)
+                          : static_cast<chtype>(static_cast<unsigned char>(fallback.ascii));
   return g;
 }
 
@@ -345,7 +348,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
       state->pairs[static_cast<size_t>(pair_slot(0x07, state->palette))] = 0;
     }
   }
-  for (unsigned b = 0; b < 256; ++b) state->glyphs[b] = glyph_for(static_cast<uint8_t>(b), utf8);
+  for (unsigned b = 0; b < 256; ++b) state->glyphs[b] = glyph_for(static_cast<uint8_t>(b), utf8, state->type.c1_line_letters);
 
   auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
   // Until the reader draws, the screen is blank in light grey, as the scripted console's.

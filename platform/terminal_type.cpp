@@ -43,6 +43,11 @@ TerminalType look_up_terminal() {
       type.cursor_restore = rc;
     }
     type.alternate_screen = capability("smcup") != nullptr;
+    // acsc pairs a letter with the byte the terminal draws it with.
+    if (const char* acsc = capability("acsc"))
+      for (const char* p = acsc; p[0] && p[1]; p += 2)
+        if (static_cast<unsigned char>(p[1]) >= 0x80 && static_cast<unsigned char>(p[1]) <= 0x9F)
+          type.c1_line_letters += p[0];
   }
   del_curterm(cur_term);
   return type;

@@ -46,36 +46,48 @@ std::string make_locale(const std::string& source, const std::string& charmap, c
   return check.out == charmap + "\n" ? dir : "";
 }
 
+// With TERM=pcansi even the C locale is at risk: its line-drawing set spells the pound
+// sign as 0x9C.
 TEST(TerminalLocale, EightBitLocalesGetNoC1Bytes) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
-    const char* source;
+    const char* term;
+    const char* source;  // the locale's source and character map for localedef; none for C
     const char* charmap;
     const char* name;
   };
+  const Case cases[] = {{"xterm-256color", "en_US", "IBM437", "en_US.IBM437"},
+                        {"xterm-256color", "ru_RU", "KOI8-R", "ru_RU.KOI8-R"},
+                        {"pcansi", "", "", "C"}};
   std::string book = high_bytes_book();
-  for (const Case& c : {Case{"en_US", "IBM437", "en_US.IBM437"}, Case{"ru_RU", "KOI8-R", "ru_RU.KOI8-R"}}) {
-    SCOPED_TRACE(c.name);
-    std::string dir = make_locale(c.source, c.charmap, c.name);
-    if (dir.empty()) GTEST_SKIP() << "localedef cannot make " << c.name << " (Debian's locales package)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + c.term + " LANG=" + c.name);
+    std::string dir;
+    if (*c.source) {
+      dir = make_locale(c.source, c.charmap, c.name);
+      if (dir.empty()) GTEST_SKIP() << "localedef cannot make " << c.name << " (Debian's locales package)";
+    }
     PaneSetup setup;
     setup.args = {"--book", book, "1"};
-    setup.term = "xterm-256color";
+    setup.term = c.term;
     setup.lang = c.name;
-    setup.env = {"LOCPATH=" + dir};
+    if (!dir.empty()) setup.env = {"LOCPATH=" + dir};
     setup.record_output = true;
     TmuxPane pane(setup);
+    TerminalAbilities can = abilities_of(c.term);
     ShellScreen before = wait_for_shell(pane);
-    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane, can));
     EXPECT_TRUE(eventually([&] { return pane.screen().find("Every high byte:") != std::string::npos; }))
         << pane.screen();
     pane.send_bytes("\r");  // the index and its frame too
     pane.send_bytes("\x1b");
-    expect_shell_back(pane, before);
-    std::string out;
+    expect_shell_back(pane, before, can);
+    // quire has ended: once the recording stops growing, it holds all quire wrote.
+    std::string out = pane.output();
     ASSERT_TRUE(eventually([&] {
+      std::string was = out;
       out = pane.output();
-      return out.find("\x1b[?1049l") != std::string::npos;
+      return !out.empty() && out == was;
     })) << "the pane's output was not recorded";
     int c1 = 0, high = 0;
     for (unsigned char b : out) {
