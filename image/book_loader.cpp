@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "image/screen_extents.h"
 #include "screen/screen_memory.h"
@@ -188,7 +190,29 @@ std::optional<LoadedBook> load_carried_book(const std::string& path) {
   return book;
 }
 
+namespace {
+
+// Any book but a program is small. The read is bounded, so a device that never ends
+// (/dev/zero) or a huge file is refused without being read whole.
+BookFileBytes read_bounded(std::istream& in, const std::string& name) {
+  std::vector<uint8_t> bytes(max_book_file_size + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return {{}, name + ": cannot be read"};
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() > max_book_file_size)
+    return {{}, name + ": more than " + std::to_string(max_book_file_size) + " bytes is too large for a book"};
+  return {std::move(bytes), {}};
+}
+
+}  // namespace
+
 BookFileBytes read_book_file(const std::string& path) {
+  // "-" is standard input: a pipe cannot be searched from its end for a carried book.
+  if (path == "-") {
+    // Reading the keyboard as a book would wait for an end of file nobody means to type.
+    if (isatty(STDIN_FILENO)) return {{}, "standard input is a terminal, not a book: pipe the book to --book -"};
+    return read_bounded(std::cin, "standard input");
+  }
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {{}, path + ": " + std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) return {{}, path + ": is a directory, not a book file"};
@@ -196,15 +220,7 @@ BookFileBytes read_book_file(const std::string& path) {
   if (std::optional<BookFileBytes> carried = read_carried_image(path)) return std::move(*carried);
   std::ifstream in(path, std::ios::binary);
   if (!in) return {{}, path + ": " + std::strerror(errno)};
-  // Any other book is small. The read is bounded, so a device that never ends
-  // (/dev/zero) or a huge file is refused without being read whole.
-  std::vector<uint8_t> bytes(max_book_file_size + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return {{}, path + ": cannot be read"};
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.size() > max_book_file_size)
-    return {{}, path + ": more than " + std::to_string(max_book_file_size) + " bytes is too large for a book"};
-  return {std::move(bytes), {}};
+  return read_bounded(in, path);
 }
 
 LoadedBook load_book_file(const std::string& path) {
@@ -219,7 +235,7 @@ LoadedBook load_book_file(const std::string& path) {
   } else {
     book = load_book_bytes(file.bytes);
   }
-  if (!book.error.empty()) book.error = path + ": " + book.error;
+  if (!book.error.empty()) book.error = (path == "-" ? "standard input" : path) + ": " + book.error;
   return book;
 }
 

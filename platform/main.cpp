@@ -1,6 +1,7 @@
 // quire's entry: the command line, the book, the console, and the reader's run.
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,18 @@ namespace {
 
 constexpr int usage_error = 2;
 
+// As shells report a program a signal ended: 128 and the signal's number. Ctrl+C is the
+// terminal's interrupt, and a terminal that is gone has hung up.
+int status_after(const quire::ConsoleClosed& closed) {
+  switch (closed.reason) {
+    case quire::ConsoleClosed::Reason::signal: return 128 + closed.signal;
+    case quire::ConsoleClosed::Reason::interrupt_key: return 128 + SIGINT;
+    case quire::ConsoleClosed::Reason::terminal_gone: return 128 + SIGHUP;
+    case quire::ConsoleClosed::Reason::keys_exhausted: break;
+  }
+  return 0;
+}
+
 int fail(const std::string& message) {
   std::cerr << "quire: " << message << "\n";
   return usage_error;
@@ -30,9 +43,10 @@ int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::Tar
   quire::Context ctx{image, *console, ports, save_area};
   try {
     quire::run_reader(ctx, o.tail);
-  } catch (const quire::ConsoleClosed&) {
-    // A signal or a lost terminal: leave through the reader's own exit.
+  } catch (const quire::ConsoleClosed& closed) {
+    // Ctrl+C, a signal or a lost terminal: leave through the reader's own exit.
     quire::exit_program(ctx);
+    return status_after(closed);
   }
   return 0;
 }

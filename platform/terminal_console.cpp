@@ -5,6 +5,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -16,13 +17,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <string_view>
+#include <string>
 
 #include "platform/terminal_colours.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_signals.h"
-#include "platform/terminal_user_cursor.h"
+#include "platform/terminal_type.h"
 #include "screen/cp437.h"
 
 namespace quire {
@@ -30,7 +31,17 @@ namespace quire {
 namespace {
 
 constexpr uint16_t hidden_cursor_bit = 0x2000;
-constexpr std::string_view too_small_notice = "quire needs an 80x25 terminal";
+// Without the screen's bottom row (the frame's foot and the key help) the book can
+// still be read; with less it cannot.
+constexpr int least_rows = screen_rows - 1;
+// xterm's alternate-scroll mode: in the alternate screen the wheel sends Up and Down.
+constexpr const char* wheel_as_arrows = "\x1b[?1007h";
+constexpr const char* wheel_as_before = "\x1b[?1007l";
+
+std::string too_small_notice(int rows, int columns) {
+  return "quire needs a terminal of at least " + std::to_string(screen_columns) + "x" +
+         std::to_string(least_rows) + "; this one is " + std::to_string(columns) + "x" + std::to_string(rows);
+}
 
 // What one screen byte becomes on this terminal: a wide character, or a curses
 // character (line drawing or ASCII) where the locale cannot show the glyph.
@@ -44,13 +55,21 @@ bool locale_is_utf8() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// A byte 0x80-0x9F is a C1 control to many terminals (0x9B starts a sequence as Esc [
+// does): a glyph the locale spells with one is drawn as the C locale draws it.
 bool locale_can_show(wchar_t c) {
   char buf[MB_LEN_MAX];
   std::mbstate_t state{};
-  return std::wcrtomb(buf, c, &state) != static_cast<size_t>(-1);
+  size_t n = std::wcrtomb(buf, c, &state);
+  if (n == static_cast<size_t>(-1)) return false;
+  for (size_t k = 0; k < n; ++k) {
+    auto b = static_cast<unsigned char>(buf[k]);
+    if (b >= 0x80 && b <= 0x9F) return false;
+  }
+  return true;
 }
 
-Glyph glyph_for(uint8_t byte, bool utf8) {
+Glyph glyph_for(uint8_t byte, bool utf8, const std::string& c1_line_letters) {
   char32_t glyph = cp437_glyph(byte);
   Glyph g;
   if (utf8 || (glyph >= 0x80 && locale_can_show(static_cast<wchar_t>(glyph)))) {
@@ -58,8 +77,11 @@ Glyph glyph_for(uint8_t byte, bool utf8) {
     return g;
   }
   GlyphFallback fallback = glyph_fallback(byte);
-  g.narrow = fallback.line_drawing ? NCURSES_ACS(fallback.line_drawing)
-                                   : static_cast<chtype>(static_cast<unsigned char>(fallback.ascii));
+  // Some terminal descriptions draw a line-drawing letter with a byte 0x80-0x9F
+  // (pcansi's pound sign is 0x9C): the ASCII stand-in is safer there.
+  bool line_drawing = fallback.line_drawing && c1_line_letters.find(fallback.line_drawing) == std::string::npos;
+  g.narrow = line_drawing ? NCURSES_ACS(fallback.line_drawing)
+                          : static_cast<chtype>(static_cast<unsigned char>(fallback.ascii));
   return g;
 }
 
@@ -72,6 +94,9 @@ bool no_color_asked() {
 
 struct TerminalConsole::State {
   SCREEN* term = nullptr;
+  FILE* keyboard = nullptr;  // the controlling terminal, whatever standard input is
+  int keyboard_fd = -1;
+  TerminalType type;
   TerminalSignals signals;
   Palette palette = Palette::mono;
   std::array<Glyph, 256> glyphs{};
@@ -83,6 +108,8 @@ struct TerminalConsole::State {
   bool shown_valid = false;
   bool too_small = false;
   bool notice_shown = false;
+  // Where the screen's top-left cell is on the terminal, and how many of its rows show.
+  int top = 0, left = 0, rows_shown = screen_rows;
 
   uint16_t cursor_pos = 0;
   uint16_t cursor_shape = 0x0607;
@@ -92,13 +119,34 @@ struct TerminalConsole::State {
 
   TerminalInput input;
 
-  std::string cursor_restore;  // empty when the user's cursor was not saved
-
   ~State() {
-    if (!term) return;
+    if (term) {
+      give_back();
+      delscreen(term);
+    }
+    if (keyboard) std::fclose(keyboard);
+  }
+
+  // The terminal as the user had it: modes, screen, cursor.
+  void give_back() {
+    if (type.alternate_screen) send_to_terminal(wheel_as_before);
     endwin();
-    restore_user_cursor(cursor_restore);
-    delscreen(term);
+    send_to_terminal(type.cursor_restore);
+  }
+
+  void take_over() {
+    send_to_terminal(type.cursor_save);
+    if (type.alternate_screen) send_to_terminal(wheel_as_arrows);
+  }
+
+  // Ctrl+Z or SIGTSTP: the shell gets the terminal until quire is continued, and then
+  // everything is drawn afresh, at whatever size the terminal has by then.
+  void suspend() {
+    give_back();
+    signals.stop_here();
+    take_over();
+    refresh();  // ncurses takes the terminal again: its modes and the alternate screen
+    keypad(stdscr, TRUE);
   }
 
   short pair_for(uint8_t attribute) {
@@ -125,9 +173,9 @@ struct TerminalConsole::State {
       wchar_t text[2] = {g.wide, 0};
       cchar_t cell;
       setcchar(&cell, text, attrs, pair, nullptr);
-      mvadd_wch(row, col, &cell);
+      mvadd_wch(row + top, col + left, &cell);
     } else {
-      mvaddch(row, col, g.narrow | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+      mvaddch(row + top, col + left, g.narrow | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
     }
   }
 
@@ -143,15 +191,27 @@ struct TerminalConsole::State {
     leaveok(stdscr, cursor_hidden ? TRUE : FALSE);
     if (cursor_hidden) return;
     int row = cursor_pos >> 8, col = cursor_pos & 0xFF;
-    move(row < screen_rows ? row : screen_rows - 1, col < screen_columns ? col : screen_columns - 1);
+    move(top + (row < rows_shown ? row : rows_shown - 1),
+         left + (col < screen_columns ? col : screen_columns - 1));
   }
 
+  // Centred; on a terminal too narrow for one line, the two halves of the notice on two.
   void show_notice() {
     erase();
-    int width = static_cast<int>(too_small_notice.size());
-    int col = COLS > width ? (COLS - width) / 2 : 0;
-    if (LINES > 0 && COLS > 0)
-      mvaddnstr(LINES / 2, col, too_small_notice.data(), COLS < width ? COLS : width);
+    std::string notice = too_small_notice(LINES, COLS);
+    size_t split = notice.find("; ");
+    std::string lines[2] = {notice, ""};
+    if (static_cast<int>(notice.size()) > COLS) {
+      lines[0] = notice.substr(0, split + 1);
+      lines[1] = notice.substr(split + 2);
+    }
+    int count = lines[1].empty() ? 1 : 2;
+    for (int k = 0; k < count; ++k) {
+      int width = static_cast<int>(lines[k].size());
+      int col = COLS > width ? (COLS - width) / 2 : 0;
+      int row = (LINES - count) / 2 + k;
+      if (row >= 0 && row < LINES && COLS > 0) mvaddnstr(row, col, lines[k].c_str(), COLS < width ? COLS : width);
+    }
     curs_set(0);
     cursor_visibility = 0;
     refresh();
@@ -165,7 +225,8 @@ struct TerminalConsole::State {
     }
     const ScreenMemory::Bytes& now = screen.bytes();
     bool changed = false;
-    for (size_t k = 0; k < screen_bytes; k += 2) {
+    size_t end = static_cast<size_t>(rows_shown) * screen_columns * 2;
+    for (size_t k = 0; k < end; k += 2) {
       if (shown_valid && now[k] == shown[k] && now[k + 1] == shown[k + 1]) continue;
       int cell = static_cast<int>(k / 2);
       draw_cell(cell / screen_columns, cell % screen_columns, now[k], now[k + 1]);
@@ -180,12 +241,17 @@ struct TerminalConsole::State {
     refresh();
   }
 
-  // A new size: everything is drawn afresh, or the notice while the terminal is too small.
+  // A new size: everything is drawn afresh, centred in a larger terminal and without the
+  // bottom row in a 24-row one, or the notice while the terminal is too small.
   void resize() {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
       resizeterm(ws.ws_row, ws.ws_col);
-    too_small = LINES < screen_rows || COLS < screen_columns;
+    too_small = LINES < least_rows || COLS < screen_columns;
+    input.set_dropping(too_small);
+    rows_shown = LINES < screen_rows ? LINES : screen_rows;
+    top = too_small ? 0 : (LINES - rows_shown) / 2;
+    left = too_small ? 0 : (COLS - screen_columns) / 2;
     notice_shown = false;
     shown_valid = false;
     cursor_dirty = true;
@@ -194,21 +260,32 @@ struct TerminalConsole::State {
     clearok(curscr, TRUE);
   }
 
+  void end_on_signal() const {
+    if (int sig = signals.stop_signal()) throw ConsoleClosed{ConsoleClosed::Reason::signal, sig};
+  }
+
   // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
-  // what came. Throws when a signal asks the reader to stop.
+  // what came. Throws when a signal or Ctrl+C asks the reader to stop.
   void wait(const ScreenMemory& screen, int timeout_ms) {
-    if (signals.stop_requested()) throw ConsoleClosed{ConsoleClosed::Reason::signal};
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals.wake_fd(), POLLIN, 0}};
+    end_on_signal();
+    pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signals.wake_fd(), POLLIN, 0}};
     int ready = poll(fds, 2, timeout_ms);
-    if (ready < 0 && errno != EINTR) throw ConsoleClosed{ConsoleClosed::Reason::signal};
+    if (ready < 0 && errno != EINTR) throw ConsoleClosed{ConsoleClosed::Reason::terminal_gone};
     if (fds[1].revents) signals.drain();
-    if (signals.stop_requested()) throw ConsoleClosed{ConsoleClosed::Reason::signal};
-    if (signals.take_resize()) {
+    end_on_signal();
+    if (fds[0].revents) input.read_from(keyboard_fd);
+    input.settle();
+    bool redraw = signals.take_resize();
+    if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
+      suspend();
+      redraw = true;
+    }
+    // Stopped from outside (SIGSTOP) and continued: the screen may hold anything now.
+    if (signals.take_continued()) redraw = true;
+    if (redraw) {
       resize();
       present(screen);
     }
-    if (fds[0].revents) input.read_from(STDIN_FILENO);
-    input.settle();
   }
 
   // Waits until a key is buffered or the Esc wait runs out, whichever comes first.
@@ -219,27 +296,39 @@ struct TerminalConsole::State {
 };
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::string& error) {
-  if (!isatty(STDIN_FILENO)) {
-    error = "standard input is not a terminal; use --keys LIST to run without one";
-    return nullptr;
-  }
   if (!isatty(STDOUT_FILENO)) {
     error = "standard output is not a terminal; use --keys LIST to run without one";
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  // Before curses starts, so that it leaves these signals to us.
-  if (!state->signals.install(error)) return nullptr;
-  std::setlocale(LC_CTYPE, "");
-  bool utf8 = locale_is_utf8();
-  state->cursor_restore = save_user_cursor();
-  state->term = newterm(nullptr, stdout, stdin);
-  if (!state->term) {
-    const char* term = std::getenv("TERM");
-    error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+  // Keys come from the terminal itself, so that standard input can carry the book.
+  state->keyboard_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (state->keyboard_fd >= 0) state->keyboard = fdopen(state->keyboard_fd, "r");
+  if (!state->keyboard) {
+    if (state->keyboard_fd >= 0) close(state->keyboard_fd);
+    error = "there is no terminal to read keys from; use --keys LIST to run without one";
     return nullptr;
   }
-  raw();  // Ctrl+C and Ctrl+Z are keystrokes, as on the PC
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = locale_is_utf8();
+  state->type = look_up_terminal();
+  if (!state->type.refusal.empty()) {
+    error = state->type.refusal;
+    return nullptr;
+  }
+  // Before curses starts, so that it leaves these signals to us.
+  if (!state->signals.install(error)) return nullptr;
+  state->take_over();
+  state->term = newterm(nullptr, stdout, state->keyboard);
+  if (!state->term) {
+    if (state->type.alternate_screen) send_to_terminal(wheel_as_before);
+    send_to_terminal(state->type.cursor_restore);
+    error = "cannot take over the terminal";
+    return nullptr;
+  }
+  // Every key comes as a keystroke, Ctrl+S and Ctrl+Q too; Ctrl+C and Ctrl+Z are then
+  // answered by the console itself, as the terminal's own signal keys would be.
+  raw();
   noecho();
   nonl();
   typeahead(-1);
@@ -247,11 +336,19 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
   bool mono = force_mono || no_color_asked() || !has_colors() || start_color() == ERR;
   state->palette = palette_for(mono ? 0 : COLORS, mono);
   if (state->palette != Palette::mono) {
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
     state->pairs.fill(-1);
-    state->pairs[static_cast<size_t>(pair_slot(0x07, state->palette))] = 0;
+    if (COLOR_PAIRS > pair_slots) {
+      // Pair 0 stays the terminal's own colours, for the margin of a larger terminal;
+      // every attribute of the screen has a pair of its own.
+      use_default_colors();
+    } else {
+      // A terminal of 64 pairs needs every one for the PC's 64 colour pairs: pair 0 is
+      // light grey on black, and so is the margin.
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      state->pairs[static_cast<size_t>(pair_slot(0x07, state->palette))] = 0;
+    }
   }
-  for (unsigned b = 0; b < 256; ++b) state->glyphs[b] = glyph_for(static_cast<uint8_t>(b), utf8);
+  for (unsigned b = 0; b < 256; ++b) state->glyphs[b] = glyph_for(static_cast<uint8_t>(b), utf8, state->type.c1_line_letters);
 
   auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
   // Until the reader draws, the screen is blank in light grey, as the scripted console's.

@@ -13,6 +13,11 @@ KeyEvent TerminalInput::take() {
   return key;
 }
 
+namespace {
+constexpr KeyEvent ctrl_c{0x2E, 0x03};
+constexpr KeyEvent ctrl_z{0x2C, 0x1A};
+}  // namespace
+
 void TerminalInput::push(KeyEvent key) {
   keys_[(first_ + count_) % capacity] = key;
   ++count_;
@@ -26,10 +31,24 @@ void TerminalInput::read_from(int fd) {
   uint8_t buf[capacity];
   ssize_t n = read(fd, buf, room);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) throw ConsoleClosed{ConsoleClosed::Reason::signal};
-  for (ssize_t k = 0; k < n; ++k)
-    if (std::optional<KeyEvent> key = decoder_.feed(buf[k])) push(*key);
+  if (n <= 0) throw ConsoleClosed{ConsoleClosed::Reason::terminal_gone};
   last_byte_ = Clock::now();
+  for (ssize_t k = 0; k < n; ++k)
+    if (std::optional<KeyEvent> key = decoder_.feed(buf[k])) take_key(*key);
+}
+
+void TerminalInput::take_key(KeyEvent key) {
+  if (key == ctrl_c) throw ConsoleClosed{ConsoleClosed::Reason::interrupt_key};
+  if (key == ctrl_z)
+    suspend_ = true;
+  else if (!dropping_)
+    push(key);
+}
+
+bool TerminalInput::take_suspend() {
+  bool asked = suspend_;
+  suspend_ = false;
+  return asked;
 }
 
 int TerminalInput::wait_ms() const {
@@ -40,7 +59,7 @@ int TerminalInput::wait_ms() const {
 
 void TerminalInput::settle() {
   if (wait_ms() != 0 || count_ == capacity) return;
-  if (std::optional<KeyEvent> key = decoder_.time_out()) push(*key);
+  if (std::optional<KeyEvent> key = decoder_.time_out()) take_key(*key);
 }
 
 }  // namespace quire

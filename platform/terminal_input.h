@@ -1,6 +1,7 @@
 // The terminal's keyboard buffer: bytes read from the terminal, decoded into keystrokes
 // and kept until the reader takes them. It holds 15 keys, as the PC's does; while it is
-// full, further bytes wait in the terminal.
+// full, further bytes wait in the terminal. Ctrl+C and Ctrl+Z are the terminal's own
+// keys, not the reader's: one ends quire, the other suspends it.
 #pragma once
 
 #include <array>
@@ -19,8 +20,14 @@ class TerminalInput {
   KeyEvent take();
 
   // Reads what `fd` has now, no more than the buffer has room for. Throws ConsoleClosed
-  // when the terminal is gone (end of file or a read error).
+  // on Ctrl+C and when the terminal is gone (end of file or a read error).
   void read_from(int fd);
+
+  // While set, keys are decoded and thrown away (Ctrl+C and Ctrl+Z still act): nothing
+  // the user cannot see may change.
+  void set_dropping(bool dropping) { dropping_ = dropping; }
+  // Ctrl+Z came since the last call.
+  bool take_suspend();
 
   // How long to wait for the byte that would continue a sequence begun, -1 when none is.
   int wait_ms() const;
@@ -30,12 +37,15 @@ class TerminalInput {
  private:
   using Clock = std::chrono::steady_clock;
   void push(KeyEvent key);
+  void take_key(KeyEvent key);
 
   std::array<KeyEvent, capacity> keys_{};
   size_t first_ = 0;
   size_t count_ = 0;
   KeyDecoder decoder_;
   Clock::time_point last_byte_{};
+  bool dropping_ = false;
+  bool suspend_ = false;
 };
 
 }  // namespace quire

@@ -3,20 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace quire {
 
 namespace {
 
-constexpr std::array<int, 4> caught{SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-
 // A signal handler sees no context, so what it sets lives here; one console at a time
 // owns it (open refuses a second).
-volatile sig_atomic_t stop_flag = 0;
+volatile sig_atomic_t stop_flag = 0;  // the signal's number
 volatile sig_atomic_t resize_flag = 0;
+volatile sig_atomic_t suspend_flag = 0;
+volatile sig_atomic_t continue_flag = 0;
 int wake_read = -1;
 int wake_write = -1;
 
@@ -24,8 +24,12 @@ extern "C" void on_signal(int sig) {
   int saved = errno;
   if (sig == SIGWINCH)
     resize_flag = 1;
-  else
-    stop_flag = 1;
+  else if (sig == SIGTSTP)
+    suspend_flag = 1;
+  else if (sig == SIGCONT)
+    continue_flag = 1;
+  else if (stop_flag == 0)
+    stop_flag = sig;
   if (wake_write >= 0) {
     char byte = 0;
     ssize_t ignored = write(wake_write, &byte, 1);  // a full pipe is awake already
@@ -34,7 +38,24 @@ extern "C" void on_signal(int sig) {
   errno = saved;
 }
 
+const std::vector<int>& ending_list() {
+  static const std::vector<int> list = [] {
+    std::vector<int> v{SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                       SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGIO,  SIGPWR};
+#ifdef SIGSTKFLT
+    v.push_back(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) v.push_back(sig);
+    return v;
+  }();
+  return list;
+}
+
 }  // namespace
+
+int stop_signal_arrived() { return stop_flag; }
+int signal_wake_fd() { return wake_read; }
+std::span<const int> ending_signals() { return ending_list(); }
 
 bool TerminalSignals::install(std::string& error) {
   if (wake_read >= 0) {
@@ -50,18 +71,34 @@ bool TerminalSignals::install(std::string& error) {
   wake_write = fds[1];
   stop_flag = 0;
   resize_flag = 0;
+  suspend_flag = 0;
+  continue_flag = 0;
   struct sigaction action = {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // other reads and writes go on; poll returns anyway
-  for (size_t k = 0; k < caught.size(); ++k) sigaction(caught[k], &action, &old_[k]);
+  auto catch_signal = [&](int sig, bool unless_ignored) {
+    if (saved_count_ == most_caught) return false;
+    Saved& saved = old_[saved_count_];
+    if (sigaction(sig, nullptr, &saved.action) != 0) return false;
+    // A signal ignored when quire started (nohup, a background job) stays ignored.
+    if (unless_ignored && saved.action.sa_handler == SIG_IGN) return false;
+    if (sigaction(sig, &action, nullptr) != 0) return false;
+    saved.sig = sig;
+    ++saved_count_;
+    return true;
+  };
+  for (int sig : ending_list()) catch_signal(sig, true);
+  catch_signal(SIGWINCH, false);
+  can_stop_ = catch_signal(SIGTSTP, true);
+  catch_signal(SIGCONT, false);
   installed_ = true;
   return true;
 }
 
 TerminalSignals::~TerminalSignals() {
   if (!installed_) return;
-  for (size_t k = 0; k < caught.size(); ++k) sigaction(caught[k], &old_[k], nullptr);
+  for (int k = 0; k < saved_count_; ++k) sigaction(old_[k].sig, &old_[k].action, nullptr);
   close(wake_read);
   close(wake_write);
   wake_read = wake_write = -1;
@@ -75,12 +112,36 @@ void TerminalSignals::drain() {
   }
 }
 
-bool TerminalSignals::stop_requested() const { return stop_flag != 0; }
+int TerminalSignals::stop_signal() const { return stop_flag; }
 
-bool TerminalSignals::take_resize() {
-  if (!resize_flag) return false;
-  resize_flag = 0;
+namespace {
+bool take(volatile sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
   return true;
+}
+}  // namespace
+
+bool TerminalSignals::take_resize() { return take(resize_flag); }
+bool TerminalSignals::take_suspend() { return take(suspend_flag); }
+bool TerminalSignals::take_continued() { return take(continue_flag); }
+
+// The whole foreground job stops, as it would for the suspend key with the terminal's
+// own signals on: a pipeline feeding quire its book stops with it.
+void TerminalSignals::stop_here() {
+  struct sigaction ours = {}, stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  kill(0, SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  suspend_flag = 0;
+  continue_flag = 0;
 }
 
 }  // namespace quire

@@ -1,13 +1,27 @@
-// The signals a terminal program must answer: SIGINT, SIGTERM and SIGHUP end the reader
-// through its own exit, SIGWINCH redraws. A handler can only set a flag, so each also
-// writes a byte to a pipe that the console's wait watches: a signal that lands just
+// The signals a terminal program must answer. Every signal whose default would end the
+// process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) ends the reader through its own
+// exit instead, so the terminal is given back; SIGWINCH redraws; SIGTSTP gives the
+// terminal back and stops; SIGCONT takes it again. A handler can only set a flag, so each
+// also writes a byte to a pipe that the console's wait watches: a signal that lands just
 // before the wait still wakes it.
 #pragma once
 
 #include <csignal>
+#include <span>
 #include <string>
 
 namespace quire {
+
+// The signal that asked quire to end, 0 while none has: readable at any time by code
+// that waits for something else (a printer), so that it can stop waiting.
+int stop_signal_arrived();
+// Readable after any caught signal, -1 while no console has the signals.
+int signal_wake_fd();
+
+// The signals that end quire through its exit: those whose default ends the process,
+// less the ones a fault raises (SIGSEGV and the like, which cannot be returned from)
+// and SIGPIPE, which quire ignores so that a write to a closed pipe fails instead.
+std::span<const int> ending_signals();
 
 class TerminalSignals {
  public:
@@ -21,12 +35,27 @@ class TerminalSignals {
 
   int wake_fd() const;          // readable after any of the signals
   void drain();                 // empties the pipe after a wake-up
-  bool stop_requested() const;  // SIGINT, SIGTERM or SIGHUP came
+  int stop_signal() const;      // the ending signal that came, or 0
   bool take_resize();           // a SIGWINCH came since the last call
+  bool take_suspend();          // a SIGTSTP came since the last call
+  bool take_continued();        // a SIGCONT came since the last call
+
+  // Stops quire as the terminal's suspend key would, once the terminal is given back;
+  // returns when it is continued. Not where SIGTSTP was ignored when quire started:
+  // whoever started it does not mean it to stop.
+  bool can_stop() const { return can_stop_; }
+  void stop_here();
 
  private:
   bool installed_ = false;
-  struct sigaction old_[4] = {};
+  bool can_stop_ = false;
+  struct Saved {
+    int sig;
+    struct sigaction action;
+  };
+  static constexpr int most_caught = 80;  // the ending signals, real-time ones too
+  Saved old_[most_caught] = {};
+  int saved_count_ = 0;
 };
 
 }  // namespace quire

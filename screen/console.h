@@ -19,10 +19,16 @@ struct KeyEvent {
 inline constexpr uint8_t mono_video_mode = 7;
 inline constexpr uint8_t colour_video_mode = 3;
 
-// Raised by a console when no key will ever come again: the scripted keys ran out, or
-// the terminal was closed or told to stop. The reader's entry catches it.
+// Raised by a console when no key will ever come again. The reader's entry catches it,
+// leaves through the reader's exit and ends with a status that says why.
 struct ConsoleClosed {
-  enum class Reason { keys_exhausted, signal } reason;
+  enum class Reason {
+    keys_exhausted,  // the scripted keys ran out
+    signal,          // a signal asked quire to end: `signal` is its number
+    interrupt_key,   // Ctrl+C at the terminal
+    terminal_gone,   // the terminal's end of file or a read error: it hung up
+  } reason;
+  int signal = 0;
 };
 
 class Console {

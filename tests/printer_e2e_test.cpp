@@ -89,7 +89,7 @@ TEST(PrinterEndToEnd, EscOrSignalEndsTheWaitForACommandThatDoesNotFinish) {
       EXPECT_TRUE(eventually([&] { return !shows(pane, "PRINTING"); })) << pane.screen();
       pane.send_bytes("\x1b");
     }
-    expect_shell_back(pane, before);
+    expect_shell_back(pane, before, {}, by_signal ? 128 + SIGTERM : 0);
     EXPECT_TRUE(eventually([&] { return process_gone(command); }));
   }
 }

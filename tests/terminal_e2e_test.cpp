@@ -4,10 +4,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/pane_cells.h"
 #include "support/run_program.h"
+#include "support/test_book.h"
 #include "support/tmux_pane.h"
 
 namespace quire::testing {
@@ -23,16 +25,54 @@ TEST(TerminalEndToEnd, ALoneEscGivesTheShellItsScreenBack) {
   expect_shell_back(pane, before);
 }
 
+// Every signal that would end a program ends quire through its exit, with the status a
+// shell gives a program that signal ended.
 TEST(TerminalEndToEnd, SignalsEndTheReaderThroughItsExit) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGRTMIN}) {
     SCOPED_TRACE(strsignal(sig));
     TmuxPane pane;
     ShellScreen before = wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
     ASSERT_EQ(kill(pane.quire_pid(), sig), 0);
-    expect_shell_back(pane, before);
+    expect_shell_back(pane, before, {}, 128 + sig);
   }
+}
+
+// The keystroke, not a signal: the terminal's own interrupt is off while quire reads keys.
+// The wheel's mode is given back too: the last word on it is quire's "off".
+TEST(TerminalEndToEnd, CtrlCEndsTheReaderWithTheInterruptsStatus) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  PaneSetup setup;
+  setup.record_output = true;
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  pane.tmux("send-keys -t e2e C-c");
+  expect_shell_back(pane, before, {}, 130);
+  std::string out;
+  ASSERT_TRUE(eventually([&] {
+    out = pane.output();
+    return out.find("\x1b[?1049l") != std::string::npos;
+  })) << "the pane's output was not recorded";
+  size_t on = out.rfind("\x1b[?1007h"), off = out.rfind("\x1b[?1007l");
+  ASSERT_NE(on, std::string::npos) << "quire did not ask for the wheel as arrows";
+  EXPECT_TRUE(off != std::string::npos && off > on) << "quire did not give the wheel's mode back";
+}
+
+ScreenDump dump_of(const std::string& args) {
+  return read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys " + args).out);
+}
+
+// Waits until the pane shows `dump` at `place`; the last difference found when it does not.
+std::string pane_shows(const TmuxPane& pane, const ScreenDump& dump, const PanePlace& place = {}) {
+  std::string difference;
+  eventually([&] {
+    difference = first_difference(read_capture(pane.screen_with_colours(), place.pane_rows, place.pane_columns),
+                                  dump, PaneLook{}, place);
+    return difference.empty();
+  });
+  return difference;
 }
 
 TEST(TerminalEndToEnd, ASmallTerminalShowsANoticeUntilItGrows) {
@@ -44,16 +84,121 @@ TEST(TerminalEndToEnd, ASmallTerminalShowsANoticeUntilItGrows) {
   ShellScreen before = wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
   pane.tmux("resize-window -t e2e -x 60 -y 20");
-  EXPECT_TRUE(eventually([&] { return pane.screen().find("needs an 80x25 terminal") != std::string::npos; }))
-      << pane.screen();
+  EXPECT_TRUE(eventually([&] {
+    return pane.screen().find("quire needs a terminal of at least 80x24; this one is 60x20") != std::string::npos;
+  })) << pane.screen();
+  // Keys typed behind the notice change nothing: not Down, not even Esc.
+  pane.send_bytes("\x1b[B\x1b[B");
+  pane.send_bytes("\x1b");
   pane.tmux("resize-window -t e2e -x 80 -y 25");
   // Back at full size, every cell is drawn again, not only the ones the notice covered.
-  ScreenDump dump = read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys '' 2").out);
-  std::string difference;
-  EXPECT_TRUE(eventually([&] {
-    difference = first_difference(read_capture(pane.screen_with_colours()), dump, PaneLook{});
-    return difference.empty();
-  })) << difference;
+  EXPECT_EQ(pane_shows(pane, dump_of("'' 2")), "");
+  EXPECT_FALSE(pane.has("status")) << "quire ended behind the notice";
+  pane.send_bytes("\x1b");
+  expect_shell_back(pane, before);
+}
+
+struct SizeCase {
+  int columns, rows;
+  PanePlace place;
+};
+
+// A 24-row terminal shows the screen without its bottom row; a larger one shows it
+// centred in a blank margin of the terminal's own colours.
+TEST(TerminalEndToEnd, TheScreenFitsTheTerminalsSize) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const SizeCase cases[] = {
+      {80, 24, {24, 80, 0, 0, 24}},
+      {120, 40, {40, 120, 7, 20, 25}},
+      {81, 26, {26, 81, 0, 0, 25}},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    PaneSetup setup;
+    setup.args = {"2"};
+    setup.term = "xterm-256color";
+    setup.columns = c.columns;
+    setup.rows = c.rows;
+    TmuxPane pane(setup);
+    ShellScreen before = wait_for_shell(pane);
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+    EXPECT_EQ(pane_shows(pane, dump_of("'' 2"), c.place), "");
+    pane.send_bytes("\x1b[6~\x1b[B");  // PgDn, Down: the keys still act
+    EXPECT_EQ(pane_shows(pane, dump_of("PgDn,Down 2"), c.place), "");
+    pane.send_bytes("\x1b");
+    expect_shell_back(pane, before);
+  }
+}
+
+// A terminal that cannot put its cursor anywhere is refused in one line, and nothing is
+// sent to it.
+TEST(TerminalEndToEnd, ATerminalWithoutCursorAddressingIsRefused) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    PaneSetup setup;
+    setup.term = term;
+    setup.record_output = true;
+    TmuxPane pane(setup);
+    ShellScreen before = wait_for_shell(pane);
+    pane.start_quire();
+    ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
+    EXPECT_EQ(pane.file("status"), "2\n");
+    EXPECT_EQ(pane.file("stty.after"), before.modes);
+    EXPECT_EQ(pane.flag("alternate_on"), "0");
+    std::string out;
+    EXPECT_TRUE(eventually([&] {
+      out = pane.output();
+      return out.find('\n', out.find("quire:")) != std::string::npos;
+    })) << out;
+    std::string said = out.substr(out.find("prompt> ") + 8);
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << "quire sent the terminal a sequence";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(term), std::string::npos) << said;
+  }
+}
+
+// Ctrl+Z gives the shell its terminal and stops quire; fg takes it again and draws the
+// whole screen, whatever the shell left on it.
+TEST(TerminalEndToEnd, CtrlZSuspendsAndFgRedraws) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  PaneSetup setup;
+  setup.args = {"2"};
+  setup.term = "xterm-256color";
+  setup.job_control = true;
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  pane.send_bytes("\x1b[B");
+  ASSERT_EQ(pane_shows(pane, dump_of("Down 2")), "");
+  pane.tmux("send-keys -t e2e C-z");
+  ASSERT_TRUE(eventually([&] { return pane.stopped(); })) << pane.screen();
+  expect_terminal_given_back(pane, before);
+  pane.continue_quire();
+  EXPECT_EQ(pane_shows(pane, dump_of("Down 2")), "");
+  pane.send_bytes("\x1b[B");
+  EXPECT_EQ(pane_shows(pane, dump_of("Down,Down 2")), "");
+  pane.send_bytes("\x1b");
+  // The shell's note of the stopped job is on its screen now: all but the screen as before.
+  expect_shell_back(pane, before, {false, true});
+}
+
+// The book can come down a pipe, since keys come from the terminal itself.
+TEST(TerminalEndToEnd, ABookFromAPipe) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string book = temp_path("piped.book");
+  ProgramImage image = make_book(3);
+  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  PaneSetup setup;
+  setup.args = {"--book", "-", "2"};
+  setup.term = "xterm-256color";
+  setup.piped_from = "cat " + shell_quote(book);
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  EXPECT_EQ(pane_shows(pane, dump_of("'' --book " + shell_quote(book) + " 2")), "");
+  pane.send_bytes("\x1b[B");
+  EXPECT_EQ(pane_shows(pane, dump_of("Down --book " + shell_quote(book) + " 2")), "");
   pane.send_bytes("\x1b");
   expect_shell_back(pane, before);
 }

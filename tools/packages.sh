@@ -1,7 +1,9 @@
 # The Debian packages each set-up command needs.
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-dev)
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
-  cups cups-client dosbox chromium)
+  cups cups-client dosbox chromium
+  xvfb xterm xdotool  # the mouse wheel in a real xterm
+  locales)            # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
 # tools/screenshot.sh: a real xterm on a virtual X screen.

@@ -10,7 +10,7 @@ namespace quire::testing {
 
 namespace {
 
-constexpr int rows = 25, columns = 80;
+constexpr int columns = 80;
 constexpr char esc = '\x1b', shift_out = '\x0e', shift_in = '\x0f';
 
 // The SGR parameters of one "ESC [ ... m", sub-parameters (':') read like parameters.
@@ -122,10 +122,23 @@ bool same(const PaneCell& got, const Wanted& w) {
   return got.fg == want.fg && got.bold == want.bold && got.blink == want.blink;
 }
 
+// Empty when the pane's cell shows the screen's cell `cell` as the console draws it.
+std::string cell_difference(const PaneCell& got, const ScreenDump& dump, int cell, const PaneLook& look) {
+  uint8_t ch = dump.cells[static_cast<size_t>(cell * 2)];
+  uint8_t attribute = dump.cells[static_cast<size_t>(cell * 2 + 1)];
+  Wanted w = wanted_cell(ch, attribute, look);
+  if (same(got, w)) return "";
+  char where[96];
+  std::snprintf(where, sizeof where, "row %d column %d (byte 0x%02X, attribute 0x%02X): ", cell / columns,
+                cell % columns, ch, attribute);
+  return where + std::string("the pane shows ") + describe(got) + ", quire's screen is " +
+         (w.any_ascii ? std::string("an ASCII stand-in") : describe(w.cell));
+}
+
 }  // namespace
 
-std::vector<PaneCell> read_capture(std::string_view s) {
-  std::vector<PaneCell> cells(rows * columns);
+std::vector<PaneCell> read_capture(std::string_view s, int rows, int pane_columns) {
+  std::vector<PaneCell> cells(static_cast<size_t>(rows * pane_columns));
   PaneCell pen;
   bool line_drawing = false;
   int row = 0, col = 0;
@@ -148,8 +161,8 @@ std::vector<PaneCell> read_capture(std::string_view s) {
       if (k - 1 < s.size() && (s[k - 1] == '(' || s[k - 1] == ')')) ++k;
     } else {
       size_t n = utf8_length(static_cast<unsigned char>(c));
-      if (col < columns) {
-        PaneCell& cell = cells[static_cast<size_t>(row * columns + col)];
+      if (col < pane_columns) {
+        PaneCell& cell = cells[static_cast<size_t>(row * pane_columns + col)];
         cell = pen;
         cell.glyph = std::string(s.substr(k, n));
         cell.line_drawing = line_drawing;
@@ -175,19 +188,20 @@ ScreenDump read_dump(std::string_view bytes) {
 }
 
 std::string first_difference(const std::vector<PaneCell>& pane, const ScreenDump& dump,
-                             const PaneLook& look) {
+                             const PaneLook& look, const PanePlace& place) {
   if (!dump.valid) return "no screen dump";
-  for (int cell = 0; cell < rows * columns; ++cell) {
-    uint8_t ch = dump.cells[static_cast<size_t>(cell * 2)];
-    uint8_t attribute = dump.cells[static_cast<size_t>(cell * 2 + 1)];
-    Wanted w = wanted_cell(ch, attribute, look);
-    const PaneCell& got = pane[static_cast<size_t>(cell)];
-    if (same(got, w)) continue;
-    char where[96];
-    std::snprintf(where, sizeof where, "row %d column %d (byte 0x%02X, attribute 0x%02X): ", cell / columns,
-                  cell % columns, ch, attribute);
-    return where + std::string("the pane shows ") + describe(got) + ", quire's screen is " +
-           (w.any_ascii ? std::string("an ASCII stand-in") : describe(w.cell));
+  if (pane.size() != static_cast<size_t>(place.pane_rows * place.pane_columns)) return "a pane of another size";
+  for (int row = 0; row < place.pane_rows; ++row) {
+    for (int col = 0; col < place.pane_columns; ++col) {
+      const PaneCell& got = pane[static_cast<size_t>(row * place.pane_columns + col)];
+      int r = row - place.top, c = col - place.left;
+      if (r < 0 || r >= place.rows_shown || c < 0 || c >= columns) {
+        if (got.glyph == " " && got.bg == -1 && !got.reverse) continue;
+        return "pane row " + std::to_string(row) + " column " + std::to_string(col) +
+               ", outside the screen, shows " + describe(got) + ", not a default blank";
+      }
+      if (std::string d = cell_difference(got, dump, r * columns + c, look); !d.empty()) return d;
+    }
   }
   return "";
 }

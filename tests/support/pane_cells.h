@@ -19,8 +19,8 @@ struct PaneCell {
   bool bold = false, blink = false, reverse = false;
 };
 
-// The pane's 80x25 cells, row by row; cells the capture does not reach are default blanks.
-std::vector<PaneCell> read_capture(std::string_view capture);
+// The pane's cells, row by row; cells the capture does not reach are default blanks.
+std::vector<PaneCell> read_capture(std::string_view capture, int rows = 25, int columns = 80);
 
 // quire --dump cells: 4,000 bytes of cells, then the cursor position and shape.
 struct ScreenDump {
@@ -40,9 +40,16 @@ struct PaneLook {
   bool blinks = true;        // a terminal without blink shows blinking cells steady
 };
 
-// Empty when the pane shows the dump's every cell as the terminal console draws it;
+// Where on the pane the screen is: its top-left cell, and how many of its rows show.
+struct PanePlace {
+  int pane_rows = 25, pane_columns = 80;
+  int top = 0, left = 0, rows_shown = 25;
+};
+
+// Empty when the pane shows the dump's every cell (of the rows shown) as the terminal
+// console draws it, and every cell around them blank in the terminal's default colours;
 // otherwise where and how the first cell differs.
 std::string first_difference(const std::vector<PaneCell>& pane, const ScreenDump& dump,
-                             const PaneLook& look);
+                             const PaneLook& look, const PanePlace& place = {});
 
 }  // namespace quire::testing

@@ -32,13 +32,24 @@ std::string run(const std::string& command) {
 
 // The shell prints two known lines and a prompt, notes its terminal modes, and waits for
 // the test's word before it runs quire (through quire.sh, which execs it, so the pid
-// noted is quire's); afterwards it notes quire's status and the modes again.
+// noted is quire's); afterwards it notes quire's status and the modes again. With job
+// control, a stopped quire (status 148, SIGTSTP's) is noted and continued on the word.
 const char* shell_script = R"(
+[ -n "$JOBS" ] && set -m
 printf 'quire e2e: the first line\n    the second line, indented\nprompt> '
 stty -g > "$DIR/stty.before"
 while [ ! -e "$DIR/go" ]; do sleep 0.02; done
 sh -c 'echo $$ > "$DIR/pid"; exec sh "$DIR/quire.sh"'
-echo $? > "$DIR/status.new"
+status=$?
+while [ -n "$JOBS" ] && [ $status = 148 ]; do
+  stty -g > "$DIR/stty.stopped"
+  : > "$DIR/stopped"
+  while [ ! -e "$DIR/continue" ]; do sleep 0.02; done
+  rm -f "$DIR/continue" "$DIR/stopped"
+  fg >/dev/null
+  status=$?
+done
+echo $status > "$DIR/status.new"
 stty -g > "$DIR/stty.after"
 mv "$DIR/status.new" "$DIR/status"
 exec sleep 600
@@ -47,7 +58,9 @@ exec sleep 600
 // quire's own command line, with the locale and terminal the test asks for and nothing
 // of the test's environment that would override them.
 std::string quire_command(const PaneSetup& setup) {
-  std::string cmd = "exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR LANG=" + shell_quote(setup.lang);
+  std::string cmd = setup.piped_from.empty() ? "" : setup.piped_from + " | ";
+  cmd += "exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR LANG=" + shell_quote(setup.lang);
+  for (const std::string& e : setup.env) cmd += " " + shell_quote(e);
   if (!setup.term.empty()) cmd += " TERM=" + shell_quote(setup.term);
   if (!setup.no_color.empty()) cmd += " NO_COLOR=" + shell_quote(setup.no_color);
   cmd += " " + shell_quote(QUIRE_BINARY);
@@ -86,8 +99,9 @@ TmuxPane::TmuxPane(const PaneSetup& setup) {
   write_file(dir_ + "/run.sh", shell_script);
   write_file(dir_ + "/quire.sh", quire_command(setup));
   // The server itself reads UTF-8 whatever the test's locale; quire gets its own above.
-  tmux("-f /dev/null new-session -d -x 80 -y 25 -s e2e \"env DIR='" + dir_ + "' sh '" + dir_ +
-       "/run.sh'\"");
+  std::string jobs = setup.job_control ? " JOBS=1" : "";
+  tmux("-f /dev/null new-session -d -x " + std::to_string(setup.columns) + " -y " + std::to_string(setup.rows) +
+       " -s e2e \"env DIR='" + dir_ + "'" + jobs + " sh '" + dir_ + "/run.sh'\"");
   socket_path_ = flag("socket_path");
   if (setup.record_output) tmux("pipe-pane -o -t e2e 'cat >> " + shell_quote(dir_ + "/output") + "'");
 }
@@ -118,6 +132,8 @@ std::string TmuxPane::file(const std::string& name) const { return read_file(dir
 void TmuxPane::send_bytes(std::string_view bytes) const { tmux("send-keys -t e2e -H" + hex_of(bytes)); }
 void TmuxPane::start_quire() const { write_file(dir_ + "/go", ""); }
 int TmuxPane::quire_pid() const { return std::stoi(file("pid")); }
+bool TmuxPane::stopped() const { return has("stopped"); }
+void TmuxPane::continue_quire() const { write_file(dir_ + "/continue", ""); }
 std::string TmuxPane::output() const { return file("output"); }
 
 ShellScreen wait_for_shell(const TmuxPane& pane) {
@@ -143,9 +159,19 @@ void wait_for_quire(const TmuxPane& pane, TerminalAbilities can) {
   })) << pane.screen();
 }
 
-void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, TerminalAbilities can) {
+void expect_terminal_given_back(const TmuxPane& pane, const ShellScreen& before) {
+  EXPECT_EQ(pane.file("stty.stopped"), before.modes);
+  EXPECT_EQ(pane.flag("cursor_flag"), "1");
+  EXPECT_EQ(pane.flag("keypad_flag"), "0");
+  EXPECT_EQ(pane.flag("alternate_on"), "0");
+  // The shell's own screen, below which it has said that the job stopped.
+  std::string shell_text = before.text.substr(0, before.text.find("prompt>") + 7);
+  EXPECT_EQ(pane.screen().substr(0, shell_text.size()), shell_text);
+}
+
+void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, TerminalAbilities can, int status) {
   ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
-  EXPECT_EQ(pane.file("status"), "0\n");
+  EXPECT_EQ(pane.file("status"), std::to_string(status) + "\n");
   EXPECT_EQ(pane.file("stty.after"), before.modes);
   EXPECT_EQ(pane.flag("cursor_flag"), "1");
   EXPECT_EQ(pane.flag("keypad_flag"), "0");

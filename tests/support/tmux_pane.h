@@ -1,5 +1,6 @@
-// quire in a real terminal: a tmux server of its own with one 80x25 pane, whose shell
-// prints known text and then, when the test says so, runs quire.
+// quire in a real terminal: a tmux server of its own with one pane (80x25 unless the
+// test asks for another size), whose shell prints known text and then, when the test
+// says so, runs quire.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,12 @@ struct PaneSetup {
   std::string lang = "C.UTF-8";
   std::string no_color;  // NO_COLOR's value; empty leaves it unset
   bool record_output = false;  // keep every byte the pane's programs write (output())
+  std::vector<std::string> env;  // more NAME=VALUE for quire
+  std::string piped_from;        // a command whose output is quire's standard input
+  int columns = 80, rows = 25;
+  // The shell runs quire as a job of its own: Ctrl+Z stops it, the shell notes that
+  // (stopped()) and runs fg when the test says (continue_quire()).
+  bool job_control = false;
 };
 
 class TmuxPane {
@@ -42,6 +49,8 @@ class TmuxPane {
   void send_bytes(std::string_view bytes) const;
   void start_quire() const;
   int quire_pid() const;
+  bool stopped() const;
+  void continue_quire() const;
   std::string output() const;  // with record_output: what was written to the pane
 
  private:
@@ -68,8 +77,11 @@ TerminalAbilities abilities_of(const std::string& term);
 // Starts quire and waits until it has the terminal: the shell's text gone from view and,
 // where the terminal can, the alternate screen up and the cursor hidden.
 void wait_for_quire(const TmuxPane& pane, TerminalAbilities can = {});
-// quire has ended with status 0, the terminal modes are back and, where the terminal can,
+// quire has ended with `status`, the terminal modes are back and, where the terminal can,
 // so are the shell's screen and cursor.
-void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, TerminalAbilities can = {});
+void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, TerminalAbilities can = {},
+                       int status = 0);
+// The same while quire is stopped: everything but the status.
+void expect_terminal_given_back(const TmuxPane& pane, const ShellScreen& before);
 
 }  // namespace quire::testing
