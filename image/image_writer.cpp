@@ -53,6 +53,36 @@ uint16_t centred(const ProgramImage& head, Field text_field, int row) {
   return cell_offset(row, static_cast<int>(column));
 }
 
+// A chapter's lines as they are stored, each with its NUL.
+Bytes chapter_text(const BookChapter& ch) {
+  Bytes out;
+  for (const Bytes& line : ch.lines) {
+    out.insert(out.end(), line.begin(), line.end());
+    out.push_back(0);
+  }
+  return out;
+}
+
+// Where `text` can start in `laid_out` (from `from` on) so that as little as possible of
+// it is added: at its first whole occurrence, or else as far back from the end as the
+// end agrees with its start. One pass of Knuth-Morris-Pratt over the laid-out text.
+size_t shared_start(const Bytes& laid_out, size_t from, const Bytes& text) {
+  if (text.empty()) return laid_out.size();
+  std::vector<size_t> border(text.size(), 0);
+  for (size_t k = 1, q = 0; k < text.size(); ++k) {
+    while (q > 0 && text[k] != text[q]) q = border[q - 1];
+    if (text[k] == text[q]) ++q;
+    border[k] = q;
+  }
+  size_t q = 0;
+  for (size_t k = from; k < laid_out.size(); ++k) {
+    while (q > 0 && laid_out[k] != text[q]) q = border[q - 1];
+    if (laid_out[k] == text[q]) ++q;
+    if (q == text.size()) return k + 1 - text.size();
+  }
+  return laid_out.size() - q;
+}
+
 }  // namespace
 
 ProgramImage default_image_head() {
@@ -129,7 +159,7 @@ void centre_texts(ProgramImage& head) {
   head.set_word(Field::chapter_help_short_pos, centred(head, Field::chapter_help_short, 24));
 }
 
-WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters) {
+WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters, bool share_text) {
   if (chapters.empty()) return {{}, "a book needs at least one chapter"};
   Bytes out(head.bytes().begin(), head.bytes().end());
   out.insert(out.end(), 2, 0);
@@ -147,12 +177,11 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
     const BookChapter& ch = chapters[i];
     if (ch.lines.empty()) return {{}, "chapter " + std::to_string(i + 1) + " has no lines"};
     if (ch.lines.size() > 0xFFFF) return {{}, "chapter " + std::to_string(i + 1) + " has too many lines"};
-    size_t start = out.size();
-    for (const Bytes& line : ch.lines) {
-      out.insert(out.end(), line.begin(), line.end());
-      out.push_back(0);
-    }
-    scan_limit = std::max(scan_limit, out.size() - start);
+    Bytes stored = chapter_text(ch);
+    size_t start = share_text ? shared_start(out, text_base, stored) : out.size();
+    size_t present = std::min(out.size() - start, stored.size());
+    out.insert(out.end(), stored.begin() + static_cast<long>(present), stored.end());
+    scan_limit = std::max(scan_limit, stored.size());
     if (out.size() > max_image_size) break;
     put_word(out, table + 4 * i, static_cast<uint16_t>(start - text_base));
     put_word(out, table + 4 * i + 2, static_cast<uint16_t>(ch.lines.size()));

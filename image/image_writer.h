@@ -33,7 +33,11 @@ struct WrittenImage {
 };
 
 // The head's configuration block and code region, then the text data of `chapters`.
-WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters);
+// `share_text`: a chapter whose lines stand in the text already points there, and one
+// whose first lines repeat the text's end starts inside it, so that a book that repeats
+// itself (chapters that read the same lines) fits an image.
+WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters,
+                         bool share_text = false);
 
 // The DOS executable: a 64-byte header without relocations in front of the image.
 Bytes dos_executable(std::span<const uint8_t> image);
