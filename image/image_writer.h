@@ -33,9 +33,9 @@ struct WrittenImage {
 };
 
 // The head's configuration block and code region, then the text data of `chapters`.
-// `share_text`: a chapter whose lines stand in the text already points there, and one
-// whose first lines repeat the text's end starts inside it, so that a book that repeats
-// itself (chapters that read the same lines) fits an image.
+// `share_text`: chapters that read the same lines share them (a chapter whose lines stand
+// in another's points there, and texts that overlap are stored once), so that a book that
+// repeats itself fits an image.
 WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters,
                          bool share_text = false);
 

@@ -103,24 +103,48 @@ TEST(UnpackAnyBook, WhatAWellMadeBookWouldNotStoreComesBackExactly) {
   EXPECT_EQ(rebuilt.source.find("@# "), std::string::npos);
 }
 
-// Thousands of chapters on the same few lines fit an image only when they share them.
+// `base` with its chapter table replaced by `entries` (offset from the chapter text and
+// line count) behind its end, and each subject read from a run of NULs.
+ProgramImage with_table(const ProgramImage& base, const std::vector<std::pair<unsigned, unsigned>>& entries) {
+  Bytes bytes(base.bytes().begin(), base.bytes().end());
+  const size_t table = bytes.size();
+  for (auto [offset, lines] : entries) {
+    bytes.resize(bytes.size() + 4);
+    put_word(bytes, bytes.size() - 4, offset);
+    put_word(bytes, bytes.size() - 2, lines);
+  }
+  bytes.insert(bytes.end(), entries.size(), 0);
+  put_word(bytes, 0x40, static_cast<unsigned>(table));
+  put_word(bytes, 0x2D, static_cast<unsigned>(bytes.size() - entries.size()));
+  put_word(bytes, 0x33, static_cast<unsigned>(entries.size()));
+  return ProgramImage(bytes);
+}
+
+// Chapters on the same lines fit an image again only when they share them: thousands of
+// chapters on the same three lines, and chapters that read overlapping stretches of one
+// long chapter, each starting a line earlier than the one before.
 TEST(UnpackAnyBook, ChaptersThatShareTheirLinesShareThemAgain) {
-  ProgramImage book = make_book(1, [](unsigned) { return 3u; }, [](ProgramImage& head) { head.set_word(Field::left_margin, 0); });
-  Bytes bytes(book.bytes().begin(), book.bytes().end());
-  // The table moves to the end, with 6000 entries on chapter 1's three lines; the
-  // subject list is read from a run of NULs.
-  const unsigned count = 6000;
-  const size_t new_table = bytes.size();
-  for (unsigned i = 0; i < count; ++i) bytes.insert(bytes.end(), {0, 0, static_cast<uint8_t>(1 + i % 3), 0});
-  bytes.insert(bytes.end(), count, 0);
-  put_word(bytes, 0x40, static_cast<unsigned>(new_table));
-  put_word(bytes, 0x2D, static_cast<unsigned>(bytes.size() - count));
-  put_word(bytes, 0x33, count);
-  ProgramImage shared(bytes);
-  ASSERT_EQ(check_image(shared), "");
-  Rebuilt rebuilt = unpack_and_build(shared);
-  EXPECT_NE(rebuilt.source.find("chapters share lines"), std::string::npos);
-  expect_reads_the_same(shared, rebuilt);
+  const ProgramImage three = make_book(1, 3);
+  std::vector<std::pair<unsigned, unsigned>> same;
+  for (unsigned i = 0; i < 6000; ++i) same.emplace_back(0, 1 + i % 3);
+  const ProgramImage long_one = make_book(1, [](unsigned) { return 1000u; }, [](ProgramImage& head) {
+    head.set_word(Field::text_width, 30);
+  });
+  std::vector<std::pair<unsigned, unsigned>> stretches;
+  const ProgramImage& book = long_one;
+  for (unsigned i = 0; i < 12; ++i) {
+    ChapterEntry first = book.find_chapter(0);
+    ProgramImage reading = book;
+    reading.set_word(Field::chapter_text, static_cast<uint16_t>(first.start));
+    stretches.emplace_back(static_cast<unsigned>(reading.find_line(12 - i) - first.start), 980u);
+  }
+  for (const ProgramImage& shared : {with_table(three, same), with_table(long_one, stretches)}) {
+    ASSERT_EQ(check_image(shared), "");
+    Rebuilt rebuilt = unpack_and_build(shared);
+    EXPECT_NE(rebuilt.source.find("chapters share lines"), std::string::npos);
+    EXPECT_LE(rebuilt.image.size(), shared.size());
+    expect_reads_the_same(shared, rebuilt);
+  }
 }
 
 // A seeded stream of random books: contents with every kind of byte the encoding knows,
