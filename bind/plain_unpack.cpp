@@ -191,6 +191,7 @@ struct AsRead {
   std::vector<BookChapter> chapters;
   bool shared = false;    // two chapters read the same bytes
   bool cut_short = false;  // scan_limit or the image's end cuts a chapter's lines
+  bool trailing = false;   // bytes behind the last part of the text data
 };
 
 AsRead read_as_shown(const ProgramImage& image, const BookContents& contents) {
@@ -203,6 +204,12 @@ AsRead read_as_shown(const ProgramImage& image, const BookContents& contents) {
     spans.emplace_back(image.find_chapter(i).start, end);
     out.chapters.push_back(std::move(chapter));
   }
+  size_t end = image.word(Field::chapter_table_offset) + size_t{4} * contents.chapters.size();
+  size_t subject = image.word(Field::subject_list_offset);
+  for (const BookChapter& ch : contents.chapters) subject += ch.subject.size() + 1;
+  end = std::max(end, subject);
+  for (const auto& span : spans) end = std::max(end, span.second);
+  out.trailing = end < image.size();
   std::sort(spans.begin(), spans.end());
   for (size_t k = 1; k < spans.size(); ++k) out.shared = out.shared || spans[k].first < spans[k - 1].second;
   return out;
@@ -224,10 +231,11 @@ std::string afresh_note(const AsRead& read, bool code_kept, bool code_stored) {
   auto add = [&](const char* reason) { why += (why.empty() ? "" : "; ") + std::string(reason); };
   if (read.shared) add("chapters share lines");
   if (read.cut_short) add("scan_limit or the image's end cuts lines short, which are written as read");
+  if (read.trailing) add("bytes stand behind its text data");
   if (code_stored && !code_kept) add("its code region is mixed with the text data and is not kept");
   if (why.empty()) add("its text data stands in an order or with gaps of its own");
-  return "@# This book's layout cannot be written in a source (" + why +
-         "). It is laid out afresh: the rebuilt book reads the same, but its bytes differ.\n";
+  return "@# This book's layout cannot be written in a source (" + why + ").\n"
+         "@# It is laid out afresh: the rebuilt book reads the same, but its bytes differ.\n";
 }
 
 }  // namespace
