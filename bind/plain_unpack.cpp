@@ -132,7 +132,8 @@ std::string derived_settings(const ProgramImage& image, const std::string& sourc
   ProgramImage built(first.image);
   std::string out;
   for (const FieldInfo& f : config_fields)
-    if (is_derived(f.id) && (same_layout || !is_text_offset(f.id)) && !same(built.field_bytes(f.id), image.field_bytes(f.id)))
+    if (is_derived(f.id) && (same_layout || !is_text_offset(f.id)) &&
+        !same(built.field_bytes(f.id), image.field_bytes(f.id)))
       out += directive(f, image.field_bytes(f.id));
   return out;
 }
@@ -144,7 +145,7 @@ std::string settings_source(const ProgramImage& image) {
   for (const FieldInfo& f : config_fields)
     if (f.id != Field::title && !is_derived(f.id) && !same(image.field_bytes(f.id), base.field_bytes(f.id)))
       head += directive(f, image.field_bytes(f.id));
-  Bytes jump(image.bytes().begin(), image.bytes().begin() + 3);
+  std::span<const uint8_t> jump = image.bytes().first(std::min<size_t>(3, image.size()));
   if (!same(jump, base.bytes().first(3))) head += hex_directive("jump", jump);
   return head;
 }
@@ -232,7 +233,7 @@ std::string afresh_note(const AsRead& read, bool code_kept, bool code_stored) {
   if (read.shared) add("chapters share lines");
   if (read.cut_short) add("scan_limit or the image's end cuts lines short, which are written as read");
   if (read.trailing) add("bytes stand behind its text data");
-  if (code_stored && !code_kept) add("its code region is mixed with the text data and is not kept");
+  if (code_stored && !code_kept) add("its code region, mixed with the text data or too large beside it, is not kept");
   if (why.empty()) add("its text data stands in an order or with gaps of its own");
   return "@# This book's layout cannot be written in a source (" + why + ").\n"
          "@# It is laid out afresh: the rebuilt book reads the same, but its bytes differ.\n";
