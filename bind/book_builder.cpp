@@ -43,7 +43,7 @@ BuiltBook lay_out(const BookSource& source) {
   ProgramImage head = book_head(source);
   std::vector<BookChapter> chapters;
   for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines});
-  for (const BookProblem& p : check_chapters(head, chapters)) {
+  for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
     int line = 0;
     if (p.chapter >= 0) {
       const SourceChapter& ch = source.chapters[static_cast<size_t>(p.chapter)];
@@ -53,7 +53,9 @@ BuiltBook lay_out(const BookSource& source) {
   }
   if (chapters.empty()) return out;
   size_t size = laid_out_size(head, chapters);
-  if (size > max_image_size) {
+  // An unpacked book may read the same lines in several chapters: they share them.
+  const bool share_text = source.unpacked && size > max_image_size;
+  if (size > max_image_size && !share_text) {
     out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; an image holds at most " +
                                    std::to_string(max_image_size) + " (64 KiB less the program segment prefix)"});
     return out;
@@ -62,7 +64,7 @@ BuiltBook lay_out(const BookSource& source) {
   // of the book is still checked.
   for (BookChapter& ch : chapters)
     if (ch.lines.empty()) ch.lines.emplace_back();
-  WrittenImage written = write_image(head, chapters);
+  WrittenImage written = write_image(head, chapters, share_text);
   if (!written.error.empty()) {
     out.problems.push_back({0, written.error});
     return out;

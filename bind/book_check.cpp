@@ -35,21 +35,22 @@ void check_line(const ProgramImage& head, std::span<const uint8_t> line, int cha
 
 unsigned longest_subject(const ProgramImage& head) { return head.byte(Field::display_flags) & no_numbers ? 73 : 69; }
 
-std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters) {
+std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters,
+                                        bool as_stored) {
   std::vector<BookProblem> out;
-  check_texts(head, out);
+  if (!as_stored) check_texts(head, out);
   if (chapters.empty()) out.push_back({-1, -1, "the book has no chapters"});
   const unsigned longest = longest_subject(head);
   for (size_t c = 0; c < chapters.size(); ++c) {
     const int chapter = static_cast<int>(c);
-    if (chapters[c].subject.size() > longest)
+    if (!as_stored && chapters[c].subject.size() > longest)
       out.push_back({chapter, -1,
                      "the subject has " + std::to_string(chapters[c].subject.size()) + " characters; at most " +
                          std::to_string(longest) + " fit its row" +
                          (longest == 69 ? " beside the chapter numbers" : "")});
     if (chapters[c].lines.empty()) out.push_back({chapter, -1, "the chapter has no lines"});
     if (chapters[c].lines.size() > 0xFFFF) out.push_back({chapter, -1, "the chapter has more than 65535 lines"});
-    for (size_t l = 0; l < chapters[c].lines.size(); ++l)
+    for (size_t l = 0; l < chapters[c].lines.size() && !as_stored; ++l)
       check_line(head, chapters[c].lines[l], chapter, static_cast<int>(l), out);
   }
   return out;

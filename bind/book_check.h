@@ -17,7 +17,10 @@ struct BookProblem {
   std::string message;
 };
 
-std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters);
+// `as_stored`: only what no image can hold (no chapters, a chapter without lines or with
+// more than 65535) is a problem; the rest is kept as an unpacked book stores it.
+std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters,
+                                        bool as_stored = false);
 
 // The longest subject a row holds: fewer beside chapter numbers.
 unsigned longest_subject(const ProgramImage& head);

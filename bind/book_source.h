@@ -36,6 +36,10 @@ struct BookSource {
   std::optional<Bytes> code;      // the code region behind the configuration block
   std::vector<SourceChapter> chapters;
   std::vector<SourceProblem> problems;
+  // Unpacked from a book: its lines, subjects and texts are kept as that book stores
+  // them, even where a well-made book would not store them so, and a book too large for
+  // an image lets chapters share the text they repeat.
+  bool unpacked = false;
 };
 
 // A setting of the field named `name` from its source value (NAME:bytes for a byte

@@ -63,7 +63,11 @@ void directive(BookSource& book, std::string_view line, int number) {
   size_t space = line.find(' ');
   std::string_view name = line.substr(1, space == line.npos ? line.npos : space - 1);
   std::string_view value = space == line.npos ? std::string_view{} : line.substr(space + 1);
-  if (name == "chapter") {
+  if (name.starts_with("#")) return;  // a comment
+  if (name == "unpacked") {
+    if (!value.empty()) book.problems.push_back({number, "@unpacked takes no value"});
+    book.unpacked = true;
+  } else if (name == "chapter") {
     Parsed subject = encode_cp437(value);
     if (!subject.error.empty()) book.problems.push_back({number, subject.error});
     book.chapters.push_back({subject.bytes, number, {}, {}});

@@ -1,7 +1,7 @@
 #include "bind/plain_unpack.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
 #include "bind/book_builder.h"
 #include "bind/book_contents.h"
@@ -113,38 +113,149 @@ std::string source_line(std::span<const uint8_t> line) {
   return out;
 }
 
-UnpackedBook unpack_book(const ProgramImage& image) {
-  BookContents contents = read_contents(image);
+namespace {
+
+// The offsets of the text data: a book laid out afresh takes its own.
+bool is_text_offset(Field f) {
+  return f == Field::subject_list_offset || f == Field::text_base_offset || f == Field::chapter_table_offset;
+}
+
+// What the builder works out and `image` stores otherwise, written out as well; the
+// offsets of the text data only when the book keeps its layout.
+std::string derived_settings(const ProgramImage& image, const std::string& source, bool same_layout) {
+  BuiltBook first = build_book(parse_plain_source(source));
+  if (first.image.empty()) return {};
+  ProgramImage built(first.image);
+  std::string out;
+  for (const FieldInfo& f : config_fields)
+    if (is_derived(f.id) && (same_layout || !is_text_offset(f.id)) &&
+        !same(built.field_bytes(f.id), image.field_bytes(f.id)))
+      out += directive(f, image.field_bytes(f.id));
+  return out;
+}
+
+// The title, every field stored otherwise than by default, and the entry jump.
+std::string settings_source(const ProgramImage& image) {
   ProgramImage base = default_image_head();
   std::string head = directive(field_info(Field::title), image.field_bytes(Field::title));
   for (const FieldInfo& f : config_fields)
     if (f.id != Field::title && !is_derived(f.id) && !same(image.field_bytes(f.id), base.field_bytes(f.id)))
       head += directive(f, image.field_bytes(f.id));
-  if (!same(contents.jump, base.bytes().first(3))) head += hex_directive("jump", contents.jump);
-  if (!same(contents.code, base.bytes().subspan(config_block_end))) {
-    head += hex_directive("code", contents.code);
-    if (contents.code.empty()) head += "@code\n";
-  }
-  const std::string chapters = chapters_source(contents.chapters);
+  std::span<const uint8_t> jump = image.bytes().first(std::min<size_t>(3, image.size()));
+  if (!same(jump, base.bytes().first(3))) head += hex_directive("jump", jump);
+  return head;
+}
 
-  // What the builder works out and the book stores otherwise is written out as well.
-  BuiltBook first = build_book(parse_plain_source(head + "\n" + chapters));
-  if (!first.image.empty()) {
-    ProgramImage built(first.image);
-    for (const FieldInfo& f : config_fields)
-      if (is_derived(f.id) && !same(built.field_bytes(f.id), image.field_bytes(f.id)))
-        head += directive(f, image.field_bytes(f.id));
+std::string code_source(std::span<const uint8_t> code) {
+  ProgramImage base = default_image_head();
+  if (same(code, base.bytes().subspan(config_block_end))) return {};
+  return code.empty() ? "@code\n" : hex_directive("code", code);
+}
+
+// A source whose build gives back `image` byte for byte, without a problem: as a book
+// made by quire-bind, or else as one unpacked that stores what such a book would not.
+std::optional<std::string> same_bytes_source(const ProgramImage& image, const BookContents& contents) {
+  const std::string head = settings_source(image) + code_source(contents.code);
+  const std::string chapters = chapters_source(contents.chapters);
+  for (const char* mark : {"", "@unpacked\n"}) {
+    std::string top = mark + head;
+    top += derived_settings(image, top + "\n" + chapters, true);
+    std::string source = top + "\n" + chapters;
+    BuiltBook again = build_book(parse_plain_source(source));
+    if (!same(again.image, image.bytes())) return std::nullopt;
+    if (again.problems.empty()) return source;
   }
-  UnpackedBook out{head + "\n" + chapters, {}};
-  BuiltBook again = build_book(parse_plain_source(out.source));
-  if (same(again.image, image.bytes())) return out;
-  size_t at = 0;
-  while (at < again.image.size() && at < image.size() && again.image[at] == image.at(at)) ++at;
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "0x%04zX", at);
-  out.error = std::string("this image is not laid out as quire-bind lays out books (it differs from the "
-                          "rebuilt one at offset ") + offset + "), so no source gives it back";
+  return std::nullopt;
+}
+
+// Chapter i as the reader reads it: its line count of lines from its first byte, no
+// further than scan_limit bytes and the image's end, past which every line reads empty.
+// `end` is left where the reading stopped.
+std::vector<Bytes> lines_as_read(const ProgramImage& image, unsigned i, size_t& end) {
+  ChapterEntry entry = image.find_chapter(i);
+  size_t p = std::min(entry.start, image.size());
+  const size_t limit = p + std::min<size_t>(image.word(Field::scan_limit), image.size() - p);
+  std::vector<Bytes> lines(entry.lines);
+  for (Bytes& line : lines) {
+    while (p < limit && image.at(p) != 0) line.push_back(image.at(p++));
+    if (p < limit) ++p;
+  }
+  end = p;
+  return lines;
+}
+
+struct AsRead {
+  std::vector<BookChapter> chapters;
+  bool shared = false;    // two chapters read the same bytes
+  bool cut_short = false;  // scan_limit or the image's end cuts a chapter's lines
+  bool trailing = false;   // bytes behind the last part of the text data
+};
+
+AsRead read_as_shown(const ProgramImage& image, const BookContents& contents) {
+  AsRead out;
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (unsigned i = 0; i < contents.chapters.size(); ++i) {
+    size_t end = 0;
+    BookChapter chapter{contents.chapters[i].subject, lines_as_read(image, i, end)};
+    out.cut_short = out.cut_short || chapter.lines != contents.chapters[i].lines;
+    spans.emplace_back(image.find_chapter(i).start, end);
+    out.chapters.push_back(std::move(chapter));
+  }
+  size_t end = image.word(Field::chapter_table_offset) + size_t{4} * contents.chapters.size();
+  size_t subject = image.word(Field::subject_list_offset);
+  for (const BookChapter& ch : contents.chapters) subject += ch.subject.size() + 1;
+  end = std::max(end, subject);
+  for (const auto& span : spans) end = std::max(end, span.second);
+  out.trailing = end < image.size();
+  std::sort(spans.begin(), spans.end());
+  for (size_t k = 1; k < spans.size(); ++k) out.shared = out.shared || spans[k].first < spans[k - 1].second;
   return out;
+}
+
+// The code region stands where quire-bind puts it: behind the configuration block, in
+// front of every part of the text data.
+bool code_region_apart(const ProgramImage& image) {
+  const size_t table = image.word(Field::chapter_table_offset);
+  if (table < config_block_end + 2u) return false;
+  if (image.word(Field::subject_list_offset) < table || image.word(Field::text_base_offset) < table) return false;
+  for (unsigned i = 0; i < image.word(Field::chapter_count); ++i)
+    if (image.find_chapter(i).start < table) return false;
+  return true;
+}
+
+std::string afresh_note(const AsRead& read, bool code_kept, bool code_stored) {
+  std::string why;
+  auto add = [&](const char* reason) { why += (why.empty() ? "" : "; ") + std::string(reason); };
+  if (read.shared) add("chapters share lines");
+  if (read.cut_short) add("scan_limit or the image's end cuts lines short, which are written as read");
+  if (read.trailing) add("bytes stand behind its text data");
+  if (code_stored && !code_kept) add("its code region, mixed with the text data or too large beside it, is not kept");
+  if (why.empty()) add("its text data stands in an order or with gaps of its own");
+  return "@# This book's layout cannot be written in a source (" + why + ").\n"
+         "@# It is laid out afresh: the rebuilt book reads the same, but its bytes differ.\n";
+}
+
+}  // namespace
+
+UnpackedBook unpack_book(const ProgramImage& image) {
+  BookContents contents = read_contents(image);
+  if (std::optional<std::string> source = same_bytes_source(image, contents)) return {*source, {}};
+
+  const AsRead read = read_as_shown(image, contents);
+  const std::string chapters = chapters_source(read.chapters);
+  const bool code_stored = !code_source(contents.code).empty();
+  std::string last_problem;
+  for (bool keep_code : {true, false}) {
+    if (keep_code && !(code_stored && code_region_apart(image))) continue;
+    std::string top = afresh_note(read, keep_code, code_stored) + "@unpacked\n" + settings_source(image) +
+                      (keep_code ? code_source(contents.code) : "");
+    top += derived_settings(image, top + "\n" + chapters, false);
+    std::string source = top + "\n" + chapters;
+    BuiltBook again = build_book(parse_plain_source(source));
+    if (!again.image.empty() && again.problems.empty()) return {source, {}};
+    if (!again.problems.empty()) last_problem = again.problems.front().message;
+  }
+  return {{}, "this book cannot be laid out afresh: " + last_problem};
 }
 
 }  // namespace quire

@@ -1,5 +1,7 @@
-// A book image written back as plain source, such that building the source gives the
-// same image byte for byte.
+// A book image written back as plain source. Building the source gives the same image
+// byte for byte when quire-bind could have laid the book out; any other book the loader
+// accepts is laid out afresh, and the rebuilt book reads the same: every screen and every
+// printout as the original's.
 #pragma once
 
 #include <string>
@@ -10,7 +12,7 @@ namespace quire {
 
 struct UnpackedBook {
   std::string source;
-  std::string error;  // set when no source can give back these exact bytes
+  std::string error;  // set when no source builds (not met with a book the loader accepts)
 };
 
 UnpackedBook unpack_book(const ProgramImage& image);

@@ -1,6 +1,7 @@
 #include "image/image_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "screen/canvas.h"
@@ -51,6 +52,77 @@ uint16_t centred(const ProgramImage& head, Field text_field, int row) {
   unsigned width = markup_width(field_string(head, text_field));
   unsigned column = width >= 79 ? 0 : (79 - width) / 2;
   return cell_offset(row, static_cast<int>(column));
+}
+
+// A chapter's lines as they are stored, each with its NUL.
+Bytes chapter_text(const BookChapter& ch) {
+  Bytes out;
+  for (const Bytes& line : ch.lines) {
+    out.insert(out.end(), line.begin(), line.end());
+    out.push_back(0);
+  }
+  return out;
+}
+
+// How far the end of `a` agrees with the start of `b` (short of the whole of `b`), or,
+// with `found`, where `b` stands whole inside `a`. One pass of Knuth-Morris-Pratt.
+struct Overlap {
+  size_t length = 0;
+  std::optional<size_t> found;
+};
+
+Overlap overlap(const Bytes& a, const Bytes& b) {
+  Overlap out;
+  if (b.empty()) return {0, a.size()};
+  std::vector<size_t> border(b.size(), 0);
+  for (size_t k = 1, q = 0; k < b.size(); ++k) {
+    while (q > 0 && b[k] != b[q]) q = border[q - 1];
+    if (b[k] == b[q]) ++q;
+    border[k] = q;
+  }
+  size_t q = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    while (q > 0 && a[k] != b[q]) q = border[q - 1];
+    if (a[k] == b[q]) ++q;
+    if (q == b.size()) return {0, k + 1 - b.size()};
+  }
+  out.length = q;
+  return out;
+}
+
+// The chapters' texts as one stretch in which each chapter's text stands whole: a text
+// found in it already is not repeated, and one that overlaps its end or its start adds
+// only the rest. Gives the stretch and where each chapter starts in it.
+struct SharedText {
+  Bytes text;
+  std::vector<size_t> starts;
+};
+
+SharedText share(std::span<const BookChapter> chapters) {
+  SharedText out;
+  for (const BookChapter& ch : chapters) {
+    Bytes stored = chapter_text(ch);
+    Overlap after = overlap(out.text, stored);
+    if (after.found) {
+      out.starts.push_back(*after.found);
+      continue;
+    }
+    Overlap before = overlap(stored, out.text);
+    if (before.found) {  // the whole stretch so far stands inside this text
+      for (size_t& s : out.starts) s += *before.found;
+      out.text = std::move(stored);
+      out.starts.push_back(0);
+    } else if (before.length > after.length) {
+      const size_t added = stored.size() - before.length;
+      out.text.insert(out.text.begin(), stored.begin(), stored.begin() + static_cast<long>(added));
+      for (size_t& s : out.starts) s += added;
+      out.starts.push_back(0);
+    } else {
+      out.starts.push_back(out.text.size() - after.length);
+      out.text.insert(out.text.end(), stored.begin() + static_cast<long>(after.length), stored.end());
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -129,7 +201,7 @@ void centre_texts(ProgramImage& head) {
   head.set_word(Field::chapter_help_short_pos, centred(head, Field::chapter_help_short, 24));
 }
 
-WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters) {
+WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters, bool share_text) {
   if (chapters.empty()) return {{}, "a book needs at least one chapter"};
   Bytes out(head.bytes().begin(), head.bytes().end());
   out.insert(out.end(), 2, 0);
@@ -143,16 +215,19 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
   }
   size_t scan_limit = out.size() - subjects;
   size_t text_base = out.size();
+  std::optional<SharedText> shared;
+  if (share_text) {
+    shared = share(chapters);
+    out.insert(out.end(), shared->text.begin(), shared->text.end());
+  }
   for (size_t i = 0; i < chapters.size(); ++i) {
     const BookChapter& ch = chapters[i];
     if (ch.lines.empty()) return {{}, "chapter " + std::to_string(i + 1) + " has no lines"};
     if (ch.lines.size() > 0xFFFF) return {{}, "chapter " + std::to_string(i + 1) + " has too many lines"};
-    size_t start = out.size();
-    for (const Bytes& line : ch.lines) {
-      out.insert(out.end(), line.begin(), line.end());
-      out.push_back(0);
-    }
-    scan_limit = std::max(scan_limit, out.size() - start);
+    Bytes stored = chapter_text(ch);
+    size_t start = shared ? text_base + shared->starts[i] : out.size();
+    if (!shared) out.insert(out.end(), stored.begin(), stored.end());
+    scan_limit = std::max(scan_limit, stored.size());
     if (out.size() > max_image_size) break;
     put_word(out, table + 4 * i, static_cast<uint16_t>(start - text_base));
     put_word(out, table + 4 * i + 2, static_cast<uint16_t>(ch.lines.size()));

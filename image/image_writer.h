@@ -33,7 +33,11 @@ struct WrittenImage {
 };
 
 // The head's configuration block and code region, then the text data of `chapters`.
-WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters);
+// `share_text`: chapters that read the same lines share them (a chapter whose lines stand
+// in another's points there, and texts that overlap are stored once), so that a book that
+// repeats itself fits an image.
+WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters,
+                         bool share_text = false);
 
 // The DOS executable: a 64-byte header without relocations in front of the image.
 Bytes dos_executable(std::span<const uint8_t> image);

@@ -147,13 +147,17 @@ TEST(RoundTrip, OrdinaryLinesReadAsTheyShow) {
   EXPECT_EQ(source_line(bytes_of("end\xE3")), "end   #[]");
 }
 
-TEST(RoundTrip, ImagesLaidOutOtherwiseAreRefused) {
+TEST(RoundTrip, ImagesLaidOutOtherwiseSaySo) {
   ProgramImage book = make_book(2, 2);
   Bytes bytes = bytes_of_image(book);
   bytes.push_back('x');  // a byte behind the last line
   bytes.push_back(0);
   UnpackedBook unpacked = unpack_book(ProgramImage(bytes));
-  EXPECT_NE(unpacked.error.find("not laid out as quire-bind lays out books"), std::string::npos);
+  EXPECT_EQ(unpacked.error, "");
+  EXPECT_TRUE(unpacked.source.starts_with("@# This book's layout cannot be written in a source")) << unpacked.source;
+  BuiltBook again = build_book(parse_plain_source(unpacked.source));
+  EXPECT_TRUE(again.problems.empty());
+  EXPECT_EQ(again.image, bytes_of_image(book));  // the stray bytes are all it loses
 }
 
 }  // namespace

@@ -134,6 +134,41 @@ TEST(PlainSource, BookOverTheImageLimit) {
   EXPECT_TRUE(built.image.empty());
 }
 
+// An unpacked source keeps what a well-made book would not store, laid out as before;
+// a comment is nothing at all.
+TEST(PlainSource, UnpackedKeepsWhatAWellMadeBookWouldNot) {
+  const std::string body = "@chapter " + std::string(74, 's') + "\n" + std::string(78, 'w') + "\nends in #\n";
+  BuiltBook plain = build_book(parse_plain_source(body));
+  EXPECT_EQ(plain.problems.size(), 3u);
+  BuiltBook kept = build_book(parse_plain_source("@# unpacked from some book\n@unpacked\n" + body));
+  EXPECT_TRUE(kept.problems.empty()) << kept.problems[0].message;
+  EXPECT_EQ(kept.image, plain.image);
+  BuiltBook valued = build_book(parse_plain_source("@unpacked yes\n" + body));
+  ASSERT_FALSE(valued.problems.empty());
+  EXPECT_EQ(valued.problems[0].line, 1);
+  EXPECT_EQ(valued.problems[0].message, "@unpacked takes no value");
+}
+
+// Too large for an image as it stands, an unpacked book shares what its chapters repeat:
+// whole chapters, and a chapter whose first lines repeat the text's end.
+TEST(PlainSource, UnpackedBookTooLargeSharesRepeatedLines) {
+  std::string chapter;
+  for (int k = 0; k < 30; ++k) chapter += std::string(70, static_cast<char>('a' + k % 26)) + "\n";
+  std::string source = "@unpacked\n";
+  for (int c = 0; c < 40; ++c) source += "@chapter Same\n" + chapter;
+  source += "@chapter Overlapping\n" + chapter.substr(chapter.size() - 71) + "new\n";
+  BuiltBook built = build_book(parse_plain_source(source));
+  ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
+  ProgramImage image(built.image);
+  EXPECT_LT(image.size(), 4000u);
+  const size_t first = image.find_chapter(0).start;
+  for (unsigned c = 1; c < 40; ++c) EXPECT_EQ(image.find_chapter(c).start, first);
+  EXPECT_EQ(image.find_chapter(40).start, first + chapter.size() - 71);
+  EXPECT_EQ(image.find_chapter(40).lines, 2);
+  // Without the mark the same book is too large.
+  EXPECT_FALSE(build_book(parse_plain_source(source.substr(std::string("@unpacked\n").size()))).problems.empty());
+}
+
 TEST(BindCommand, ReportsProblemsAsFileLineAndWritesNothing) {
   testing::ScratchDir dir;
   testing::write_file(dir / "bad.qbook", "@chapter One\n" + std::string(80, 'x') + "\n@chapter Two\n");
