@@ -5,6 +5,9 @@
 
 namespace quire {
 
+// Where the text's first row starts, from screen_origin: row 2, column 1.
+inline constexpr ScreenOffset chapter_text_offset = 322;
+
 // The view's loop on the chapter open_chapter() chose.
 ViewChange run_chapter_view(Context& ctx);
 
