@@ -137,6 +137,7 @@ TEST(Find, MatchesTheTextAsShownWithinOneStoredLine) {
   } cases[] = {
       {"mered fox   ju", true, 3, 14},
       {"jumps a#b", true, 15, 9},
+      {"a#b ", false, 0, 0},  // the blanks that fill the row are not the line's
       {"#5", false, 0, 0},
       {"~1e", false, 0, 0},
       {"abcdef", false, 0, 0},
@@ -152,6 +153,28 @@ TEST(Find, MatchesTheTextAsShownWithinOneStoredLine) {
     } else {
       EXPECT_EQ(cells(r, 13, 20, 58), std::string(15, ' ') + "Not found" + std::string(15, ' '));
     }
+  }
+}
+
+// A stored line wider than a row goes on in the next one; a match follows it there,
+// across the break too, and the lines after it stand a row lower.
+TEST(Find, AMatchInALineWiderThanARowIsPaintedWhereItsCellsShow) {
+  const std::string wide = std::string(74, '.') + "needle" + std::string(4, '.') + "pin" + std::string(5, '.');
+  struct Case {
+    const char* text;
+    int row, from, to;    // the cells painted on the first of the match's rows
+    int next_row, until;  // on the row after it, columns 1 to `until`, if any
+  } cases[] = {
+      {"needle", 3, 75, 78, 4, 2},
+      {"pin", 4, 7, 9, 0, 0},
+      {"after", 5, 1, 5, 0, 0},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.text);
+    Reader r(book_of({{"first", wide, "after", "last"}}), find(tc.text));
+    EXPECT_FALSE(r.run());
+    EXPECT_EQ(columns_in(r, tc.row, bar_attr), span_of(tc.from, tc.to - tc.from + 1));
+    EXPECT_EQ(columns_in(r, tc.row + 1, bar_attr), span_of(1, tc.next_row ? tc.until : 0));
   }
 }
 
