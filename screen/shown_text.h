@@ -3,6 +3,9 @@
 // into a scratch screen, so it always agrees with what the chapter view shows.
 #pragma once
 
+#include <array>
+#include <span>
+
 #include "screen/canvas.h"
 
 namespace quire {
@@ -11,15 +14,13 @@ namespace quire {
 inline constexpr unsigned shown_line_rows = 4;
 
 struct ShownLine {
-  ScreenMemory rows;     // scratch: the line drawn from row 0 down
-  ScreenOffset first = 0;  // its first cell
-  unsigned row_cells = 1;  // cells in each row it fills
+  ScreenMemory rows;  // scratch: the line drawn from row 0 down
+  // The characters of its cells, counted along the rows it fills.
+  std::array<uint8_t, shown_line_rows * screen_columns> chars{};
   unsigned length = 0;     // its cells, the blanks that fill its last row left out
+  unsigned row_cells = 1;  // cells in each row it fills
 
-  // Cell k, counted along the rows.
-  uint8_t at(unsigned k) const {
-    return rows.char_at(first + (k / row_cells) * row_bytes + (k % row_cells) * 2u);
-  }
+  std::span<const uint8_t> text() const { return {chars.data(), length}; }
 };
 
 // Draws the stored line at `line` as the chapter view would at `text_pos`, whose column

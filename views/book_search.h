@@ -23,7 +23,7 @@ struct SearchStart {
 // The first match from `start` to the end of the book and on from its start (forward),
 // or the last one back to the book's start and on from its end (backward); within a
 // line, the first match going forward and the last going back. Every line is looked at
-// once. Nothing when no line holds `text` or `text` is empty.
+// once. Nothing when no line holds `text`, or it is empty or longer than a search.
 std::optional<Match> search_book(const ProgramImage& image, std::span<const uint8_t> text,
                                  SearchStart start, SearchDirection direction);
 

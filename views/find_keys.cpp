@@ -119,12 +119,10 @@ std::optional<ViewChange> handle_find_key(Context& ctx, KeyEvent key) {
 }
 
 KeyEvent next_view_key(Context& ctx) {
+  KeyEvent key = ctx.find.held_key ? *ctx.find.held_key : wait_key(ctx.console);
+  ctx.find.held_key.reset();
   ctx.find.mark_match = false;
-  if (std::optional<KeyEvent> held = ctx.find.held_key) {
-    ctx.find.held_key.reset();
-    return *held;
-  }
-  return wait_key(ctx.console);
+  return key;
 }
 
 void place_match(Context& ctx) {
