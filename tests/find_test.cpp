@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/test_book.h"
 #include "views/selection.h"
 
@@ -342,6 +343,36 @@ TEST(Find, TheMatchShowsUntilTheNextKey) {
   EXPECT_FALSE(r.run());
   EXPECT_EQ(r.word(Field::chapter_top), 4);
   EXPECT_EQ(columns_in(r, 2, text_attr), span_of(1, 78));
+}
+
+// The program under --keys, as scripts drive it: the dump shows the chapter found, at its
+// line, and the one gone to.
+TEST(Find, TheProgramFindsAndGoesToUnderKeys) {
+  ProgramImage image = make_book(5, 30);
+  const std::string path = testing::temp_path("find.img");
+  testing::write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  const std::string run = std::string(QUIRE_BINARY) + " --book " + testing::shell_quote(path) + " --keys ";
+  struct Case {
+    std::string keys;
+    int row;
+    std::string shown;
+  } cases[] = {
+      {find("C4 L9"), 2, "c4 l9"},
+      {find("c4 l9") + ",N", 2, "c4 l9"},
+      {find("c4 l9") + ",Right," + find("c2 l29"), 22, "c2 l29"},  // wrapped, on the last page
+      {"3,Enter", 2, "c3 l1"},
+      {"9,9,Enter", 2, "c5 l1"},
+      {"3,Enter,0,Enter", 2, "Subject 3"},  // the index, chapter 3 in its first row
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.keys);
+    testing::ProgramResult r = testing::run_program(run + testing::shell_quote(tc.keys));
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t line_start = 0;
+    for (int row = 0; row < tc.row; ++row) line_start = r.out.find('\n', line_start) + 1;
+    std::string line = r.out.substr(line_start, r.out.find('\n', line_start) - line_start);
+    EXPECT_NE(line.find(tc.shown), std::string::npos) << line;
+  }
 }
 
 }  // namespace
