@@ -31,8 +31,8 @@ std::optional<uint8_t> top_row_digit(KeyEvent key) {
   return key.scan == scan::digit_0 ? uint8_t{'0'} : static_cast<uint8_t>('1' + key.scan - scan::digit_1);
 }
 
-const PromptBox find_box{bytes_of(" Find: "), find_text_capacity, printable};
-const PromptBox chapter_box{bytes_of(" Chapter: "), chapter_digits, top_row_digit};
+PromptBox find_box() { return {bytes_of(" Find: "), find_text_capacity, printable}; }
+PromptBox chapter_box() { return {bytes_of(" Chapter: "), chapter_digits, top_row_digit}; }
 
 // Moves the selection one chapter at a time, as Left and Right do, until `chapter` is
 // selected.
@@ -60,7 +60,7 @@ SearchStart search_start(const Context& ctx, SearchDirection direction) {
 // A miss: a beep and the notice until the next key, which the view then takes as
 // usual once it has redrawn itself.
 void show_not_found(Context& ctx) {
-  draw_notice_box(ctx, find_box, bytes_of("Not found"));
+  draw_notice_box(ctx, find_box(), bytes_of("Not found"));
   beep(ctx.console);
   ctx.find.held_key = wait_key(ctx.console);
   ctx.image.set_byte(Field::redraw_level, redraw::all);
@@ -82,7 +82,7 @@ std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
 // Enter with nothing typed searches again for the last text, as less does.
 std::optional<ViewChange> find_from_box(Context& ctx) {
   TypedText typed;
-  BoxAnswer answer = type_in_box(ctx, find_box, typed);
+  BoxAnswer answer = type_in_box(ctx, find_box(), typed);
   ctx.image.set_byte(Field::redraw_level, redraw::all);
   if (answer == BoxAnswer::esc) return std::nullopt;
   if (!typed.empty()) ctx.find.last_search = typed;
@@ -95,7 +95,7 @@ std::optional<ViewChange> find_from_box(Context& ctx) {
 std::optional<ViewChange> go_to_from_box(Context& ctx, uint8_t first_digit) {
   TypedText digits;
   digits.add(first_digit);
-  BoxAnswer answer = type_in_box(ctx, chapter_box, digits);
+  BoxAnswer answer = type_in_box(ctx, chapter_box(), digits);
   ctx.image.set_byte(Field::redraw_level, redraw::all);
   if (answer == BoxAnswer::esc || digits.empty()) return std::nullopt;
   unsigned long number = 0;
