@@ -1,7 +1,9 @@
 // The one context of a run: the book image (settings and state), the console, the
-// printer ports, and the save area that holds the user's screen while the reader runs.
+// printer ports, the save area that holds the user's screen while the reader runs, and
+// what finding remembers between keys.
 #pragma once
 
+#include "core/find_memory.h"
 #include "image/program_image.h"
 #include "print/printer_ports.h"
 #include "screen/canvas.h"
@@ -18,6 +20,7 @@ struct Context {
   Console& console;
   PrinterPorts& ports;
   SaveArea& save_area;
+  FindMemory find{};
 
   Canvas canvas() { return {console.screen(), image}; }
   ScreenMemory& screen() { return console.screen(); }
@@ -32,7 +35,8 @@ inline constexpr uint8_t text = 2;
 inline constexpr uint8_t none = 0;
 }  // namespace redraw
 
-// What a view's loop asks for when it ends.
-enum class ViewChange { open_chapter, enter_index, exit };
+// What a view's loop asks for when it ends. show_match opens the chapter of the match
+// in the find memory, at that match's line.
+enum class ViewChange { open_chapter, enter_index, show_match, exit };
 
 }  // namespace quire

@@ -5,22 +5,19 @@
 
 namespace quire {
 
-namespace {
-
-constexpr uint8_t quit_box_colour = 9;
-// One row up and seven cells left: the 15-cell box is centred on the anchor.
-constexpr ScreenOffset quit_box_shift = row_bytes + 7 * 2;
-
-}  // namespace
+// One row up, and half the box left. The anchor is absolute: screen_origin does not
+// move dialogs.
+ScreenOffset anchored_box_pos(const ProgramImage& image, unsigned cells) {
+  return static_cast<ScreenOffset>(image.word(Field::dialog_anchor) - row_bytes - (cells - 1) / 2 * 2);
+}
 
 bool quit(Context& ctx) {
   ProgramImage& image = ctx.image;
   if (image.byte(Field::confirm_quit) != 1) return true;
-  // The anchor is absolute: screen_origin does not move dialogs.
-  auto at = static_cast<ScreenOffset>(image.word(Field::dialog_anchor) - quit_box_shift);
+  ScreenOffset at = anchored_box_pos(image, quit_box_cells);
   write_panel(ctx.canvas(), at, field_string(image, Field::quit_box), image.colour(quit_box_colour));
   beep(ctx.console);
-  // Only this prompt reads the character code, so that N declines on any layout.
+  // The answer goes by its character code, so that N declines on any layout.
   if (get_key(ctx.console).chr == 'N') {
     image.set_byte(Field::redraw_level, redraw::all);
     return false;

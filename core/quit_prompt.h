@@ -2,8 +2,18 @@
 #pragma once
 
 #include "core/context.h"
+#include "screen/screen_memory.h"
 
 namespace quire {
+
+// The quit box: a panel of three lines 15 cells wide, centred on dialog_anchor and
+// written starting in colour #9. Other boxes stand in its place and borrow its look.
+inline constexpr uint8_t quit_box_colour = 9;
+inline constexpr unsigned quit_box_cells = 15;
+
+// Where a box `cells` wide starts so that it is centred on the anchor as the quit box
+// is: its middle row on the anchor's row, its middle cell in the anchor's column.
+ScreenOffset anchored_box_pos(const ProgramImage& image, unsigned cells);
 
 // True when the reader must end; false when the user declined (the view then redraws).
 bool quit(Context& ctx);

@@ -4,6 +4,7 @@
 
 #include "core/command_tail.h"
 #include "views/chapter_view.h"
+#include "views/find_keys.h"
 #include "views/index_view.h"
 #include "views/selection.h"
 
@@ -108,8 +109,9 @@ void enter_index(Context& ctx) {
 void run_reader(Context& ctx, std::string_view command_tail) {
   ViewChange next = start_up(ctx, command_tail);
   while (next != ViewChange::exit) {
-    if (next == ViewChange::open_chapter) {
+    if (next == ViewChange::open_chapter || next == ViewChange::show_match) {
       open_chapter(ctx);
+      if (next == ViewChange::show_match) place_match(ctx);
       next = run_chapter_view(ctx);
     } else {
       enter_index(ctx);

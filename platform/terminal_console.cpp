@@ -185,11 +185,15 @@ struct TerminalConsole::State {
       cursor_hidden = curs_set(visibility) != ERR && visibility == 0;
       cursor_visibility = visibility;
     }
-    // A hidden cursor is left wherever the last cell drawn put it: moving it costs bytes
-    // on every key and shows nothing. A terminal that cannot hide it (a VT100) keeps it
-    // where the reader put it.
-    leaveok(stdscr, cursor_hidden ? TRUE : FALSE);
-    if (cursor_hidden) return;
+    // A hidden cursor is parked on the screen's first row. ncurses brackets a scroll
+    // region with sc and rc when the cursor stands on the region's last two rows, and a
+    // terminal that keeps one saved cursor for both screens (tmux) would then give the
+    // user back that cursor at exit instead of their own. A terminal that cannot hide
+    // the cursor (a VT100) keeps it where the reader put it.
+    if (cursor_hidden) {
+      move(top, left);
+      return;
+    }
     int row = cursor_pos >> 8, col = cursor_pos & 0xFF;
     move(top + (row < rows_shown ? row : rows_shown - 1),
          left + (col < screen_columns ? col : screen_columns - 1));

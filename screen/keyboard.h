@@ -8,8 +8,11 @@ namespace quire {
 // Scan codes the views and dialogs act on.
 namespace scan {
 inline constexpr uint8_t esc = 0x01;
+inline constexpr uint8_t digit_1 = 0x02;  // the top row's 1 to 9, then 0
+inline constexpr uint8_t digit_0 = 0x0B;
 inline constexpr uint8_t minus = 0x0C;
 inline constexpr uint8_t equals = 0x0D;
+inline constexpr uint8_t backspace = 0x0E;
 inline constexpr uint8_t key_p = 0x19;
 inline constexpr uint8_t enter = 0x1C;
 inline constexpr uint8_t key_a = 0x1E;

@@ -1,5 +1,6 @@
-// A long run: a million random keys over both views, the quit prompt and the printout
-// dialog, with the reader's invariants checked after every key and the heap watched.
+// A long run: a million random keys over both views, the quit prompt, the printout
+// dialog, finding and going to a chapter, with the reader's invariants checked after
+// every key and the heap watched.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -9,6 +10,8 @@
 #include "books/builtin_book.h"
 #include "core/reader.h"
 #include "image/book_loader.h"
+#include "views/book_search.h"
+#include "support/reader_invariants.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -21,6 +24,12 @@ constexpr KeyEvent random_keys[] = {
     {0x19, 'p'},  {0x2E, 'c'},  {0x21, 'f'}, {0x0D, '+'}, {0x0C, '-'}, {0x4E, '+'},
     {0x4A, '-'},  {0x13, 'r'},  {0x1E, 'a'}, {0x8D, 0},   {0x3B, 0},   {0x01, 0x1B},
 };
+// Finding and going to a chapter, and what is typed into their boxes: one key in 25,
+// as a search reads the whole book where a move reads a page.
+constexpr KeyEvent find_keys[] = {
+    {0x35, '/'}, {0x31, 'n'}, {0x31, 'N'}, {0x04, '3'}, {0x0B, '0'},
+    {0x0E, 0x08}, {0x12, 'e'}, {0x39, ' '}, {0x14, 't'}, {0x1C, 0x0D},
+};
 constexpr KeyEvent decline{0x31, 'n'};
 
 // Types random keys and checks the reader between them. After every Esc it answers the
@@ -29,6 +38,8 @@ class RandomConsole : public ScriptedConsole {
  public:
   RandomConsole(ProgramImage& image, unsigned long presses)
       : ScriptedConsole(KeyScript{}), image_(image), presses_(presses) {}
+
+  void watch(const Context& ctx) { ctx_ = &ctx; }
 
   // Keys come while the reader idles; now and then one is typed ahead, as during a
   // printout.
@@ -46,7 +57,7 @@ class RandomConsole : public ScriptedConsole {
       last_was_esc_ = false;
       return decline;
     }
-    KeyEvent key = random_keys[pick_(rng_)];
+    KeyEvent key = find_key_(rng_) == 0 ? find_keys[pick_find_(rng_)] : random_keys[pick_(rng_)];
     last_was_esc_ = key.scan == 0x01;
     return key;
   }
@@ -58,6 +69,7 @@ class RandomConsole : public ScriptedConsole {
   size_t heap_at_start() const { return heap_at_start_; }
   size_t heap_at_end() const { return heap_at_end_; }
   unsigned long failures = 0;
+  unsigned long matches_shown = 0;
 
  private:
   // The heap is read before the closing throw, whose unwinding may set up caches of its own.
@@ -67,20 +79,29 @@ class RandomConsole : public ScriptedConsole {
   }
 
   void check_invariants() {
-    const unsigned count = image_.word(Field::chapter_count);
-    const unsigned page = image_.word(Field::page_lines);
-    const unsigned row = image_.word(Field::selection_row);
-    const unsigned top = image_.word(Field::index_top);
-    bool ok = row >= 1 && row <= page && top + row <= count;
-    if (image_.byte(Field::in_chapter_view)) {
-      unsigned lines = image_.word(Field::chapter_lines);
-      unsigned chapter_top = image_.word(Field::chapter_top);
-      ok = ok && (lines > page ? chapter_top <= lines - page : chapter_top == 0);
-    }
-    ok = ok && frame_intact();
-    if (!ok && failures++ == 0)
-      ADD_FAILURE() << "after key " << given_ << ": row " << row << " top " << top
+    std::string fault = testing::reader_fault(*ctx_);
+    if (fault.empty() && !frame_intact()) fault = "the frame is broken";
+    if (fault.empty() && !match_on_screen()) fault = "the match painted is not the text searched for";
+    if (!fault.empty() && failures++ == 0)
+      ADD_FAILURE() << "after key " << given_ << ": " << fault << "; row "
+                    << image_.word(Field::selection_row) << " top " << image_.word(Field::index_top)
                     << " chapter_top " << image_.word(Field::chapter_top);
+    if (ctx_->find.mark_match) ++matches_shown;
+  }
+
+  // In these books every stored line fills one row: a match shown stands on its line's
+  // row, its cells in the bar's colour reading the text searched for.
+  bool match_on_screen() const {
+    if (!ctx_->find.mark_match) return true;
+    const Match& match = *ctx_->find.match;
+    const std::span<const uint8_t> text = ctx_->find.last_search.view();
+    const int row = 2 + static_cast<int>(match.line - match.top);
+    for (unsigned k = 0; k < text.size(); ++k) {
+      ScreenOffset at = cell_offset(row, 1 + static_cast<int>(match.first_cell + k));
+      if (screen().attr_at(at) != image_.colour(4)) return false;
+      if (fold_case(screen().char_at(at)) != fold_case(text[k])) return false;
+    }
+    return true;
   }
 
   // Corners, top and bottom fill next to them, and both sides: no dialog ever covers
@@ -97,6 +118,7 @@ class RandomConsole : public ScriptedConsole {
   }
 
   ProgramImage& image_;
+  const Context* ctx_ = nullptr;
   unsigned long presses_;
   unsigned long given_ = 0;
   bool last_was_esc_ = false;
@@ -105,6 +127,8 @@ class RandomConsole : public ScriptedConsole {
   size_t heap_at_end_ = 0;
   std::mt19937 rng_{20261220};
   std::uniform_int_distribution<size_t> pick_{0, std::size(random_keys) - 1};
+  std::uniform_int_distribution<size_t> pick_find_{0, std::size(find_keys) - 1};
+  std::uniform_int_distribution<int> find_key_{0, 24};
   std::uniform_int_distribution<int> typed_ahead_{0, 499};
 };
 
@@ -130,9 +154,11 @@ void long_run(ProgramImage image) {
   SinkPorts ports;
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
+  console.watch(ctx);
   EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);
   EXPECT_EQ(console.failures, 0u);
   EXPECT_GT(ports.sent(), 0u);  // the run printed, so the dialog and printout were in it
+  EXPECT_GT(console.matches_shown, 0u);  // and it found
   EXPECT_EQ(console.heap_at_end(), console.heap_at_start()) << "the heap grew during the run";
 }
 

@@ -4,7 +4,9 @@
 
 #include "screen/draw.h"
 #include "screen/keyboard.h"
+#include "screen/shown_text.h"
 #include "screen/text_line.h"
+#include "views/find_keys.h"
 #include "views/selection.h"
 #include "views/shared_keys.h"
 
@@ -21,7 +23,6 @@ constexpr uint8_t up_mark = 0x1E;
 constexpr uint8_t down_mark = 0x1F;
 constexpr uint8_t frame_side = 0xB3;
 constexpr ScreenOffset title_offset = 4;       // row 0, column 2
-constexpr ScreenOffset text_offset = 322;      // row 2, column 1
 
 // The first cell the status covered on the last pass, so that a shorter status can give
 // the cells it no longer covers back to the border. Drawing the frame clears the record.
@@ -114,8 +115,17 @@ void draw_text(Context& ctx, const Page& page) {
   Text line = chapter_bytes(image);
   line.at = image.find_line(page.top) - image.word(Field::chapter_text);
   ScreenOffset pos = chapter_text_start(image);
+  // Which stored line each row shows, so that a match is painted where its line stands.
+  unsigned stored = page.top, row_in_line = 0;
   for (unsigned r = text_rows(image, page); r > 0; --r) {
     TextLineResult drawn = render_text_line(ctx.canvas(), pos, line);
+    mark_match_row(ctx, pos, stored, row_in_line);
+    if (row_ends_line(drawn.next)) {
+      ++stored;
+      row_in_line = 0;
+    } else {
+      ++row_in_line;
+    }
     line = drawn.next;
     pos = drawn.next_row;
   }
@@ -169,14 +179,14 @@ void draw_pass(Context& ctx, StatusRecord& status) {
 
 }  // namespace
 
-ScreenOffset chapter_text_start(const ProgramImage& image) { return origin_plus(image, text_offset); }
+ScreenOffset chapter_text_start(const ProgramImage& image) { return origin_plus(image, chapter_text_offset); }
 
 ViewChange run_chapter_view(Context& ctx) {
   ProgramImage& image = ctx.image;
   StatusRecord status;
   for (;;) {
     draw_pass(ctx, status);
-    KeyEvent key = get_key(ctx.console);
+    KeyEvent key = next_view_key(ctx);
     image.set_byte(Field::redraw_level, redraw::none);
     const unsigned page_lines = image.word(Field::page_lines);
     switch (key.scan) {
@@ -197,6 +207,7 @@ ViewChange run_chapter_view(Context& ctx) {
         return ViewChange::open_chapter;
       case scan::enter: return ViewChange::enter_index;
       default:
+        if (std::optional<ViewChange> change = handle_find_key(ctx, key)) return *change;
         if (handle_shared_key(ctx, key) == SharedKey::exit) return ViewChange::exit;
         break;
     }

@@ -5,7 +5,10 @@
 
 namespace quire {
 
-// Where the view draws its first text row; quire-bind's web page draws each row there too.
+// Where the text's first row starts, from screen_origin: row 2, column 1.
+inline constexpr ScreenOffset chapter_text_offset = 322;
+// Where the view draws its first text row; quire-bind's web page and the search paint
+// their rows there too.
 ScreenOffset chapter_text_start(const ProgramImage& image);
 
 // The view's loop on the chapter open_chapter() chose.

@@ -4,6 +4,7 @@
 
 #include "screen/draw.h"
 #include "screen/keyboard.h"
+#include "views/find_keys.h"
 #include "views/shared_keys.h"
 
 namespace quire {
@@ -118,7 +119,7 @@ ViewChange run_index_view(Context& ctx) {
   for (;;) {
     if (image.byte(Field::redraw_level) >= redraw::list) draw_index(ctx);
     paint_bar(ctx);
-    KeyEvent key = get_key(ctx.console);
+    KeyEvent key = next_view_key(ctx);
     image.set_byte(Field::redraw_level, redraw::none);
     switch (key.scan) {
       case scan::up: selection_up(image); break;
@@ -133,6 +134,7 @@ ViewChange run_index_view(Context& ctx) {
       case scan::end: repeat(image.word(Field::chapter_count), selection_down, image); break;
       case scan::enter: return ViewChange::open_chapter;
       default:
+        if (std::optional<ViewChange> change = handle_find_key(ctx, key)) return *change;
         if (handle_shared_key(ctx, key) == SharedKey::exit) return ViewChange::exit;
         break;
     }

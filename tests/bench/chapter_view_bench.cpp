@@ -109,12 +109,14 @@ void BM_ChapterPass(benchmark::State& state) {
 BENCHMARK(BM_ChapterPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // 10,000 key presses through both views and the printout dialog: scrolling, paging,
-// chapter changes, view switches, an option change, and a chapter printed. Esc only
-// ever leaves the dialog, so the keys run out in a view.
+// chapter changes, view switches, an option change, a chapter printed, searches found
+// and missed, and a chapter gone to. Esc only ever leaves the dialog, so the keys run
+// out in a view.
 std::string key_mix(size_t presses) {
   const char* keys[] = {"Down", "Down", "PgDn", "End", "Up", "PgUp", "Home", "KP2", "Ctrl+Up",
                         "Right", "Down", "Left", "Enter", "Enter", "P", "F", "Esc", "P", "Enter",
-                        "Right", "End"};
+                        "Right", "End", "/", "l", "7", "Enter", "n", "N", "3", "Enter", "/", "x",
+                        "Enter", "Down"};
   std::string list;
   for (size_t k = 0; k < presses; ++k) {
     if (k) list += ',';

@@ -1,0 +1,33 @@
+// Finding a text in the book: line by line over the text as the chapter view shows it,
+// letters matched without regard to case, a match never running from one stored line
+// into the next.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "core/find_memory.h"
+#include "image/program_image.h"
+
+namespace quire {
+
+enum class SearchDirection { forward, backward };
+
+// Where a search begins: the first line it looks at, in the direction it goes. A line
+// before the chapter's first (-1) or past its last starts with the next chapter that way.
+struct SearchStart {
+  unsigned chapter;
+  long line;
+};
+
+// The first match from `start` to the end of the book and on from its start (forward),
+// or the last one back to the book's start and on from its end (backward); within a
+// line, the first match going forward and the last going back. Every line is looked at
+// once. Nothing when no line holds `text`, or it is empty or longer than a search.
+std::optional<Match> search_book(const ProgramImage& image, std::span<const uint8_t> text,
+                                 SearchStart start, SearchDirection direction);
+
+// Letters of both cases as one: A to Z and the code page's accented capitals.
+uint8_t fold_case(uint8_t c);
+
+}  // namespace quire
