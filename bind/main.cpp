@@ -25,7 +25,7 @@ constexpr int usage_error = 2;
 
 constexpr const char* usage =
     "Usage: quire-bind build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-    "                        [--from plain|markdown]\n"
+    "                        [--from plain|markdown] [--chapters LEVEL] [--strict]\n"
     "       quire-bind unpack BOOK -o SOURCE\n"
     "       quire-bind export BOOK --as text|html [-o FILE]\n"
     "       quire-bind info BOOK\n"
@@ -45,7 +45,8 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from;
+  std::optional<std::string> out, format, reader, as, from, chapters;
+  bool strict = false;
   std::string error;
 };
 
@@ -60,8 +61,11 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                                        : arg == "--reader" ? &a.reader
                                        : arg == "--as"     ? &a.as
                                        : arg == "--from"   ? &a.from
+                                       : arg == "--chapters" ? &a.chapters
                                                            : nullptr;
-    if (slot) {
+    if (arg == "--strict") {
+      a.strict = true;
+    } else if (slot) {
       if (k + 1 == args.size()) return a.error = arg + " needs a value", a;
       *slot = args[++k];
     } else if (arg.starts_with("-") && arg != "-") {
@@ -94,12 +98,26 @@ int build(const Arguments& a) {
     return usage_fault("--format is image, exe or program, not " + format);
   if (a.from && *a.from != "plain" && *a.from != "markdown")
     return usage_fault("--from is plain or markdown, not " + *a.from);
+  quire::MarkdownOptions markdown{a.input};
+  markdown.strict = a.strict;
+  if (a.chapters) {
+    const std::string& level = *a.chapters;
+    if (level.size() != 1 || level[0] < '1' || level[0] > '6')
+      return usage_fault("--chapters is a heading level from 1 to 6, not " + level);
+    markdown.chapter_level = level[0] - '0';
+  }
   std::optional<std::string> text = read_text(a.input);
   if (!text) return fault(a.input + ": cannot be read");
-  quire::BookSource source = is_markdown(a) ? quire::parse_markdown_source(*text) : quire::parse_plain_source(*text);
+  quire::BookSource source =
+      is_markdown(a) ? quire::parse_markdown_source(*text, markdown) : quire::parse_plain_source(*text);
   quire::BuiltBook book = quire::build_book(source);
-  for (const quire::SourceProblem& p : book.problems)
-    std::cerr << a.input << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
+  auto place = [&](const quire::SourceProblem& p) {
+    return a.input + (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) +
+           (p.line > 0 && p.column > 0 ? ":" + std::to_string(p.column) : std::string()) + ": ";
+  };
+  for (const quire::SourceProblem& p : book.problems) std::cerr << place(p) << p.message << "\n";
+  if (book.problems.empty())
+    for (const quire::SourceProblem& w : source.warnings) std::cerr << place(w) << "warning: " << w.message << "\n";
   if (!book.problems.empty()) return book_problem;
   quire::BookFormat kind = format == "exe"       ? quire::BookFormat::exe
                            : format == "program" ? quire::BookFormat::program
