@@ -9,6 +9,7 @@
 #include "bind/cp437_fallback.h"
 #include "bind/markdown_source.h"
 #include "bind/utf8.h"
+#include "support/bind_support.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -282,6 +283,30 @@ TEST(MarkdownSource, DeepNestingBuilds) {
       EXPECT_TRUE(build_book(book).problems.empty()) << depth << " " << source.substr(0, 4);
     }
   }
+}
+
+
+TEST(BindCommand, MarkdownWarnsOrRefusesWithPlaces) {
+  testing::ScratchDir dir;
+  testing::write_file(dir / "tea.md", "# Tea\n\n## Green\n\nFrom \u4E2D.\n\n## Black\n");
+  const std::string build = testing::bind_tool() + " build " + (dir / "tea.md") + " -o " + (dir / "tea.img");
+  testing::ProgramResult r = testing::run_program(build);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, dir / "tea.md" + ": warning: 1 character outside code page 437 shown in the closest form: " +
+                       (dir / "tea.md") + ":5:6\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "tea.img"));
+  std::filesystem::remove(dir / "tea.img");
+
+  r = testing::run_program(build + " --strict");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir / "tea.md" + ":5:6: the character U+4E2D has no form in code page 437\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "tea.img"));
+
+  r = testing::run_program(build + " --chapters 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ProgramImage(testing::bytes_of(testing::read_file(dir / "tea.img"))).word(Field::chapter_count), 1);
+  for (const char* wrong : {"0", "7", "two"})
+    EXPECT_EQ(testing::run_program(build + " --chapters " + wrong).status, 2) << wrong;
 }
 
 }  // namespace
