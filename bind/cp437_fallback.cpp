@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "bind/utf8.h"
 #include "screen/cp437.h"
@@ -68,9 +69,7 @@ std::optional<std::string> transliterated(char32_t c) {
   return out;
 }
 
-}  // namespace
-
-Cp437Form cp437_form(char32_t c) {
+Cp437Form closest_form(char32_t c) {
   if (c == bad_utf8 || c == 0) return {"?", Cp437Match::none};
   if (std::optional<std::string> t = typographic(c)) return {*t, Cp437Match::typographic};
   if (std::optional<uint8_t> b = cp437_from_unicode(c); b && *b != 0)
@@ -78,6 +77,18 @@ Cp437Form cp437_form(char32_t c) {
   if (std::optional<std::string> t = transliterated(c)) return {*t, Cp437Match::transliterated};
   if (std::optional<std::string> t = spelled(c)) return {*t, Cp437Match::transliterated};
   return {"?", Cp437Match::none};
+}
+
+}  // namespace
+
+// Asking ICU costs far more than looking up what it said before: a document in another
+// script asks about the same few hundred characters again and again.
+Cp437Form cp437_form(char32_t c) {
+  if (c < 0x80) return closest_form(c);
+  static std::unordered_map<char32_t, Cp437Form> known;
+  auto found = known.find(c);
+  if (found == known.end()) found = known.emplace(c, closest_form(c)).first;
+  return found->second;
 }
 
 }  // namespace quire

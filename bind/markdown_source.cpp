@@ -160,7 +160,7 @@ class MarkdownBook {
   Bytes book_title() {
     std::string_view source = title_text_;
     Glyphs glyphs;
-    if (!has_title_ && plan_.only_top) glyphs = plain(text_.inlines(plan_.only_top, Look::plain));
+    if (!has_title_ && plan_.only_top) glyphs = plain(text_.inlines(plan_.only_top, Look::plain, false));
     else if (!has_title_) title_text_ = file_title(text_.options().name), source = title_text_;
     if (glyphs.empty())
       for (size_t k = 0; k < source.size();)
@@ -327,7 +327,7 @@ class MarkdownBook {
 
   void begin_chapter(cmark_node* n) {
     end_chapter();
-    Glyphs glyphs = text_.inlines(n, Look::plain);
+    Glyphs glyphs = text_.inlines(n, Look::plain, false);
     while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
     Bytes subject = bytes_of(glyphs);
     start_chapter(subject, line_of(n));

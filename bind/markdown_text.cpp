@@ -95,7 +95,8 @@ void MarkdownText::dropped_html(int line, int tags) {
   html_tags_ += tags;
 }
 
-void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from) {
+void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes) {
+  if (!notes) return;
   const char* url_text = cmark_node_get_url(link);
   std::string url = url_text ? url_text : "";
   if (url.empty() || url.starts_with("#")) return;  // a place in this page: its text says enough
@@ -108,7 +109,7 @@ void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from) {
   for (char d : "[" + std::to_string(number) + "]") out.push_back({static_cast<uint8_t>(d), Look::plain});
 }
 
-Glyphs MarkdownText::inlines(cmark_node* block, Look look) {
+Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
   Glyphs out;
   const int block_line = cmark_node_get_start_line(block);
   int emphasis = 0;
@@ -150,7 +151,7 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look) {
         if (enter) {
           opened.push_back(out.size());
         } else {
-          end_link(out, n, opened.back());
+          end_link(out, n, opened.back(), notes);
           opened.pop_back();
         }
         break;

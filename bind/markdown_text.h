@@ -32,8 +32,9 @@ class MarkdownText {
   // One line of a code block: blanks kept, tabs to the next multiple of 8 columns.
   void code(Glyphs& out, std::string_view utf8, int line);
 
-  // The inline content of a paragraph, heading or table cell.
-  Glyphs inlines(cmark_node* block, Look look);
+  // The inline content of a paragraph, heading or table cell. Without `notes` (a
+  // chapter's subject, the title) links show their text alone.
+  Glyphs inlines(cmark_node* block, Look look, bool notes = true);
 
   // Inline HTML and HTML blocks: tags dropped at `line`.
   void dropped_html(int line, int tags);
@@ -53,7 +54,7 @@ class MarkdownText {
   };
   void character(Glyphs& out, char32_t c, Look look, int line, size_t byte_column);
   int column_of(int line, size_t from, std::string_view utf8);
-  void end_link(Glyphs& out, cmark_node* link, size_t text_from);
+  void end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes);
 
   std::vector<std::string_view> lines_;  // the source, line by line from line 1
   std::map<int, size_t> searched_;      // per line: where the next character is looked for

@@ -1,6 +1,7 @@
 // Short Markdown documents written like the ones people have (tables, raw HTML, nested
 // and task lists, long code, text beyond code page 437), built and shown by the reader:
-// the first screen of each must match the one kept beside it in tests/markdown/.
+// the first screen of each must match the one kept beside it in tests/markdown/, and
+// the book must survive unpack and build byte for byte.
 // QUIRE_UPDATE_SCREENS=1 writes the screens afresh, to be read before they are kept.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "bind/book_builder.h"
 #include "bind/markdown_source.h"
+#include "bind/plain_source.h"
+#include "bind/plain_unpack.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 
@@ -24,6 +27,10 @@ std::string first_screen(const std::string& name) {
   BuiltBook built = build_book(source);
   EXPECT_TRUE(built.problems.empty()) << name << ": " << built.problems[0].message;
   if (!built.problems.empty()) return {};
+  // What quire-bind made of Markdown unpacks into a plain source of the same book.
+  UnpackedBook unpacked = unpack_book(ProgramImage(built.image));
+  EXPECT_EQ(unpacked.error, "") << name;
+  EXPECT_EQ(build_book(parse_plain_source(unpacked.source)).image, built.image) << name;
   Reader reader{ProgramImage(built.image)};
   reader.run("1");
   std::string screen;

@@ -173,11 +173,13 @@ TEST(MarkdownSource, HeadingsBelowTheChapterLevelShowTheirLevel) {
 TEST(MarkdownSource, LinksAreNumberedNotesAfterTheirChapter) {
   BookSource book = parse_markdown_source(
       "# A\n\n[tea](https://tea.example) and [milk][m], [tea again](https://tea.example), [up](#a), "
-      "<https://plain.example>\n\n[m]: https://milk.example\n\n# B\n\n[sugar](sugar.md)\n");
+      "<https://plain.example>\n\n[m]: https://milk.example\n\n# [B](https://b.example)\n\n[sugar](sugar.md)\n");
   ASSERT_EQ(book.chapters.size(), 2u);
   EXPECT_EQ(lines_of(book.chapters[0]),
             (std::vector<std::string>{"\xE0W#4A#1", "", "tea[1] and milk[2], tea again[1], up, https://plain.example",
                                       "", "[1] https://tea.example", "[2] https://milk.example"}));
+  // A link in a chapter's heading shows its text alone: the subject is no place for notes.
+  EXPECT_EQ(book.chapters[1].subject, bytes_of("B"));
   EXPECT_EQ(lines_of(book.chapters[1]), (std::vector<std::string>{"\xE0W#4B#1", "", "sugar[1]", "", "[1] sugar.md"}));
 }
 
