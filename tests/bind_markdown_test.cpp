@@ -104,7 +104,8 @@ std::vector<std::string> subjects_of(const BookSource& book) {
 }
 
 std::string title_of(const BuiltBook& built) {
-  std::span<const uint8_t> title = ProgramImage(built.image).field_bytes(Field::title);
+  ProgramImage image(built.image);
+  std::span<const uint8_t> title = image.field_bytes(Field::title);
   return std::string(title.begin(), std::find(title.begin(), title.end(), 0));
 }
 
