@@ -32,19 +32,19 @@ unsigned natural_width(const Glyphs& cell) {
   return widest;
 }
 
-// Columns that want more than the table has are given equal shares of what is left
-// once the narrower ones have all they want.
-std::vector<unsigned> column_widths(const std::vector<unsigned>& natural, unsigned available) {
-  std::vector<unsigned> width(natural.size(), 0);
-  std::vector<bool> settled(natural.size(), false);
+// Shares of `available` cells for columns that want `wanted` each: those that want less
+// than an equal share have all they want, the others split what is left evenly.
+std::vector<unsigned> shares(const std::vector<unsigned>& wanted, unsigned available) {
+  std::vector<unsigned> width(wanted.size(), 0);
+  std::vector<bool> settled(wanted.size(), false);
   unsigned left = available;
-  size_t open = natural.size();
+  size_t open = wanted.size();
   for (bool changed = true; changed && open > 0;) {
     changed = false;
     unsigned share = left / static_cast<unsigned>(open);
-    for (size_t c = 0; c < natural.size(); ++c)
-      if (!settled[c] && natural[c] <= share) {
-        width[c] = std::max(natural[c], 1u);
+    for (size_t c = 0; c < wanted.size(); ++c)
+      if (!settled[c] && wanted[c] <= share) {
+        width[c] = wanted[c];
         left -= width[c];
         settled[c] = true;
         --open;
@@ -52,9 +52,41 @@ std::vector<unsigned> column_widths(const std::vector<unsigned>& natural, unsign
       }
   }
   unsigned extra = open ? left % open : 0;
-  for (size_t c = 0; c < natural.size(); ++c)
+  for (size_t c = 0; c < wanted.size(); ++c)
     if (!settled[c]) width[c] = left / static_cast<unsigned>(open) + (extra ? (--extra, 1) : 0);
   return width;
+}
+
+// Every column as wide as its longest word when the table has room for that, and the
+// rest shared out toward each column's widest line; else even words are cut. A word
+// claims at most half again an equal share, so that one long address does not squeeze
+// the other columns into a word a row.
+std::vector<unsigned> column_widths(const std::vector<unsigned>& natural, std::vector<unsigned> word,
+                                    unsigned available) {
+  if (std::accumulate(natural.begin(), natural.end(), 0u) <= available) return natural;
+  const unsigned claim = std::max(available / static_cast<unsigned>(natural.size()) * 3 / 2, 1u);
+  for (unsigned& w : word) w = std::min(w, claim);
+  unsigned words = std::accumulate(word.begin(), word.end(), 0u);
+  if (words > available) {
+    std::vector<unsigned> width = shares(natural, available - static_cast<unsigned>(natural.size()));
+    for (unsigned& w : width) ++w;  // a cell at least
+    return width;
+  }
+  std::vector<unsigned> more(natural.size());
+  for (size_t c = 0; c < natural.size(); ++c) more[c] = natural[c] - word[c];
+  std::vector<unsigned> width = shares(more, available - words);
+  for (size_t c = 0; c < natural.size(); ++c) width[c] += word[c];
+  return width;
+}
+
+// The longest run of cells a cell's text has between blanks and breaks.
+unsigned longest_word(const Glyphs& cell) {
+  unsigned longest = 0, run = 0;
+  for (const Glyph& g : cell) {
+    run = g.breakable || g.line_break ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 void rule(Glyphs& line, const Box& box, const std::vector<unsigned>& width) {
@@ -89,13 +121,13 @@ std::optional<std::vector<Bytes>> draw_table(cmark_node* table, MarkdownText& te
   }
   const unsigned frame = 3 * static_cast<unsigned>(columns) + 1;
   if (indent + frame + columns > width) return std::nullopt;
-  std::vector<unsigned> natural(columns, 1);
+  std::vector<unsigned> natural(columns, 1), word(columns, 1);
   for (const Row& row : rows)
-    for (size_t c = 0; c < columns; ++c) natural[c] = std::max(natural[c], natural_width(row.cells[c]));
-  const unsigned available = width - indent - frame;
-  std::vector<unsigned> widths = std::accumulate(natural.begin(), natural.end(), 0u) <= available
-                                     ? natural
-                                     : column_widths(natural, available);
+    for (size_t c = 0; c < columns; ++c) {
+      natural[c] = std::max(natural[c], natural_width(row.cells[c]));
+      word[c] = std::max(word[c], longest_word(row.cells[c]));
+    }
+  std::vector<unsigned> widths = column_widths(natural, word, width - indent - frame);
 
   std::vector<Glyphs> drawn;
   drawn.emplace_back();

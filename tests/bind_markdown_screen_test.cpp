@@ -39,7 +39,7 @@ std::string first_screen(const std::string& name) {
 }
 
 TEST(MarkdownScreens, ShowAsKept) {
-  for (const char* name : {"tables", "html", "lists", "code", "text"}) {
+  for (const char* name : {"tables", "columns", "html", "lists", "code", "text"}) {
     std::string shown = first_screen(name);
     std::string kept_path = fixture(std::string(name) + ".screen");
     if (std::getenv("QUIRE_UPDATE_SCREENS")) testing::write_file(kept_path, shown);
