@@ -7,6 +7,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "bind/cp437_fallback.h"
@@ -155,17 +156,15 @@ class MarkdownBook {
     }
   }
 
-  // The book's title as plain text: @title, else the single level-1 heading, else the
-  // file's name.
+  // The book's title as plain text: @title, else the single level-1 heading (read when
+  // its chapter began, so that its characters are counted once), else the file's name.
   Bytes book_title() {
-    std::string_view source = title_text_;
-    Glyphs glyphs;
-    if (!has_title_ && plan_.only_top) glyphs = plain(text_.inlines(plan_.only_top, Look::plain, false));
-    else if (!has_title_) title_text_ = file_title(text_.options().name), source = title_text_;
-    if (glyphs.empty())
-      for (size_t k = 0; k < source.size();)
-        for (char b : cp437_form(next_utf8(source, k)).bytes) glyphs.push_back({static_cast<uint8_t>(b)});
-    return bytes_of(glyphs);
+    if (!has_title_ && top_heading_) return *top_heading_;
+    const std::string source = has_title_ ? title_text_ : file_title(text_.options().name);
+    Bytes title;
+    for (size_t k = 0; k < source.size();)
+      for (char b : cp437_form(next_utf8(source, k)).bytes) title.push_back(static_cast<uint8_t>(b));
+    return title;
   }
 
   static Glyphs plain(Glyphs glyphs) {
@@ -330,6 +329,7 @@ class MarkdownBook {
     Glyphs glyphs = text_.inlines(n, Look::plain, false);
     while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
     Bytes subject = bytes_of(glyphs);
+    if (n == plan_.only_top) top_heading_ = subject;
     start_chapter(subject, line_of(n));
     heading_lines(glyphs, subject, line_of(n));
     separate();
@@ -434,6 +434,7 @@ class MarkdownBook {
   ChapterPlan plan_;
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
+  std::optional<Bytes> top_heading_;
   bool has_title_ = false;
   std::string title_text_;
   bool blank_pending_ = false;

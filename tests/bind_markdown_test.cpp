@@ -263,6 +263,10 @@ TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
   EXPECT_EQ(built.problems[0].message, "the character U+041C has no form in code page 437");
   EXPECT_EQ(built.problems[6].line, 5);
   EXPECT_EQ(built.problems[6].column, 5);
+
+  // A heading that names both the book and its first chapter is counted once.
+  BookSource titled = parse_markdown_source("# \u0427\u0430\u0439\n\nText.\n", strict);
+  EXPECT_EQ(titled.problems.size(), 3u);
 }
 
 // The tree is walked without recursion: nesting as deep as a source can make it costs
