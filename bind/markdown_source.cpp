@@ -215,6 +215,7 @@ class MarkdownBook {
     unsigned at = indent() + list_indent + static_cast<unsigned>(marker.size());
     frames_.push_back({n, at});
     marker_ = marker;
+    marker_at_ = at;
     if (!cmark_node_first_child(n)) fill({}, line_of(n));  // an empty item shows its marker
   }
 
@@ -377,6 +378,17 @@ class MarkdownBook {
     return at > marker.size() ? at - static_cast<unsigned>(marker.size()) : 0;
   }
 
+  // The start of a line of a block at `at`: the list marker waiting for the block hangs
+  // in front of its item's text, and a block that is indented more than the item (a
+  // quote in the item) begins after it.
+  void lead_in(LineWriter& w, unsigned at, const std::string& marker) const {
+    const unsigned mark_at = marker.empty() ? at : std::min(marker_at_, at);
+    w.blanks(hanging(mark_at, marker));
+    for (char m : marker) store_byte(w, static_cast<uint8_t>(m));
+    const unsigned after = std::max(mark_at, static_cast<unsigned>(marker.size()));
+    w.blanks(at > after ? at - after : 0);
+  }
+
   // Glyphs filled into lines at the indent, a list marker hanging in front of the first.
   std::vector<Glyphs> fill(const Glyphs& glyphs, int source_line) {
     std::string marker = take_marker();
@@ -387,9 +399,7 @@ class MarkdownBook {
     std::vector<Glyphs> lines = fill_glyphs(glyphs, at < width ? width - at : 1);
     for (size_t l = 0; l < lines.size(); ++l) {
       LineWriter w;
-      w.blanks(hanging(at, l == 0 ? marker : std::string()));
-      if (l == 0)
-        for (char m : marker) store_byte(w, static_cast<uint8_t>(m));
+      lead_in(w, at, l == 0 ? marker : std::string());
       store_glyphs(w, lines[l]);
       emit(w.finish(), source_line);
     }
@@ -418,8 +428,7 @@ class MarkdownBook {
         from += take;
         if (from < glyphs.size()) row.push_back({continued, Look::code});
         LineWriter w;
-        w.blanks(hanging(at, marker));
-        for (char m : marker) store_byte(w, static_cast<uint8_t>(m));
+        lead_in(w, at, marker);
         w.blanks(code_indent);
         store_glyphs(w, row);
         emit(w.finish(), line);
@@ -438,7 +447,8 @@ class MarkdownBook {
   bool has_title_ = false;
   std::string title_text_;
   bool blank_pending_ = false;
-  std::string marker_;
+  std::string marker_;      // the list marker the next block's first line begins with
+  unsigned marker_at_ = 0;  // where its item's text begins
   int code_wrapped_ = 0;
   int code_wrapped_line_ = 0;
 };

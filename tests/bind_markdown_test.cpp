@@ -97,6 +97,14 @@ TEST(MarkdownSource, UnusedListMarkerStaysWithItsItem) {
   EXPECT_TRUE(build_book(book).problems.empty());
 }
 
+// A list marker stands in front of its item's text, whatever block comes first in the
+// item; the block keeps its own indent after it.
+TEST(MarkdownSource, ListMarkersHangAtTheirItem) {
+  BookSource book = parse_markdown_source("# A\n\n- > quoted\n- ```\n  code\n  ```\n- plain\n");
+  EXPECT_EQ(lines_of(book.chapters.at(0)),
+            (std::vector<std::string>{"\xE0W#4A#1", "", "  -\xE5quoted", "  -\xE5#6code", "  - plain"}));
+}
+
 std::vector<std::string> subjects_of(const BookSource& book) {
   std::vector<std::string> out;
   for (const SourceChapter& ch : book.chapters) out.emplace_back(ch.subject.begin(), ch.subject.end());
