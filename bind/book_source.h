@@ -15,6 +15,7 @@ namespace quire {
 struct SourceProblem {
   int line;  // 0: the book as a whole
   std::string message;
+  int column = 0;  // 0: the line as a whole
 };
 
 struct Setting {
@@ -36,6 +37,7 @@ struct BookSource {
   std::optional<Bytes> code;      // the code region behind the configuration block
   std::vector<SourceChapter> chapters;
   std::vector<SourceProblem> problems;
+  std::vector<SourceProblem> warnings;  // the book is made all the same
   // Unpacked from a book: its lines, subjects and texts are kept as that book stores
   // them, even where a well-made book would not store them so, and a book too large for
   // an image lets chapters share the text they repeat.

@@ -35,9 +35,15 @@ struct CommandUsage {
 constexpr CommandUsage commands[] = {
     {"build",
      "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-     "                        [--from plain|markdown|text] [--chapter-regex REGEX] [--split]\n",
+     "                        [--from plain|markdown|text] [--chapters LEVEL] [--strict]\n"
+     "                        [--chapter-regex REGEX] [--split]\n",
      "Makes a book from SOURCE and writes it to OUT.\n"
      "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
+     "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
+     "                       default a lone level-1 heading is the title and level 2 begins\n"
+     "                       them, else the highest level that occurs more than once\n"
+     "  --strict             Markdown: refuse characters code page 437 lacks, each with its\n"
+     "                       line and column, instead of writing their closest form\n"
      "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
      "                       form feed); the line is its first and gives its subject\n"
      "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
@@ -84,8 +90,9 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from, chapter_regex;
+  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters;
   bool split = false;
+  bool strict = false;
   bool help = false;
   std::string error;
 };
@@ -102,11 +109,14 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
                                        : arg == "--as"     ? &a.as
                                        : arg == "--from"   ? &a.from
                                        : arg == "--chapter-regex" ? &a.chapter_regex
+                                       : arg == "--chapters" ? &a.chapters
                                                            : nullptr;
     if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else if (arg == "--split") {
       a.split = true;
+    } else if (arg == "--strict") {
+      a.strict = true;
     } else if (slot) {
       if (k + 1 == args.size()) return a.error = arg + " needs a value", a;
       *slot = args[++k];
@@ -122,10 +132,13 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   return a;
 }
 
-void report(const std::string& input, const std::vector<quire::SourceProblem>& problems) {
+// FILE:LINE:COLUMN: what, each part where it is known.
+void report(const std::string& input, const std::vector<quire::SourceProblem>& problems, const char* kind = "") {
   const std::string name = input == "-" ? std::string("standard input") : input;
   for (const quire::SourceProblem& p : problems)
-    std::cerr << name << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
+    std::cerr << name << (p.line > 0 ? ":" + std::to_string(p.line) : std::string())
+              << (p.line > 0 && p.column > 0 ? ":" + std::to_string(p.column) : std::string()) << ": " << kind
+              << p.message << "\n";
 }
 
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
@@ -146,13 +159,21 @@ int build(const Arguments& a) {
       return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what());
     }
   }
+  quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr, {a.input}};
+  options.markdown.strict = a.strict;
+  if (a.chapters) {
+    const std::string& level = *a.chapters;
+    if (kind != quire::SourceKind::markdown) return usage_fault("--chapters is for Markdown (--from markdown)");
+    if (level.size() != 1 || level[0] < '1' || level[0] > '6')
+      return usage_fault("--chapters is a heading level from 1 to 6, not " + level);
+    options.markdown.chapter_level = level[0] - '0';
+  }
   quire::SourceText text = quire::read_source(a.input);
   if (!text.error.empty()) return fault(text.error);
   if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.text)) {
     report(a.input, {*nul});
     return book_problem;
   }
-  quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr};
   quire::BookSource source = quire::read_book_source(*kind, text.text, a.input, options);
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
@@ -178,6 +199,7 @@ int build(const Arguments& a) {
     }
   }
   if (problems) return book_problem;
+  report(a.input, source.warnings, "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
     std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
     std::string error = quire::write_output(out, files[v].bytes, file_kind == quire::BookFormat::program);

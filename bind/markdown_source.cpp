@@ -1,33 +1,40 @@
 #include "bind/markdown_source.h"
 
-#include <cmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <utility>
 
-#include "bind/stored_line.h"
+#include "bind/cp437_fallback.h"
+#include "bind/field_values.h"
+#include "bind/html_text.h"
+#include "bind/markdown_chapters.h"
+#include "bind/markdown_table.h"
 #include "bind/utf8.h"
-#include "screen/cp437.h"
 
 namespace quire {
 
 namespace {
 
-constexpr unsigned tab_stop = 8;
 constexpr unsigned quote_indent = 4;
 constexpr unsigned list_indent = 2;
-
-// One cell of filled text.
-struct Glyph {
-  uint8_t byte;
-  bool bright = false;
-  bool breakable = false;  // a blank where a line may end
-  bool line_break = false;
-};
-using Glyphs = std::vector<Glyph>;
+constexpr unsigned code_indent = 4;
+constexpr unsigned table_indent = 2;
+constexpr unsigned longest_subject = 69;  // beside chapter numbers in the index
+constexpr unsigned longest_title = 70;
+constexpr uint8_t continued = 0x1A;       // →: the code line goes on in the next row
+constexpr uint8_t rule_line = 0xC4;
 
 struct NodeDeleter {
   void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+struct IterDeleter {
+  void operator()(cmark_iter* it) const { cmark_iter_free(it); }
 };
 
 std::string_view literal(cmark_node* n) {
@@ -35,35 +42,83 @@ std::string_view literal(cmark_node* n) {
   return s ? std::string_view(s) : std::string_view();
 }
 
+bool is(cmark_node* n, std::string_view type) { return cmark_node_get_type_string(n) == type; }
+
+cmark_node* parse(std::string_view markdown) {
+  cmark_gfm_core_extensions_ensure_registered();
+  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"})
+    if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, e);
+  cmark_parser_feed(parser, markdown.data(), markdown.size());
+  cmark_node* doc = cmark_parser_finish(parser);
+  cmark_parser_free(parser);
+  return doc;
+}
+
+// Bytes of a markup string: # and ~ show as themselves.
+std::string markup_of(const Bytes& bytes) {
+  Bytes escaped;
+  for (uint8_t b : bytes) {
+    if (b == '#' || b == '~') escaped.push_back('#');
+    escaped.push_back(b);
+  }
+  return decode_cp437(escaped);
+}
+
+Bytes shortened(Bytes text, unsigned longest) {
+  if (text.size() <= longest) return text;
+  text.resize(longest - 3);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.insert(text.end(), 3, '.');
+  return text;
+}
+
+Bytes bytes_of(const Glyphs& glyphs) {
+  Bytes out;
+  for (const Glyph& g : glyphs) out.push_back(g.byte);
+  return out;
+}
+
+// The name of the source without its folder and extension; "Book" for standard input.
+std::string file_title(const std::string& name) {
+  if (name.empty() || name == "-") return "Book";
+  std::string base = name.substr(name.find_last_of('/') + 1);
+  size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base.empty() ? "Book" : base;
+}
+
+struct Frame {
+  cmark_node* node;
+  unsigned indent;  // where the blocks inside begin
+  int number = 0;   // a list: the next item's number
+  bool tight = false;
+};
+
 class MarkdownBook {
  public:
-  explicit MarkdownBook(std::string_view markdown) : markdown_(markdown) {}
+  MarkdownBook(std::string_view markdown, const MarkdownOptions& options)
+      : markdown_(markdown), text_(markdown, options, book_) {}
 
   BookSource read() {
-    std::unique_ptr<cmark_node, NodeDeleter> doc(
-        cmark_parse_document(markdown_.data(), markdown_.size(), CMARK_OPT_DEFAULT));
-    for (cmark_node* n = cmark_node_first_child(doc.get()); n; n = cmark_node_next(n)) {
-      if (cmark_node_get_type(n) == CMARK_NODE_HEADING && cmark_node_get_heading_level(n) == 1) {
-        begin_chapter(n);
-        continue;
-      }
-      if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK && settings(n)) continue;
-      if (book_.chapters.empty()) {
-        if (!warned_before_chapter_)
-          problem(n, "text before the first chapter heading (a line \"# Subject\")");
-        warned_before_chapter_ = true;
-        continue;
-      }
-      separate();
-      block(n, 0);
-    }
+    std::unique_ptr<cmark_node, NodeDeleter> doc(parse(markdown_));
+    for (cmark_node* n = cmark_node_first_child(doc.get()); n; n = cmark_node_next(n))
+      if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
+    plan_ = plan_chapters(doc.get(), text_.options().chapter_level);
+    walk(doc.get());
+    end_chapter();
+    if (book_.chapters.empty()) start_chapter(book_title(), 1);
+    if (!has_title_) add_setting(book_, "title", markup_of(shortened(book_title(), longest_title)), 0);
+    text_.finish();
+    if (code_wrapped_ > 0)
+      book_.warnings.push_back({code_wrapped_line_, std::to_string(code_wrapped_) +
+                                                        (code_wrapped_ == 1 ? " code line" : " code lines") +
+                                                        " wider than the text wrapped, each broken row ending in \u2192"});
     return std::move(book_);
   }
 
  private:
   int line_of(cmark_node* n) const { return cmark_node_get_start_line(n); }
-  void problem(cmark_node* n, std::string message) { book_.problems.push_back({line_of(n), std::move(message)}); }
-  void problem_at(int line, std::string message) { book_.problems.push_back({line, std::move(message)}); }
 
   // The widest a filled line may be: one cell less than a text row.
   unsigned fill_width() const {
@@ -72,14 +127,16 @@ class MarkdownBook {
       if (s.field == Field::text_width) width = s.value[0] | s.value[1] << 8;
     return width > 0 ? width - 1 : 0;
   }
+  // Nesting deeper than this indents no further, so that text keeps room to be read.
+  unsigned indent() const {
+    unsigned at = frames_.empty() ? 0 : frames_.back().indent;
+    return std::min(at, fill_width() / 2);
+  }
 
-  bool settings(cmark_node* n) {
+  void settings(cmark_node* n) {
     std::string_view html = literal(n);
-    if (!html.starts_with("<!--")) {
-      problem(n, "HTML cannot be shown in a book");
-      return true;
-    }
-    if (!html.starts_with("<!-- quire")) return true;  // an ordinary comment
+    if (!html.starts_with("<!-- quire")) return;
+    settings_blocks_.push_back(n);
     int line = line_of(n);
     for (size_t start = 0; start < html.size(); ++line) {
       size_t end = html.find('\n', start);
@@ -90,88 +147,218 @@ class MarkdownBook {
       if (!text.starts_with("@")) continue;
       size_t space = text.find(' ');
       std::string_view name = text.substr(1, space == text.npos ? text.npos : space - 1);
-      add_setting(book_, name, space == text.npos ? std::string_view() : text.substr(space + 1), line);
-    }
-    return true;
-  }
-
-  // The code page 437 bytes of one character, or its plain form where it has none.
-  void character(Glyphs& out, char32_t c, bool bright, int line) {
-    auto put = [&](std::string_view plain) {
-      for (char p : plain) out.push_back({static_cast<uint8_t>(p), bright});
-    };
-    switch (c) {
-      case U'\u2018': case U'\u2019': case U'\u201A': case U'\u2032': return put("'");
-      case U'\u201C': case U'\u201D': case U'\u201E': case U'\u2033': return put("\"");
-      case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2212': return put("-");
-      case U'\u2014': case U'\u2015': return put("--");
-      case U'\u2026': return put("...");
-      case U'\u00A0': case U'\u202F': case U'\u2007': return out.push_back({' ', bright, false});
-      default: break;
-    }
-    std::optional<uint8_t> b = c == bad_utf8 ? std::nullopt : cp437_from_unicode(c);
-    if (!b || *b == 0) {
-      problem_at(line, c == bad_utf8 ? std::string("the text is not valid UTF-8")
-                                     : "the character " + unicode_name(c) + " has no form in code page 437");
-      return put("?");
-    }
-    out.push_back({*b, bright});
-  }
-
-  void text(Glyphs& out, std::string_view s, bool bright, int line) {
-    for (size_t k = 0; k < s.size();) {
-      char32_t c = next_utf8(s, k);
-      if (c == U' ' || c == U'\t' || c == U'\n') out.push_back({' ', bright, true});
-      else character(out, c, bright, line);
+      std::string_view value = space == text.npos ? std::string_view() : text.substr(space + 1);
+      if (name == "title") {
+        has_title_ = true;
+        title_text_ = value;
+      }
+      add_setting(book_, name, value, line);
     }
   }
 
-  void inlines(Glyphs& out, cmark_node* parent, bool bright, int line) {
-    for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
+  // The book's title as plain text: @title, else the single level-1 heading (read when
+  // its chapter began, so that its characters are counted once), else the file's name.
+  Bytes book_title() {
+    if (!has_title_ && top_heading_) return *top_heading_;
+    const std::string source = has_title_ ? title_text_ : file_title(text_.options().name);
+    Bytes title;
+    for (size_t k = 0; k < source.size();)
+      for (char b : cp437_form(next_utf8(source, k)).bytes) title.push_back(static_cast<uint8_t>(b));
+    return title;
+  }
+
+  static Glyphs plain(Glyphs glyphs) {
+    for (Glyph& g : glyphs) g.look = Look::plain;
+    return glyphs;
+  }
+
+  void walk(cmark_node* doc) {
+    std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(doc));
+    for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+      cmark_node* n = cmark_iter_get_node(it.get());
+      if (n == doc) continue;
+      if (ev == CMARK_EVENT_EXIT) {
+        if (!frames_.empty() && frames_.back().node == n) frames_.pop_back();
+        if (cmark_node_get_type(n) == CMARK_NODE_ITEM) marker_.clear();  // no wandering to the next block
+        continue;
+      }
+      if (cmark_node_parent(n) == doc || (cmark_node_previous(n) && !tight(cmark_node_parent(n)))) separate();
       switch (cmark_node_get_type(n)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-        case CMARK_NODE_HTML_INLINE:
-          text(out, literal(n), bright, line);
-          break;
-        case CMARK_NODE_SOFTBREAK:
-          out.push_back({' ', bright, true});
-          break;
-        case CMARK_NODE_LINEBREAK:
-          out.push_back({' ', bright, false, true});
-          break;
-        case CMARK_NODE_EMPH:
-        case CMARK_NODE_STRONG:
-          inlines(out, n, true, line);
-          break;
-        case CMARK_NODE_LINK: {
-          size_t from = out.size();
-          inlines(out, n, bright, line);
-          std::string url = cmark_node_get_url(n) ? cmark_node_get_url(n) : "";
-          std::string shown;
-          for (size_t k = from; k < out.size(); ++k) shown += static_cast<char>(out[k].byte);
-          if (!url.empty() && url != shown && "mailto:" + shown != url) text(out, " <" + url + ">", bright, line);
-          break;
-        }
-        case CMARK_NODE_IMAGE:
-          out.push_back({'[', bright});
-          inlines(out, n, bright, line);
-          out.push_back({']', bright});
-          break;
+        case CMARK_NODE_BLOCK_QUOTE:
+          frames_.push_back({n, indent() + quote_indent});
+          continue;
+        case CMARK_NODE_LIST:
+          frames_.push_back({n, indent(), cmark_node_get_list_start(n), cmark_node_get_list_tight(n) != 0});
+          continue;
+        case CMARK_NODE_ITEM:
+          item(n);
+          continue;
         default:
-          break;
+          leaf(n);
+          cmark_iter_reset(it.get(), n, CMARK_EVENT_EXIT);
       }
     }
   }
 
-  // Stored form of one cell: # and ~ are shown through #, never read as codes.
-  static void store(LineWriter& w, uint8_t b) {
-    if (b == '#' || b == '~') w.raw(std::array<uint8_t, 2>{'#', b});
-    else if (b == ' ') w.blanks(1);
-    else w.character(b);
+  bool tight(cmark_node* parent) const {
+    if (cmark_node_get_type(parent) == CMARK_NODE_ITEM) parent = cmark_node_parent(parent);
+    return cmark_node_get_type(parent) == CMARK_NODE_LIST && cmark_node_get_list_tight(parent);
+  }
+
+  void item(cmark_node* n) {
+    Frame* list = frames_.empty() || cmark_node_get_type(frames_.back().node) != CMARK_NODE_LIST ? nullptr
+                                                                                              : &frames_.back();
+    std::string marker = "- ";
+    if (list && cmark_node_get_list_type(list->node) == CMARK_ORDERED_LIST)
+      marker = std::to_string(list->number++) + (cmark_node_get_list_delim(list->node) == CMARK_PAREN_DELIM ? ")" : ".") + " ";
+    if (is(n, "tasklist")) marker += cmark_gfm_extensions_get_tasklist_item_checked(n) ? "[x] " : "[ ] ";
+    unsigned at = indent() + list_indent + static_cast<unsigned>(marker.size());
+    frames_.push_back({n, at});
+    marker_ = marker;
+    marker_at_ = at;
+    if (!cmark_node_first_child(n)) fill({}, line_of(n));  // an empty item shows its marker
+  }
+
+  void leaf(cmark_node* n) {
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_PARAGRAPH:
+        fill(text_.inlines(n, Look::plain), line_of(n));
+        break;
+      case CMARK_NODE_HEADING:
+        heading(n);
+        break;
+      case CMARK_NODE_CODE_BLOCK:
+        code_block(n);
+        break;
+      case CMARK_NODE_HTML_BLOCK:
+        html_block(n);
+        break;
+      case CMARK_NODE_THEMATIC_BREAK: {
+        LineWriter w;
+        const unsigned rule = std::min(40u, fill_width());
+        w.blanks((fill_width() + 1 - rule) / 2);
+        for (unsigned k = 0; k < rule; ++k) w.character(rule_line);
+        emit(w.finish(), line_of(n));
+        break;
+      }
+      default:
+        if (is(n, "table")) table(n);
+        break;  // footnote definitions and the like: nothing a reader of the book needs
+    }
+  }
+
+  void heading(cmark_node* n) {
+    int level = cmark_node_get_heading_level(n);
+    if (cmark_node_get_type(cmark_node_parent(n)) == CMARK_NODE_DOCUMENT && level <= plan_.level) {
+      begin_chapter(n);
+      return;
+    }
+    // Below the chapter level: the next level bright with a rule under it, deeper ones bright.
+    Glyphs glyphs = text_.inlines(n, Look::bright);
+    std::vector<Glyphs> lines = fill(glyphs, line_of(n));
+    if (level > plan_.level + 1 && plan_.level > 0) return;
+    unsigned widest = 0;
+    for (const Glyphs& l : lines) widest = std::max(widest, static_cast<unsigned>(l.size()));
+    LineWriter w;
+    w.blanks(indent());
+    for (unsigned k = 0; k < widest; ++k) w.character(rule_line);
+    emit(w.finish(), line_of(n));
+  }
+
+  void html_block(cmark_node* n) {
+    if (std::find(settings_blocks_.begin(), settings_blocks_.end(), n) != settings_blocks_.end()) return;
+    HtmlText html = html_block_text(literal(n));
+    text_.dropped_html(line_of(n), html.tags_dropped);
+    bool first = true;
+    for (const std::string& paragraph : html.paragraphs) {
+      if (!first) separate();
+      first = false;
+      Glyphs glyphs;
+      for (size_t start = 0; start <= paragraph.size();) {
+        size_t end = std::min(paragraph.find('\n', start), paragraph.size());
+        text_.text(glyphs, paragraph.substr(start, end - start), Look::plain, line_of(n));
+        if (end < paragraph.size()) glyphs.push_back({' ', Look::plain, false, true});
+        start = end + 1;
+      }
+      fill(glyphs, line_of(n));
+    }
+  }
+
+  void table(cmark_node* n) {
+    std::optional<std::vector<Bytes>> lines = draw_table(n, text_, indent() + table_indent, fill_width());
+    if (!lines) {
+      book_.problems.push_back({line_of(n), "the table's " +
+                                                std::to_string(cmark_gfm_extensions_get_table_columns(n)) +
+                                                " columns cannot fit in the text width"});
+      return;
+    }
+    for (Bytes& line : *lines) emit(std::move(line), line_of(n));
+  }
+
+  void start_chapter(Bytes subject, int line) {
+    book_.chapters.push_back({shortened(subject, longest_subject), line, {}, {}});
+    blank_pending_ = false;
+  }
+
+  // Text before the first chapter heading: a chapter of its own, named for the book
+  // when no headings divide it, else "Introduction".
+  void ensure_chapter(int line) {
+    if (!book_.chapters.empty()) return;
+    Bytes subject = plan_.level == 0 ? book_title() : Bytes{'I', 'n', 't', 'r', 'o', 'd', 'u', 'c', 't', 'i', 'o', 'n'};
+    start_chapter(subject, line);
+    heading_lines(Glyphs(), subject, line);
+    separate();
+  }
+
+  // A chapter's first lines: its heading centred, in the colours of a chapter heading.
+  void heading_lines(Glyphs glyphs, const Bytes& subject, int line) {
+    if (glyphs.empty())
+      for (uint8_t b : subject) glyphs.push_back({b});
+    for (const Glyphs& l : fill_glyphs(plain(glyphs), fill_width())) {
+      LineWriter w;
+      unsigned length = static_cast<unsigned>(l.size());
+      w.blanks(length < fill_width() + 2 ? (fill_width() + 2 - length) / 2 : 0);
+      w.raw(std::array<uint8_t, 2>{'#', '4'});
+      for (const Glyph& g : l) store_byte(w, g.byte);
+      w.raw(std::array<uint8_t, 2>{'#', '1'});
+      emit(w.finish(), line);
+    }
+  }
+
+  void begin_chapter(cmark_node* n) {
+    end_chapter();
+    Glyphs glyphs = text_.inlines(n, Look::plain, false);
+    while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
+    Bytes subject = bytes_of(glyphs);
+    if (n == plan_.only_top) top_heading_ = subject;
+    start_chapter(subject, line_of(n));
+    heading_lines(glyphs, subject, line_of(n));
+    separate();
+  }
+
+  // The link targets of the chapter, numbered as its text marks them.
+  void end_chapter() {
+    std::vector<std::string> notes = text_.take_notes();
+    if (notes.empty() || book_.chapters.empty()) return;
+    const int line = book_.chapters.back().line_at.empty() ? 0 : book_.chapters.back().line_at.back();
+    separate();
+    for (size_t k = 0; k < notes.size(); ++k) {
+      std::string mark = "[" + std::to_string(k + 1) + "] ";
+      Glyphs glyphs;
+      text_.text(glyphs, notes[k], Look::plain, 0);
+      std::vector<Glyphs> rows = fill_glyphs(glyphs, fill_width() - static_cast<unsigned>(mark.size()));
+      for (size_t r = 0; r < rows.size(); ++r) {
+        LineWriter w;
+        if (r == 0) for (char m : mark) store_byte(w, static_cast<uint8_t>(m));
+        else w.blanks(static_cast<unsigned>(mark.size()));
+        store_glyphs(w, rows[r]);
+        emit(w.finish(), line);
+      }
+    }
   }
 
   void emit(Bytes line, int source_line) {
+    ensure_chapter(source_line);
     SourceChapter& ch = book_.chapters.back();
     if (blank_pending_ && !ch.lines.empty()) {
       ch.lines.push_back({});
@@ -183,218 +370,93 @@ class MarkdownBook {
   }
   void separate() { blank_pending_ = true; }
 
-  // Takes the marker that waits to stand in front of a block's first line.
-  std::string take_marker() {
-    std::string m = std::move(marker_);
-    marker_.clear();
-    return m;
-  }
+  std::string take_marker() { return std::exchange(marker_, {}); }
 
-  // The blanks before a list marker that hangs left of `indent`; a marker wider than the
+  // The blanks before a list marker that hangs left of `at`; a marker wider than the
   // indent (a block the marker was not made for) starts at the margin.
-  static unsigned hanging(unsigned indent, const std::string& marker) {
-    return indent > marker.size() ? indent - static_cast<unsigned>(marker.size()) : 0;
+  static unsigned hanging(unsigned at, const std::string& marker) {
+    return at > marker.size() ? at - static_cast<unsigned>(marker.size()) : 0;
   }
 
-  // Glyphs filled into lines at `indent`, a list marker hanging in front of the first.
-  void fill(const Glyphs& glyphs, unsigned indent, int source_line) {
+  // The start of a line of a block at `at`: the list marker waiting for the block hangs
+  // in front of its item's text, and a block that is indented more than the item (a
+  // quote in the item) begins after it.
+  void lead_in(LineWriter& w, unsigned at, const std::string& marker) const {
+    const unsigned mark_at = marker.empty() ? at : std::min(marker_at_, at);
+    w.blanks(hanging(mark_at, marker));
+    for (char m : marker) store_byte(w, static_cast<uint8_t>(m));
+    const unsigned after = std::max(mark_at, static_cast<unsigned>(marker.size()));
+    w.blanks(at > after ? at - after : 0);
+  }
+
+  // Glyphs filled into lines at the indent, a list marker hanging in front of the first.
+  std::vector<Glyphs> fill(const Glyphs& glyphs, int source_line) {
     std::string marker = take_marker();
+    bool visible = std::any_of(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return !g.breakable; });
+    if (!visible && marker.empty()) return {};
+    const unsigned at = indent();
     const unsigned width = fill_width();
-    const unsigned room = indent < width ? width - indent : 1;
-    std::vector<Glyphs> lines(1);
-    Glyphs word;
-    unsigned used = 0;
-    auto place_word = [&] {
-      while (!word.empty()) {
-        unsigned gap = lines.back().empty() ? 0 : 1;
-        if (used + gap + word.size() <= room) {
-          if (gap) lines.back().push_back({' ', word.front().bright && lines.back().back().bright});
-          lines.back().insert(lines.back().end(), word.begin(), word.end());
-          used += gap + static_cast<unsigned>(word.size());
-          word.clear();
-        } else if (lines.back().empty()) {  // a word longer than a line is cut
-          lines.back().insert(lines.back().end(), word.begin(), word.begin() + room);
-          word.erase(word.begin(), word.begin() + room);
-          lines.emplace_back();
-          used = 0;
-        } else {
-          lines.emplace_back();
-          used = 0;
-        }
-      }
-    };
-    for (const Glyph& g : glyphs) {
-      if (g.line_break) {
-        place_word();
-        lines.emplace_back();
-        used = 0;
-      } else if (g.breakable) {
-        place_word();
-      } else {
-        word.push_back(g);
-      }
-    }
-    place_word();
+    std::vector<Glyphs> lines = fill_glyphs(glyphs, at < width ? width - at : 1);
     for (size_t l = 0; l < lines.size(); ++l) {
       LineWriter w;
-      w.blanks(hanging(indent, l == 0 ? marker : std::string()));
-      if (l == 0)
-        for (char m : marker) store(w, static_cast<uint8_t>(m));
-      bool bright = false;
-      for (const Glyph& g : lines[l]) {
-        if (g.bright != bright) {
-          w.raw(std::array<uint8_t, 2>{'#', static_cast<uint8_t>(g.bright ? 'B' : '1')});
-          bright = g.bright;
-        }
-        store(w, g.byte);
-      }
+      lead_in(w, at, l == 0 ? marker : std::string());
+      store_glyphs(w, lines[l]);
       emit(w.finish(), source_line);
     }
+    return lines;
   }
 
-  void code_block(cmark_node* n, unsigned indent) {
+  void code_block(cmark_node* n) {
     std::string marker = take_marker();
     std::string_view code = literal(n);
-    int line = line_of(n) + (fenced(n) ? 1 : 0);
-    bool first = true;
+    int length = 0, offset = 0;
+    char fence = 0;
+    int line = line_of(n) + (cmark_node_get_fenced(n, &length, &offset, &fence) ? 1 : 0);
+    const unsigned at = indent();
+    const unsigned room = std::max(fill_width() - std::min(fill_width(), at + code_indent), 8u);
     for (size_t start = 0; start < code.size(); ++line) {
       size_t end = code.find('\n', start);
       if (end == std::string_view::npos) end = code.size();
-      std::string_view text_line = code.substr(start, end - start);
-      start = end + 1;
       Glyphs glyphs;
-      unsigned column = 0;
-      for (size_t k = 0; k < text_line.size();) {
-        char32_t c = next_utf8(text_line, k);
-        if (c == U'\t') {
-          for (unsigned to = (column / tab_stop + 1) * tab_stop; column < to; ++column) glyphs.push_back({' '});
-          continue;
-        }
-        if (c == U' ') glyphs.push_back({' '});
-        else character(glyphs, c, false, line);
-        ++column;
-      }
-      LineWriter w;
-      w.blanks(hanging(indent, first ? marker : std::string()));
-      if (first)
-        for (char m : marker) store(w, static_cast<uint8_t>(m));
-      for (const Glyph& g : glyphs) store(w, g.byte);
-      emit(w.finish(), line);
-      first = false;
-    }
-  }
-
-  bool fenced(cmark_node* n) const {
-    int wanted = line_of(n);
-    size_t start = 0;
-    for (int l = 1; l < wanted && start < markdown_.size(); ++l) {
-      size_t nl = markdown_.find('\n', start);
-      start = nl == std::string_view::npos ? markdown_.size() : nl + 1;
-    }
-    while (start < markdown_.size() && (markdown_[start] == ' ' || markdown_[start] == '>')) ++start;
-    std::string_view rest = markdown_.substr(start);
-    // Inside a list the fence may follow the marker.
-    size_t fence = rest.find_first_of("`~");
-    return fence != std::string_view::npos && fence < 8 &&
-           (rest.substr(fence).starts_with("```") || rest.substr(fence).starts_with("~~~"));
-  }
-
-  void list(cmark_node* n, unsigned indent) {
-    const bool ordered = cmark_node_get_list_type(n) == CMARK_ORDERED_LIST;
-    const bool tight = cmark_node_get_list_tight(n) != 0;
-    int number = cmark_node_get_list_start(n);
-    const char delim = cmark_node_get_list_delim(n) == CMARK_PAREN_DELIM ? ')' : '.';
-    const unsigned at = indent + list_indent;
-    bool first = true;
-    for (cmark_node* item = cmark_node_first_child(n); item; item = cmark_node_next(item), ++number) {
-      if (!first && !tight) separate();
-      first = false;
-      std::string marker = ordered ? std::to_string(number) + delim + " " : "- ";
-      bool first_child = true;
-      for (cmark_node* child = cmark_node_first_child(item); child; child = cmark_node_next(child)) {
-        if (!first_child && !tight) separate();
-        if (first_child) marker_ = marker;
-        first_child = false;
-        block(child, at + static_cast<unsigned>(marker.size()));
-      }
-      if (first_child) emit(Bytes(), line_of(item));  // an empty item
-      marker_.clear();  // a marker no block took does not wander to the next one
-    }
-  }
-
-  void block(cmark_node* n, unsigned indent) {
-    switch (cmark_node_get_type(n)) {
-      case CMARK_NODE_PARAGRAPH: {
-        Glyphs glyphs;
-        inlines(glyphs, n, false, line_of(n));
-        fill(glyphs, indent, line_of(n));
-        break;
-      }
-      case CMARK_NODE_HEADING: {
-        Glyphs glyphs;
-        inlines(glyphs, n, true, line_of(n));
-        fill(glyphs, indent, line_of(n));
-        break;
-      }
-      case CMARK_NODE_CODE_BLOCK:
-        code_block(n, indent);
-        break;
-      case CMARK_NODE_BLOCK_QUOTE: {
-        bool first = true;
-        for (cmark_node* c = cmark_node_first_child(n); c; c = cmark_node_next(c)) {
-          if (!first) separate();
-          first = false;
-          block(c, indent + quote_indent);
-        }
-        break;
-      }
-      case CMARK_NODE_LIST:
-        list(n, indent);
-        break;
-      case CMARK_NODE_THEMATIC_BREAK: {
+      text_.code(glyphs, code.substr(start, end - start), line);
+      start = end + 1;
+      if (glyphs.size() > room && code_wrapped_++ == 0) code_wrapped_line_ = line;
+      size_t from = 0;
+      do {
+        size_t take = glyphs.size() - from > room ? room - 1 : glyphs.size() - from;
+        Glyphs row(glyphs.begin() + static_cast<long>(from), glyphs.begin() + static_cast<long>(from + take));
+        from += take;
+        if (from < glyphs.size()) row.push_back({continued, Look::code});
         LineWriter w;
-        const unsigned rule = 40;
-        w.blanks((fill_width() + 1 - rule) / 2);
-        for (unsigned k = 0; k < rule; ++k) w.character(0xC4);
-        emit(w.finish(), line_of(n));
-        break;
-      }
-      case CMARK_NODE_HTML_BLOCK:
-        settings(n);
-        break;
-      default:
-        break;
+        lead_in(w, at, marker);
+        w.blanks(code_indent);
+        store_glyphs(w, row);
+        emit(w.finish(), line);
+        marker.clear();
+      } while (from < glyphs.size());
     }
-  }
-
-  // A level-1 heading: a new chapter whose first line is the heading, centred in the
-  // colours of a chapter heading.
-  void begin_chapter(cmark_node* n) {
-    Glyphs glyphs;
-    inlines(glyphs, n, false, line_of(n));
-    Bytes subject;
-    for (const Glyph& g : glyphs) subject.push_back(g.byte);
-    book_.chapters.push_back({subject, line_of(n), {}, {}});
-    LineWriter w;
-    unsigned length = static_cast<unsigned>(subject.size());
-    w.blanks(length < 79 ? (79 - length) / 2 : 0);
-    w.raw(std::array<uint8_t, 2>{'#', '4'});
-    for (uint8_t b : subject) store(w, b);
-    w.raw(std::array<uint8_t, 2>{'#', '1'});
-    blank_pending_ = false;
-    emit(w.finish(), line_of(n));
-    separate();
   }
 
   std::string_view markdown_;
   BookSource book_;
+  MarkdownText text_;
+  ChapterPlan plan_;
+  std::vector<Frame> frames_;
+  std::vector<cmark_node*> settings_blocks_;
+  std::optional<Bytes> top_heading_;
+  bool has_title_ = false;
+  std::string title_text_;
   bool blank_pending_ = false;
-  bool warned_before_chapter_ = false;
-  std::string marker_;
+  std::string marker_;      // the list marker the next block's first line begins with
+  unsigned marker_at_ = 0;  // where its item's text begins
+  int code_wrapped_ = 0;
+  int code_wrapped_line_ = 0;
 };
 
 }  // namespace
 
-BookSource parse_markdown_source(std::string_view markdown) { return MarkdownBook(markdown).read(); }
+BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
+  return MarkdownBook(markdown, options).read();
+}
 
 }  // namespace quire

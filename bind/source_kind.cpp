@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bind/book_check.h"
-#include "bind/closest_cp437.h"
+#include "bind/cp437_fallback.h"
 #include "bind/markdown_source.h"
 #include "bind/plain_source.h"
 #include "bind/text_source.h"
@@ -41,8 +41,7 @@ void title_from_name(BookSource& book, const std::string& path) {
   Bytes title{' '};
   for (size_t k = 0; k < name.size();) {
     char32_t c = next_utf8(name, k);
-    std::optional<std::string> form = c == bad_utf8 ? std::nullopt : closest_cp437(c);
-    for (char b : form.value_or("?")) {
+    for (char b : cp437_form(c).bytes) {
       if (b == '#' || b == '~') title.push_back('#');
       title.push_back(static_cast<uint8_t>(b));
     }
@@ -75,7 +74,9 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
                             const SourceOptions& options) {
   if (kind == SourceKind::plain) return parse_plain_source(text);
   if (kind == SourceKind::markdown) {
-    BookSource book = parse_markdown_source(text);
+    MarkdownOptions markdown = options.markdown;
+    if (markdown.name.empty()) markdown.name = path;
+    BookSource book = parse_markdown_source(text, markdown);
     set_display_default(book);
     return book;
   }
@@ -84,7 +85,7 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   ProgramImage head = default_image_head();
   head.set_byte(Field::display_flags, 0);
   TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
-                    options.chapter_start};
+                    options.chapter_start, path};
   BookSource book = parse_text_source(text, layout);
   book.settings = std::move(defaults.settings);
   if (path != "-") title_from_name(book, path);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bind/book_source.h"
+#include "bind/markdown_text.h"
 
 namespace quire {
 
@@ -22,6 +23,7 @@ SourceKind source_kind_of(const std::string& path);
 
 struct SourceOptions {
   const std::regex* chapter_start = nullptr;  // plain text only
+  MarkdownOptions markdown;                   // Markdown only
 };
 
 // The book `text` describes, read as `kind`. `path` names it (a text's title comes from

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "bind/closest_cp437.h"
+#include "bind/cp437_fallback.h"
 #include "bind/source_input.h"
 #include "bind/stored_line.h"
 #include "bind/utf8.h"
@@ -12,8 +12,6 @@ namespace quire {
 namespace {
 
 constexpr unsigned tab_stop = 8;
-// Past this many, further characters without a form are counted in one line.
-constexpr int unstorable_shown = 20;
 
 using Cells = std::string;  // code page 437 bytes, one a cell
 
@@ -44,9 +42,8 @@ class TextBook {
       }
     }
     finish();
-    if (unstorable_ > unstorable_shown)
-      book_.problems.push_back({0, std::to_string(unstorable_ - unstorable_shown) +
-                                       " more characters have no form in code page 437"});
+    if (!replaced_.empty())
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_)});
     return std::move(book_);
   }
 
@@ -75,15 +72,12 @@ class TextBook {
         out.append(tab_stop - out.size() % tab_stop, ' ');
         continue;
       }
-      std::optional<std::string> form = c == bad_utf8 ? std::nullopt : closest_cp437(c);
-      if (!form) {
-        if (++unstorable_ <= unstorable_shown)
-          book_.problems.push_back({number, c == bad_utf8 ? std::string("the line is not valid UTF-8")
-                                                          : "the character " + unicode_name(c) +
-                                                                " has no form in code page 437"});
-        form = "?";
+      Cp437Form form = cp437_form(c);
+      if (form_is_a_guess(form)) {
+        replaced_.push_back({number, static_cast<int>(utf8_length(text.substr(0, k))) });
+        if (form.match == Cp437Match::none) ++unknown_;
       }
-      out += *form;
+      out += form.bytes;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
@@ -160,7 +154,8 @@ class TextBook {
   const TextLayout& layout_;
   std::vector<Chapter> chapters_;
   BookSource book_;
-  int unstorable_ = 0;
+  std::vector<SourcePlace> replaced_;  // characters shown in their closest form
+  int unknown_ = 0;                    // of those, the ones shown as ?
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ struct TextLayout {
   unsigned width;         // the most cells a stored line may fill
   unsigned subject_room;  // the longest subject
   const std::regex* chapter_start = nullptr;  // a line it matches begins a chapter
+  std::string name = "-";                     // the file, in the places warnings name
 };
 
 BookSource parse_text_source(std::string_view text, const TextLayout& layout);

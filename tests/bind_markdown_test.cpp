@@ -1,9 +1,15 @@
-// A book written in Markdown: chapters from level-1 headings, filled paragraphs, bright
-// emphasis, code as written, indented lists and quotes.
+// A book written in Markdown: chapters from headings, filled paragraphs, bright
+// emphasis, code as written in its own colour, indented lists and quotes, and what the
+// builder says about what it had to change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bind/book_builder.h"
+#include "bind/cp437_fallback.h"
 #include "bind/markdown_source.h"
+#include "bind/utf8.h"
+#include "support/bind_support.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -57,7 +63,7 @@ TEST(MarkdownSource, MapsAFixture) {
   EXPECT_EQ(got[4], "");
   EXPECT_EQ(got[5], "\"Quotes\" -- dashes... C## #~1E and #\xE3.");
   const std::vector<std::string> rest(got.begin() + 6, got.end());
-  EXPECT_EQ(rest, (std::vector<std::string>{"", "  - one", "  - two", "", "\xE4quoted", "", "code\xE4stays"}));
+  EXPECT_EQ(rest, (std::vector<std::string>{"", "  - one", "  - two", "", "\xE4quoted", "", "\xE4#6code\xE4stays"}));
   EXPECT_EQ(lines_of(book.chapters[1]),
             (std::vector<std::string>{"\xE0\x54#4Second#1", "", "  1. first"}));
   // Source lines travel with the stored lines, for the problems reported later.
@@ -91,15 +97,231 @@ TEST(MarkdownSource, UnusedListMarkerStaysWithItsItem) {
   EXPECT_TRUE(build_book(book).problems.empty());
 }
 
-TEST(MarkdownSource, ReportsWhatItCannotStore) {
-  BookSource book = parse_markdown_source("Before.\n\n# One\n\nA \u20AC sign.\n\n<div>html</div>\n");
-  BuiltBook built = build_book(book);
-  ASSERT_EQ(built.problems.size(), 3u);
-  EXPECT_EQ(built.problems[0].line, 1);
-  EXPECT_NE(built.problems[0].message.find("before the first chapter heading"), std::string::npos);
-  EXPECT_EQ(built.problems[1].line, 5);
-  EXPECT_EQ(built.problems[1].message, "the character U+20AC has no form in code page 437");
-  EXPECT_EQ(built.problems[2].line, 7);
+// A list marker stands in front of its item's text, whatever block comes first in the
+// item; the block keeps its own indent after it.
+TEST(MarkdownSource, ListMarkersHangAtTheirItem) {
+  BookSource book = parse_markdown_source("# A\n\n- > quoted\n- ```\n  code\n  ```\n- plain\n");
+  EXPECT_EQ(lines_of(book.chapters.at(0)),
+            (std::vector<std::string>{"\xE0W#4A#1", "", "  -\xE5quoted", "  -\xE5#6code", "  - plain"}));
+}
+
+std::vector<std::string> subjects_of(const BookSource& book) {
+  std::vector<std::string> out;
+  for (const SourceChapter& ch : book.chapters) out.emplace_back(ch.subject.begin(), ch.subject.end());
+  return out;
+}
+
+std::string title_of(const BuiltBook& built) {
+  ProgramImage image(built.image);
+  std::span<const uint8_t> title = image.field_bytes(Field::title);
+  return std::string(title.begin(), std::find(title.begin(), title.end(), 0));
+}
+
+TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
+  struct Case {
+    const char* markdown;
+    MarkdownOptions options;
+    std::vector<std::string> subjects;
+    const char* title;
+  };
+  const Case cases[] = {
+      // One level-1 heading names the book; level 2 starts chapters; the text under the
+      // title is the first.
+      {"# Tea\n\nintro\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Tea", "Green", "Black"}, "Tea"},
+      // Otherwise the shallowest level that occurs more than once.
+      {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, "tea"},
+      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, "tea"},
+      // Text before the first chapter heading is a chapter of its own.
+      {"Before.\n\n## A\n\n## B\n", {"tea.md"}, {"Introduction", "A", "B"}, "tea"},
+      // No heading at all: one chapter named for the book.
+      {"Only text.\n", {"notes.md"}, {"notes"}, "notes"},
+      {"Only text.\n", {"-"}, {"Book"}, "Book"},
+      // Chosen by hand.
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, "Tea"},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Tea", "Green", "Sencha"}, "Tea"},
+      // @title wins over the heading, which still names its chapter.
+      {"<!-- quire\n@title Leaves\n-->\n# Tea\n\n## Green\n", {"tea.md"}, {"Tea", "Green"}, "Leaves"},
+  };
+  for (const Case& c : cases) {
+    BookSource book = parse_markdown_source(c.markdown, c.options);
+    EXPECT_EQ(subjects_of(book), c.subjects) << c.markdown;
+    BuiltBook built = build_book(book);
+    ASSERT_TRUE(built.problems.empty()) << c.markdown << built.problems[0].message;
+    EXPECT_EQ(title_of(built), c.title) << c.markdown;
+  }
+}
+
+// Filled lines take every cell but the last of a text row: text_width - 1, not fewer.
+TEST(MarkdownSource, ParagraphsFillToOneCellBelowTheTextWidth) {
+  struct Case {
+    unsigned text_width;
+    unsigned last_word;  // after a word of text_width - 4 letters and a blank
+    size_t lines;
+  };
+  for (const Case& c : {Case{78, 2, 1}, Case{78, 3, 2}, Case{40, 2, 1}, Case{40, 3, 2}}) {
+    const std::string first(c.text_width - 4, 'a');
+    const std::string last(c.last_word, 'b');
+    BookSource book = parse_markdown_source("<!-- quire\n@text_width " + std::to_string(c.text_width) +
+                                            "\n-->\n# A\n\n" + first + " " + last + "\n");
+    std::vector<std::string> lines = lines_of(book.chapters.at(0));
+    ASSERT_EQ(lines.size(), 2 + c.lines) << c.text_width << " " << c.last_word;
+    EXPECT_EQ(lines[2], c.lines == 1 ? first + " " + last : first);
+    if (c.lines == 1) {
+      EXPECT_EQ(lines[2].size(), c.text_width - 1);
+    }
+  }
+}
+
+TEST(MarkdownSource, HeadingsBelowTheChapterLevelShowTheirLevel) {
+  BookSource book = parse_markdown_source("# T\n\n## C\n\n### Sub\n\n#### Subsub\n\n##### Deeper\n");
+  ASSERT_EQ(book.chapters.size(), 2u);
+  EXPECT_EQ(lines_of(book.chapters[1]),
+            (std::vector<std::string>{"\xE0W#4C#1", "", "#BSub", "\xC4\xC4\xC4", "", "#BSubsub", "", "#BDeeper"}));
+}
+
+TEST(MarkdownSource, LinksAreNumberedNotesAfterTheirChapter) {
+  BookSource book = parse_markdown_source(
+      "# A\n\n[tea](https://tea.example) and [milk][m], [tea again](https://tea.example), [up](#a), "
+      "<https://plain.example>\n\n[m]: https://milk.example\n\n# [B](https://b.example)\n\n[sugar](sugar.md)\n");
+  ASSERT_EQ(book.chapters.size(), 2u);
+  EXPECT_EQ(lines_of(book.chapters[0]),
+            (std::vector<std::string>{"\xE0W#4A#1", "", "tea[1] and milk[2], tea again[1], up, https://plain.example",
+                                      "", "[1] https://tea.example", "[2] https://milk.example"}));
+  // A link in a chapter's heading shows its text alone: the subject is no place for notes.
+  EXPECT_EQ(book.chapters[1].subject, bytes_of("B"));
+  EXPECT_EQ(lines_of(book.chapters[1]), (std::vector<std::string>{"\xE0W#4B#1", "", "sugar[1]", "", "[1] sugar.md"}));
+}
+
+TEST(MarkdownSource, HtmlLeavesItsTextAndOneWarning) {
+  BookSource book = parse_markdown_source(
+      "# A\n\n<div align=\"center\">\n  <b>Bold</b> &amp; plain&nbsp;text<br>next line\n</div>\n\n"
+      "Press <kbd>Q</kbd><!-- not counted -->.\n");
+  ASSERT_EQ(book.chapters.size(), 1u);
+  EXPECT_EQ(lines_of(book.chapters[0]),
+            (std::vector<std::string>{"\xE0W#4A#1", "", "Bold & plain text", "next line", "", "Press Q."}));
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].line, 3);
+  EXPECT_EQ(book.warnings[0].message, "7 HTML tags dropped, their text kept");
+}
+
+TEST(MarkdownSource, LongCodeLinesWrapWithAMarkAndOneWarning) {
+  const std::string long_line(100, 'x');
+  BookSource book = parse_markdown_source("# A\n\n```\nshort\n" + long_line + "\n" + long_line + "\n```\n");
+  std::vector<std::string> lines = lines_of(book.chapters.at(0));
+  // 77 cells less the code's indent of 4: 72 characters and the mark, then the rest.
+  const std::vector<std::string> wrapped{"\xE4#6" + std::string(72, 'x') + "\x1A", "\xE4#6" + std::string(28, 'x')};
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[2], "\xE4#6short");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 5), wrapped);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), wrapped);
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].line, 5);
+  EXPECT_NE(book.warnings[0].message.find("2 code lines"), std::string::npos) << book.warnings[0].message;
+  EXPECT_TRUE(build_book(book).problems.empty());
+}
+
+TEST(MarkdownSource, ATableWithMoreColumnsThanTheWidthHoldsIsReported) {
+  std::string header, rule;
+  for (int k = 0; k < 20; ++k) header += "| c ", rule += "|---";
+  BookSource book = parse_markdown_source("# A\n\nText.\n\n" + header + "|\n" + rule + "|\n");
+  ASSERT_EQ(book.problems.size(), 1u);
+  EXPECT_EQ(book.problems[0].line, 5);
+  EXPECT_EQ(book.problems[0].message, "the table's 20 columns cannot fit in the text width");
+}
+
+TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
+  struct Case {
+    char32_t c;
+    std::string bytes;
+    Cp437Match match;
+  };
+  const Case cases[] = {
+      {U'\u00E9', "\x82", Cp437Match::exact},           {U'\u00FC', "\x81", Cp437Match::exact},
+      {U'\u00F1', "\xA4", Cp437Match::exact},           {U'\u00DF', "\xE1", Cp437Match::exact},
+      {U'\u03B1', "\xE0", Cp437Match::exact},           {U'\u03C0', "\xE3", Cp437Match::exact},
+      {U'\u03A3', "\xE4", Cp437Match::exact},           {U'\u2500', "\xC4", Cp437Match::exact},
+      {U'\u201C', "\"", Cp437Match::typographic},       {U'\u2014', "--", Cp437Match::typographic},
+      {U'\u0416', "Z", Cp437Match::transliterated},     {U'\u30AB', "ka", Cp437Match::transliterated},    {U'\u4E2D', "zhong", Cp437Match::transliterated},
+      {U'\u20AC', "EUR", Cp437Match::transliterated},   {U'\U0001F642', "?", Cp437Match::none},
+      {bad_utf8, "?", Cp437Match::none},
+  };
+  for (const Case& c : cases) {
+    Cp437Form form = cp437_form(c.c);
+    EXPECT_EQ(form.bytes, c.bytes) << unicode_name(c.c);
+    EXPECT_EQ(form.match, c.match) << unicode_name(c.c);
+  }
+}
+
+TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
+  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \U0001F642 too, \u201Cquoted\u201D.\n";
+  BookSource book = parse_markdown_source(source, {"dir/n.md"});
+  EXPECT_TRUE(book.problems.empty());
+  EXPECT_EQ(lines_of(book.chapters.at(0)).back(), "And ? too, \"quoted\".");
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].message,
+            "7 characters outside code page 437 shown in the closest form (1 with none, shown as ?): "
+            "dir/n.md:3:11, dir/n.md:3:12, dir/n.md:3:13, dir/n.md:3:14, dir/n.md:3:15, ...");
+
+  MarkdownOptions strict{"dir/n.md"};
+  strict.strict = true;
+  BuiltBook built = build_book(parse_markdown_source(source, strict));
+  ASSERT_EQ(built.problems.size(), 7u);
+  EXPECT_EQ(built.problems[0].line, 3);
+  EXPECT_EQ(built.problems[0].column, 11);
+  EXPECT_EQ(built.problems[0].message, "the character U+041C has no form in code page 437");
+  EXPECT_EQ(built.problems[6].line, 5);
+  EXPECT_EQ(built.problems[6].column, 5);
+
+  // A heading that names both the book and its first chapter is counted once.
+  BookSource titled = parse_markdown_source("# \u0427\u0430\u0439\n\nText.\n", strict);
+  EXPECT_EQ(titled.problems.size(), 3u);
+}
+
+// The tree is walked without recursion: nesting as deep as a source can make it costs
+// heap, not stack (the sanitizer build runs this with ASan's smaller stack checks).
+TEST(MarkdownSource, DeepNestingBuilds) {
+  for (size_t depth : {10'000u, 100'000u}) {
+    const std::string sources[] = {
+        std::string(depth, '>') + " deep\n",
+        [&] {
+          std::string s;
+          for (size_t k = 0; k < depth; ++k) s += "- ";
+          return s + "deep\n";
+        }(),
+        std::string(depth, '*') + "deep" + std::string(depth, '*') + "\n",
+    };
+    for (const std::string& source : sources) {
+      BookSource book = parse_markdown_source(source);
+      ASSERT_EQ(book.chapters.size(), 1u);
+      std::vector<std::string> lines = lines_of(book.chapters[0]);
+      EXPECT_NE(lines.back().find("deep"), std::string::npos) << depth << " " << source.substr(0, 4);
+      EXPECT_TRUE(build_book(book).problems.empty()) << depth << " " << source.substr(0, 4);
+    }
+  }
+}
+
+
+TEST(BindCommand, MarkdownWarnsOrRefusesWithPlaces) {
+  testing::ScratchDir dir;
+  testing::write_file(dir / "tea.md", "# Tea\n\n## Green\n\nFrom \u4E2D.\n\n## Black\n");
+  const std::string build = testing::bind_tool() + " build " + (dir / "tea.md") + " -o " + (dir / "tea.img");
+  testing::ProgramResult r = testing::run_program(build);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, dir / "tea.md" + ": warning: 1 character outside code page 437 shown in the closest form: " +
+                       (dir / "tea.md") + ":5:6\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "tea.img"));
+  std::filesystem::remove(dir / "tea.img");
+
+  r = testing::run_program(build + " --strict");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir / "tea.md" + ":5:6: the character U+4E2D has no form in code page 437\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "tea.img"));
+
+  r = testing::run_program(build + " --chapters 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ProgramImage(testing::bytes_of(testing::read_file(dir / "tea.img"))).word(Field::chapter_count), 1);
+  for (const char* wrong : {"0", "7", "two"})
+    EXPECT_EQ(testing::run_program(build + " --chapters " + wrong).status, 2) << wrong;
 }
 
 }  // namespace

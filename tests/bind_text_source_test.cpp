@@ -100,18 +100,19 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
   EXPECT_EQ(line_text(book.chapters[0].lines[0]), "  2. Two");
 }
 
-TEST(TextSource, CharactersWithoutAFormAreReportedAtTheirLine) {
-  BookSource book = text_book("fine\nthe euro \u20AC\n\x80 bad\n");
-  ASSERT_EQ(book.problems.size(), 2u);
-  EXPECT_EQ(book.problems[0].line, 2);
-  EXPECT_NE(book.problems[0].message.find("U+20AC"), std::string::npos);
-  EXPECT_EQ(book.problems[1].line, 3);
-  EXPECT_NE(book.problems[1].message.find("UTF-8"), std::string::npos);
-  std::string many;
-  for (int k = 0; k < 30; ++k) many += "\u20AC\n";
-  BookSource flood = text_book(many);
-  EXPECT_EQ(flood.problems.size(), 21u);  // each place up to a point, then a count
-  EXPECT_NE(flood.problems.back().message.find("10 more"), std::string::npos);
+// As in Markdown: the closest form, and one warning that counts them and names the first
+// places; a byte that is no UTF-8 becomes `?`.
+TEST(TextSource, CharactersWithoutAFormTakeTheClosestAndAreCountedInOneWarning) {
+  BookSource book = parse_text_source("fine\nthe euro \u20AC\n\x80 bad\n\u0416uk\n", TextLayout{width, 69, nullptr, "t.txt"});
+  EXPECT_TRUE(book.problems.empty());
+  ASSERT_EQ(book.chapters.size(), 1u);
+  std::vector<std::string> got;
+  for (const Bytes& line : book.chapters[0].lines) got.push_back(line_text(line));
+  EXPECT_EQ(got, (std::vector<std::string>{"fine", "the euro EUR", "? bad", "Zuk"}));
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].message,
+            "3 characters outside code page 437 shown in the closest form (1 with none, shown as ?): "
+            "t.txt:2:10, t.txt:3:1, t.txt:4:1");
 }
 
 TEST(SourceKinds, FollowTheName) {
