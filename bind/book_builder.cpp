@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bind/book_check.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 namespace quire {
 

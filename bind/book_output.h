@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 
 namespace quire {
 

@@ -18,7 +18,7 @@
 #include "bind/source_input.h"
 #include "bind/source_kind.h"
 #include "bind/volume_split.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 namespace {
 

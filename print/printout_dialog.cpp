@@ -1,10 +1,10 @@
 #include "print/printout_dialog.h"
 
+#include "image/selection.h"
 #include "print/fixed_text.h"
 #include "print/printer_output.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
-#include "views/selection.h"
 
 namespace quire {
 

@@ -1,7 +1,7 @@
 // The printout options dialog, opened by P in either view.
 #pragma once
 
-#include "core/context.h"
+#include "print/context.h"
 
 namespace quire {
 

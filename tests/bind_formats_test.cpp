@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bind/print_form.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

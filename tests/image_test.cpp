@@ -1,7 +1,7 @@
 // The configuration block, the image writer's layout and the three lookups.
 #include <gtest/gtest.h>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "support/test_book.h"
 
 namespace quire {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/reader.h"
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
+#include "reader/reader.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -214,24 +214,7 @@ class WatchedConsole : public ScriptedConsole {
   size_t taken_ = 0;
 };
 
-struct WatchedReader {
-  WatchedReader(ProgramImage book, std::string_view key_list)
-      : image(std::move(book)), console(testing::keys(key_list)) {}
-  ProgramImage image;
-  WatchedConsole console;
-  testing::FakePorts ports;
-  SaveArea save_area;
-  Context ctx{image, console, ports, save_area};
-
-  bool run(std::string_view tail) {
-    try {
-      run_reader(ctx, tail);
-      return true;
-    } catch (const ConsoleClosed&) {
-      return false;
-    }
-  }
-};
+using WatchedReader = testing::ReaderOn<WatchedConsole>;
 
 constexpr uint8_t poison = 0x01;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 #include "support/tmux_pane.h"

@@ -1,8 +1,8 @@
 #include "views/shared_keys.h"
 
-#include "core/quit_prompt.h"
 #include "print/printout_dialog.h"
 #include "screen/keyboard.h"
+#include "views/quit_prompt.h"
 
 namespace quire {
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "core/reader.h"
+#include "reader/reader.h"
 #include "support/test_book.h"
 #include "views/chapter_view.h"
 

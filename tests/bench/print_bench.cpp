@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bind/image_writer.h"
 #include "books/builtin_book.h"
-#include "image/book_loader.h"
-#include "image/image_writer.h"
 #include "platform/port_targets.h"
 #include "platform/scripted_console.h"
 #include "print/printout_dialog.h"
+#include "reader/book_loader.h"
 
 namespace {
 

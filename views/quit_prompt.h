@@ -1,7 +1,7 @@
 // Esc in either view: end the reader, asking first where the book says so.
 #pragma once
 
-#include "core/context.h"
+#include "print/context.h"
 #include "screen/screen_memory.h"
 
 namespace quire {

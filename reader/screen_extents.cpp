@@ -1,4 +1,4 @@
-#include "image/screen_extents.h"
+#include "reader/screen_extents.h"
 
 #include <algorithm>
 #include <cstdio>
