@@ -5,6 +5,7 @@
 
 namespace quire {
 
+// Asks the view for its whole redraw: the dialog covers it.
 void printout_dialog(Context& ctx);
 
 }  // namespace quire
