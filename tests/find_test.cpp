@@ -62,7 +62,7 @@ ProgramImage book_of(const std::vector<std::vector<std::string>>& chapters) {
   }
   WrittenImage written = write_image(head, book);
   EXPECT_EQ(written.error, "");
-  return ProgramImage(std::move(written.bytes));
+  return ProgramImage(std::move(written.value));
 }
 
 struct FoundCase {

@@ -167,7 +167,7 @@ TEST(IndexView, WritesSubjectsByteForByteAndClipsThemAtTheFrame) {
     for (const std::string& s : subjects) book.push_back({bytes_of(s), {bytes_of("line")}});
     WrittenImage written = write_image(head, book);
     ASSERT_EQ(written.error, "");
-    Reader r(ProgramImage(std::move(written.bytes)));
+    Reader r(ProgramImage(std::move(written.value)));
     EXPECT_FALSE(r.run("0"));
     ExpectedIndex expected(subjects, 0, 1, numbered);
     EXPECT_EQ(differences(expected.screen, r.screen()), "");

@@ -83,7 +83,7 @@ quire::ProgramImage five_chapter_book() {
   }
   quire::WrittenImage written = quire::write_image(head, chapters);
   if (!written.error.empty()) std::abort();
-  return quire::ProgramImage(std::move(written.bytes));
+  return quire::ProgramImage(std::move(written.value));
 }
 
 void BM_PrintFiveChapters(benchmark::State& state) {

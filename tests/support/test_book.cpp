@@ -22,7 +22,7 @@ ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)
   }
   WrittenImage written = write_image(head, book);
   if (!written.error.empty()) throw std::runtime_error(written.error);
-  return ProgramImage(std::move(written.bytes));
+  return ProgramImage(std::move(written.value));
 }
 
 ProgramImage make_book(unsigned chapters, unsigned lines_each) {
