@@ -33,7 +33,7 @@ std::string hex(unsigned v) {
   return buf;
 }
 
-// The lines of chapter `i` all end inside the image.
+// Every line of the chapter `entry` names ends inside the image.
 bool chapter_fits(const ProgramImage& image, const ChapterEntry& entry) {
   size_t p = entry.start;
   for (unsigned line = 0; line < entry.lines; ++line) {
