@@ -187,9 +187,8 @@ TEST(IndexView, DrawsFromTheOriginAndStaysOnTheScreen) {
   EXPECT_EQ(r.word(Field::index_top), 0);
   EXPECT_EQ(r.screen().char_at(cell_offset(20, 40)), 0xDA);
   EXPECT_EQ(r.screen().char_at(cell_offset(20, 79)), 0xC4);  // the frame runs on in memory
-  std::string first_entry;  // the subject two cells left of the anchor at row 22 column 47
-  for (int col = 45; col <= 54; ++col) first_entry.push_back(static_cast<char>(r.screen().char_at(cell_offset(22, col))));
-  EXPECT_EQ(first_entry, std::string("Subject 1") + '\0');
+  // The subject two cells left of the anchor at row 22 column 47.
+  EXPECT_EQ(r.cells(22, 45, 54), std::string("Subject 1") + '\0');
   for (int row = 1; row < 20; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(r.row_text(row), std::string(80, ' '));

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The folders stand in layers, each using only those below it, so that the code reads
-# bottom-up and the reader's core builds without anything above it. Lists every include
-# of one folder's header from another by the two folders' layers and fails on one that
-# points up or sideways.
+# bottom-up and the reader's core builds without anything above it. Lists the folders
+# each folder includes, and fails on an include that points up or sideways.
 #
 #   books   the built-in book's declaration
 #   image   the configuration block, the image and its state
@@ -14,24 +13,22 @@
 #           the program's entry; quire-bind
 # tests/ stands above all of them and is not checked.
 #
-# Usage: check_layers.sh [SOURCE_DIR]   (-v lists every include between folders)
+# Usage: check_layers.sh [SOURCE_DIR]
 set -euo pipefail
-verbose=0
-if [[ ${1:-} == -v ]]; then
-  verbose=1
-  shift
-fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
+order=(books image screen print views reader platform bind)
 declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [platform]=6 [bind]=6)
 
 upward=0
-for from in "${!layer[@]}"; do
+for from in "${order[@]}"; do
   [[ -d $root/$from ]] || continue
+  declare -A uses=()
   while IFS=: read -r file line text; do
     to=${text#*\"}
     to=${to%%/*}
     [[ $to == "$from" ]] && continue
+    uses[$to]=1
     rel=${file#"$root"/}
     if [[ -z ${layer[$to]+set} ]]; then
       echo "$rel:$line: includes from $to/, which is no layer of quire"
@@ -39,10 +36,12 @@ for from in "${!layer[@]}"; do
     elif ((layer[$to] >= layer[$from])); then
       echo "$rel:$line: $from/ (layer ${layer[$from]}) includes $to/ (layer ${layer[$to]}): ${text#\#include }"
       upward=1
-    elif ((verbose)); then
-      echo "$rel: $from -> $to"
     fi
   done < <(grep -rnE '^#include "[a-z_]+/' "$root/$from" --include='*.h' --include='*.cpp' || true)
+  used=""
+  for to in "${order[@]}"; do [[ -n ${uses[$to]+set} ]] && used+=" $to/"; done
+  echo "$from/ (layer ${layer[$from]}) includes:${used:- nothing else}"
+  unset uses
 done
 if ((upward)); then
   echo "Each folder may include only folders of lower layers (see tools/check_layers.sh)." >&2
