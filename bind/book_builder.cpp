@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bind/book_check.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 namespace quire {
 
@@ -69,7 +69,7 @@ BuiltBook lay_out(const BookSource& source) {
     out.problems.push_back({0, written.error});
     return out;
   }
-  ProgramImage image(std::move(written.bytes));
+  ProgramImage image(std::move(written.value));
   apply(image, source.settings);  // what the layout computes, unless the source says otherwise
   std::string loader = check_image(image);
   if (!loader.empty()) out.problems.push_back({line_of(loader, source), loader});

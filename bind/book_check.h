@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 
 namespace quire {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 
 namespace quire {
 

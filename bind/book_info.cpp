@@ -5,7 +5,7 @@
 #include "bind/book_check.h"
 #include "bind/book_contents.h"
 #include "bind/field_values.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 namespace quire {
 

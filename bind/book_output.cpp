@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 namespace quire {
 

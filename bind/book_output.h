@@ -4,16 +4,14 @@
 
 #include <string>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
+#include "bind/result.h"
 
 namespace quire {
 
 enum class BookFormat { image, exe, program };
 
-struct BookFile {
-  Bytes bytes;
-  std::string error;
-};
+using BookFile = Result<Bytes>;
 
 // `reader` is the quire executable a program is made from.
 BookFile book_file(const Bytes& image, BookFormat format, const std::string& reader);

@@ -12,12 +12,12 @@ void add_setting(BookSource& book, std::string_view name, std::string_view value
     Parsed bytes = parse_hex_bytes(value);
     if (!bytes.error.empty()) return book.problems.push_back({line, "@" + std::string(name) + ": " + bytes.error});
     if (name == "jump") {
-      if (bytes.bytes.size() != 3) return book.problems.push_back({line, "@jump takes three bytes"});
-      book.jump = bytes.bytes;
+      if (bytes.value.size() != 3) return book.problems.push_back({line, "@jump takes three bytes"});
+      book.jump = bytes.value;
     } else if (!book.code) {
-      book.code = bytes.bytes;
+      book.code = bytes.value;
     } else {
-      book.code->insert(book.code->end(), bytes.bytes.begin(), bytes.bytes.end());
+      book.code->insert(book.code->end(), bytes.value.begin(), bytes.value.end());
     }
     return;
   }
@@ -25,7 +25,7 @@ void add_setting(BookSource& book, std::string_view name, std::string_view value
   if (!field) return book.problems.push_back({line, "no configuration field is named " + std::string(name)});
   Parsed parsed = parse_field_value(field_info(*field), value, as_bytes);
   if (!parsed.error.empty()) return book.problems.push_back({line, parsed.error});
-  book.settings.push_back({*field, std::move(parsed.bytes), line});
+  book.settings.push_back({*field, std::move(parsed.value), line});
 }
 
 }  // namespace quire

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bind/image_writer.h"
 #include "image/config_fields.h"
-#include "image/image_writer.h"
 
 namespace quire {
 

@@ -40,7 +40,7 @@ Parsed encode_cp437(std::string_view utf8) {
                                 : "the character " + unicode_name(c) + " cannot be stored in code page 437";
       return out;
     }
-    out.bytes.push_back(*b);
+    out.value.push_back(*b);
   }
   return out;
 }
@@ -66,7 +66,7 @@ Parsed parse_hex_bytes(std::string_view text) {
       out.error = "\"" + std::string(item) + "\" is not a hex byte";
       return out;
     }
-    out.bytes.push_back(static_cast<uint8_t>(value));
+    out.value.push_back(static_cast<uint8_t>(value));
     k = end;
   }
   return out;
@@ -91,17 +91,17 @@ Parsed parse_field_value(const FieldInfo& field, std::string_view text, bool as_
   const std::string name(field.name);
   if (as_bytes || field.kind == FieldKind::bytes) {
     Parsed out = parse_hex_bytes(text);
-    if (out.error.empty() && out.bytes.size() > field.width)
-      out.error = name + " holds " + std::to_string(field.width) + " bytes, not " + std::to_string(out.bytes.size());
-    out.bytes.resize(field.width, 0);
+    if (out.error.empty() && out.value.size() > field.width)
+      out.error = name + " holds " + std::to_string(field.width) + " bytes, not " + std::to_string(out.value.size());
+    out.value.resize(field.width, 0);
     return out;
   }
   if (field.kind == FieldKind::text) {
     Parsed out = encode_cp437(text);
-    if (out.error.empty() && out.bytes.size() > longest_text(field))
+    if (out.error.empty() && out.value.size() > longest_text(field))
       out.error = name + " holds at most " + std::to_string(longest_text(field)) + " characters, not " +
-                  std::to_string(out.bytes.size());
-    out.bytes.resize(field.width, 0);
+                  std::to_string(out.value.size());
+    out.value.resize(field.width, 0);
     return out;
   }
   unsigned long value = 0;

@@ -7,15 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "bind/image_writer.h"
+#include "bind/result.h"
 #include "image/config_fields.h"
-#include "image/image_writer.h"
 
 namespace quire {
 
-struct Parsed {
-  Bytes bytes;
-  std::string error;  // empty when the value was understood
-};
+// A value's bytes, or why the value was not understood.
+using Parsed = Result<Bytes>;
 
 // UTF-8 to code page 437, each character to the byte whose glyph it is.
 Parsed encode_cp437(std::string_view utf8);

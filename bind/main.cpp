@@ -18,7 +18,7 @@
 #include "bind/source_input.h"
 #include "bind/source_kind.h"
 #include "bind/volume_split.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 namespace {
 
@@ -170,11 +170,11 @@ int build(const Arguments& a) {
   }
   quire::SourceText text = quire::read_source(a.input);
   if (!text.error.empty()) return fault(text.error);
-  if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.text)) {
+  if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.value)) {
     report(a.input, {*nul});
     return book_problem;
   }
-  quire::BookSource source = quire::read_book_source(*kind, text.text, a.input, options);
+  quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
     return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
@@ -202,7 +202,7 @@ int build(const Arguments& a) {
   report(a.input, source.warnings, "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
     std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
-    std::string error = quire::write_output(out, files[v].bytes, file_kind == quire::BookFormat::program);
+    std::string error = quire::write_output(out, files[v].value, file_kind == quire::BookFormat::program);
     if (!error.empty()) return fault(error);
   }
   if (files.size() > 1)

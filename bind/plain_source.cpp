@@ -41,12 +41,12 @@ bool read_escape(const std::u32string& s, size_t& k, Bytes& bytes, std::string& 
     error = "#[" + hex + "]: " + parsed.error;
     return false;
   }
-  for (uint8_t b : parsed.bytes)
+  for (uint8_t b : parsed.value)
     if (b == 0) {
       error = "#[" + hex + "]: a stored line cannot hold a NUL";
       return false;
     }
-  bytes = std::move(parsed.bytes);
+  bytes = std::move(parsed.value);
   return true;
 }
 
@@ -70,7 +70,7 @@ void directive(BookSource& book, std::string_view line, int number) {
   } else if (name == "chapter") {
     Parsed subject = encode_cp437(value);
     if (!subject.error.empty()) book.problems.push_back({number, subject.error});
-    book.chapters.push_back({subject.bytes, number, {}, {}});
+    book.chapters.push_back({subject.value, number, {}, {}});
   } else {
     add_setting(book, name, value, number);
   }

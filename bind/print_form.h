@@ -3,8 +3,8 @@
 
 #include <span>
 
+#include "bind/image_writer.h"
 #include "bind/output_target.h"
-#include "image/image_writer.h"
 
 namespace quire {
 

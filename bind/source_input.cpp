@@ -20,13 +20,13 @@ SourceText read_source(const std::string& path) {
   SourceText out;
   char chunk[1 << 16];
   size_t n = 0;
-  while (out.text.size() <= largest_source && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-    out.text.append(chunk, n);
+  while (out.value.size() <= largest_source && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    out.value.append(chunk, n);
   bool failed = std::ferror(in) != 0;
   int error = errno;
   if (!standard_input) std::fclose(in);
   if (failed) return {{}, name + ": cannot be read: " + std::strerror(error)};
-  if (out.text.size() > largest_source)
+  if (out.value.size() > largest_source)
     return {{}, name + ": more than " + std::to_string(largest_source >> 20) + " MiB is too large for a book source"};
   return out;
 }

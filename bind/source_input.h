@@ -9,16 +9,15 @@
 #include <string_view>
 
 #include "bind/book_source.h"
+#include "bind/result.h"
 
 namespace quire {
 
 // Enough for a few hundred volumes of text.
 inline constexpr size_t largest_source = size_t{32} << 20;
 
-struct SourceText {
-  std::string text;
-  std::string error;  // one line, naming the file
-};
+// The source's text, or one line naming the file and what kept it from being read.
+using SourceText = Result<std::string>;
 
 SourceText read_source(const std::string& path);
 

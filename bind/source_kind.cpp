@@ -4,11 +4,11 @@
 
 #include "bind/book_check.h"
 #include "bind/cp437_fallback.h"
+#include "bind/image_writer.h"
 #include "bind/markdown_source.h"
 #include "bind/plain_source.h"
 #include "bind/text_source.h"
 #include "bind/utf8.h"
-#include "image/image_writer.h"
 
 namespace quire {
 

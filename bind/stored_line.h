@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "screen/stored_text.h"
 
 namespace quire {

@@ -184,4 +184,14 @@ static_assert(table_is_contiguous(), "configuration block table has a gap or ove
 
 std::optional<Field> find_field(std::string_view name);
 
+// The values of redraw_level: how much a view redraws on its next pass. Everything (on
+// entry, after a dialog or a declined quit), the index's frame and list, or the
+// chapter's text; 0 after every key.
+namespace redraw {
+inline constexpr uint8_t all = 5;
+inline constexpr uint8_t list = 4;
+inline constexpr uint8_t text = 2;
+inline constexpr uint8_t none = 0;
+}  // namespace redraw
+
 }  // namespace quire

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "books/builtin_book.h"
-#include "core/command_line.h"
-#include "core/reader.h"
-#include "image/book_loader.h"
+#include "platform/command_line.h"
 #include "platform/port_targets.h"
 #include "platform/scripted_run.h"
 #include "platform/terminal_console.h"
+#include "reader/book_loader.h"
+#include "reader/reader.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/reader.h"
 #include "platform/key_names.h"
 #include "platform/screen_dump.h"
 #include "platform/scripted_console.h"
+#include "reader/reader.h"
 
 namespace quire {
 

@@ -2,8 +2,8 @@
 // once at the end.
 #pragma once
 
-#include "core/command_line.h"
 #include "image/program_image.h"
+#include "platform/command_line.h"
 #include "print/printer_ports.h"
 
 namespace quire {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/context.h"
+#include "print/context.h"
 
 namespace quire {
 

@@ -1,10 +1,10 @@
 #include "print/printout_dialog.h"
 
+#include "image/selection.h"
 #include "print/fixed_text.h"
 #include "print/printer_output.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
-#include "views/selection.h"
 
 namespace quire {
 
@@ -55,7 +55,6 @@ void write_values(Context& ctx) {
 
 void print_range(Context& ctx) {
   ProgramImage& image = ctx.image;
-  image.set_byte(Field::redraw_level, redraw::all);
   if (image.byte(Field::print_all) == 1) {
     unsigned count = image.word(Field::chapter_count);
     for (unsigned i = 0; i < count; ++i) {
@@ -113,10 +112,11 @@ Next act_on(Context& ctx, KeyEvent key) {
 }  // namespace
 
 void printout_dialog(Context& ctx) {
+  // The dialog and the printout's boxes cover the view, which redraws whole after them.
+  ctx.image.set_byte(Field::redraw_level, redraw::all);
   Next next = Next::whole_dialog;
   for (;;) {
     if (next == Next::whole_dialog) {
-      ctx.image.set_byte(Field::redraw_level, redraw::all);
       ctx.image.set_byte(Field::print_aborted, 0);
       draw_dialog(ctx);
     }

@@ -1,10 +1,11 @@
 // The printout options dialog, opened by P in either view.
 #pragma once
 
-#include "core/context.h"
+#include "print/context.h"
 
 namespace quire {
 
+// Asks the view for its whole redraw: the dialog covers it.
 void printout_dialog(Context& ctx);
 
 }  // namespace quire

@@ -14,7 +14,7 @@ struct TextLineResult {
 
 // Draws text_width cells from `pos` (never past the end of pos's row) out of the bytes
 // at `line`. Every row starts in colour #1; the NUL fills what is left in the current
-// attribute. A line wider than the row goes on where the returned pointer stands.
+// attribute. A line wider than the row goes on from the result's `next`.
 TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line);
 
 }  // namespace quire

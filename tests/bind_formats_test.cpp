@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bind/print_form.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 
@@ -135,7 +135,7 @@ TEST(BookInfo, ReportsBrokenInvariants) {
   ProgramImage head = default_image_head();
   std::vector<BookChapter> chapters{{testing::bytes_of(std::string(80, 's')), {testing::bytes_of(std::string(79, 'x'))}}};
   WrittenImage written = write_image(head, chapters);
-  testing::write_file(dir / "wide.img", std::string(written.bytes.begin(), written.bytes.end()));
+  testing::write_file(dir / "wide.img", std::string(written.value.begin(), written.value.end()));
   testing::ProgramResult r = run_program(testing::bind_tool() + " info " + (dir / "wide.img"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("chapter 1: the subject has 80 characters; at most 73"), std::string::npos) << r.out;

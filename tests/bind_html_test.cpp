@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "bind/html_export.h"
 #include "bind/book_builder.h"
+#include "bind/html_export.h"
 #include "bind/plain_source.h"
 #include "support/bind_support.h"
 #include "support/png_pixels.h"

@@ -119,7 +119,7 @@ TEST(RoundTrip, EveryKindOfStoredLine) {
     WrittenImage written = write_image(head, chapters);
     ASSERT_EQ(written.error, "");
     std::string source;
-    EXPECT_EQ(rebuilt(ProgramImage(written.bytes), &source), written.bytes) << "line: " << line << "\n" << source;
+    EXPECT_EQ(rebuilt(ProgramImage(written.value), &source), written.value) << "line: " << line << "\n" << source;
   }
 }
 
@@ -131,10 +131,10 @@ TEST(RoundTrip, RandomStoredLines) {
   for (int n = 0; n < 3000; ++n) chapters[0].lines.push_back(random.next());
   WrittenImage written = write_image(head, chapters);
   ASSERT_EQ(written.error, "");
-  UnpackedBook unpacked = unpack_book(ProgramImage(written.bytes));
+  UnpackedBook unpacked = unpack_book(ProgramImage(written.value));
   EXPECT_EQ(unpacked.error, "");
   // Lines that break an invariant (a # at the end) are reported, and still given back.
-  EXPECT_EQ(build_book(parse_plain_source(unpacked.source)).image, written.bytes);
+  EXPECT_EQ(build_book(parse_plain_source(unpacked.source)).image, written.value);
 }
 
 TEST(RoundTrip, OrdinaryLinesReadAsTheyShow) {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "image/selection.h"
 #include "support/test_book.h"
-#include "views/selection.h"
 
 namespace quire {
 namespace {
@@ -18,17 +18,9 @@ constexpr uint8_t side = 0xB3;
 constexpr uint8_t colour0 = 0x1E;
 constexpr uint8_t colour1 = 0x17;
 
-// The stored characters of cells `from` to `to` of a row, as bytes.
-std::string cells(const Reader& r, int row, int from, int to) {
-  std::string out;
-  for (int col = from; col <= to; ++col)
-    out += static_cast<char>(r.console.screen().char_at(cell_offset(row, col)));
-  return out;
-}
-
 // A text row's visible text without the blanks behind it.
 std::string text_of(const Reader& r, int row) {
-  std::string s = cells(r, row, 1, 78);
+  std::string s = r.cells(row, 1, 78);
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
@@ -62,7 +54,7 @@ TEST(ChapterView, ChapterShorterThanAPageDrawsItsLinesOnly) {
   // The short help line, and no line indicator even with its flag clear.
   EXPECT_EQ(r.row_text(24).find("PgUp"), std::string::npos);
   EXPECT_NE(r.row_text(24).find("prev. chapter"), std::string::npos);
-  EXPECT_EQ(cells(r, 0, 66, 79), std::string("\xC4\xC4 Chapter 1 \xBF"));
+  EXPECT_EQ(r.cells(0, 66, 79), std::string("\xC4\xC4 Chapter 1 \xBF"));
 }
 
 struct ScrollCase {
@@ -136,7 +128,7 @@ TEST(ChapterView, StatusStandsInTheTopBorderFromTheRight) {
     SCOPED_TRACE(tc.name);
     Reader r(make_book(5, [&](unsigned) { return tc.lines; }, with_flags(tc.flags)), tc.keys);
     r.run(tc.tail);
-    EXPECT_EQ(cells(r, 0, tc.from_col, 79), tc.expected);
+    EXPECT_EQ(r.cells(0, tc.from_col, 79), tc.expected);
     // Only characters change: the border keeps colour #0 throughout.
     for (int col = tc.from_col; col <= 79; ++col)
       EXPECT_EQ(r.console.screen().attr_at(cell_offset(0, col)), colour0) << col;
@@ -205,7 +197,7 @@ TEST(ChapterView, TextStaysInsideTheFrame) {
   Reader small_frame(make_book(1, thirty, [](ProgramImage& head) { head.set_word(Field::frame_rows, 5); }));
   small_frame.run();
   for (int row = 2; row <= 6; ++row) EXPECT_EQ(text_of(small_frame, row), line_text(1, row - 1));
-  EXPECT_EQ(cells(small_frame, 7, 1, 78), std::string(78, '\xC4'));  // the bottom border
+  EXPECT_EQ(small_frame.cells(7, 1, 78), std::string(78, '\xC4'));  // the bottom border
   EXPECT_EQ(small_frame.console.screen().attr_at(cell_offset(8, 1)), 0x07);  // the user's screen
 
   Reader no_page(make_book(1, thirty, [](ProgramImage& head) { head.set_word(Field::page_lines, 0); }));

@@ -4,8 +4,8 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "core/command_line.h"
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
+#include "platform/command_line.h"
 #include "platform/key_names.h"
 #include "platform/screen_dump.h"
 #include "support/run_program.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "screen/draw.h"
 #include "support/test_book.h"
 
@@ -33,11 +33,7 @@ struct DrawFixture : ::testing::Test {
     text_bytes = bytes_of(s);
     return {text_bytes, 0};
   }
-  std::string chars(int row, int col, int n) const {
-    std::string out;
-    for (int k = 0; k < n; ++k) out.push_back(static_cast<char>(screen.char_at(cell_offset(row, col + k))));
-    return out;
-  }
+  std::string chars(int row, int col, int n) const { return testing::stored_chars(screen, row, col, n); }
   std::vector<uint8_t> attrs(int row, int col, int n) const {
     std::vector<uint8_t> out;
     for (int k = 0; k < n; ++k) out.push_back(screen.attr_at(cell_offset(row, col + k)));

@@ -94,7 +94,7 @@ TEST(ExportBounds, AHugePrintoutStreamsInFixedMemory) {
   head.set_word(Field::left_margin, 0xFFFF);
   WrittenImage written = write_image(head, std::vector<BookChapter>(chapters, BookChapter{{}, {Bytes{}}}));
   ASSERT_EQ(written.error, "");
-  Bytes& bytes = written.bytes;
+  Bytes& bytes = written.value;
   const ProgramImage built(bytes);
   const size_t table = built.word(Field::chapter_table_offset);
   const size_t first_line = built.find_chapter(0).start;

@@ -10,7 +10,7 @@
 #include "bind/html_export.h"
 #include "bind/print_form.h"
 #include "bind/utf8.h"
-#include "core/reader.h"
+#include "reader/reader.h"
 #include "screen/cp437.h"
 #include "support/random_lines.h"
 #include "support/test_book.h"
@@ -127,7 +127,7 @@ ProgramImage marked_book(const std::vector<Bytes>& lines) {
   for (int n = 0; n < page_rows; ++n) chapter.lines.push_back(Bytes{marker});
   WrittenImage written = write_image(default_image_head(), std::vector<BookChapter>{chapter});
   EXPECT_EQ(written.error, "");
-  return ProgramImage(written.bytes);
+  return ProgramImage(written.value);
 }
 
 // The screen rows of each line of a marked book, from the chapter view scrolled to it.

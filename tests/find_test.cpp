@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "image/selection.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
-#include "views/selection.h"
 
 namespace quire {
 namespace {
@@ -34,12 +34,6 @@ std::string typed(std::string_view text) {
 
 // `/`, the text, Enter.
 std::string find(std::string_view text) { return "/," + typed(text) + ",Enter"; }
-
-std::string cells(const Reader& r, int row, int from, int to) {
-  std::string out;
-  for (int col = from; col <= to; ++col) out += static_cast<char>(r.console.screen().char_at(cell_offset(row, col)));
-  return out;
-}
 
 // The columns of a text row drawn in `attr`.
 std::vector<int> columns_in(const Reader& r, int row, uint8_t attr) {
@@ -68,7 +62,7 @@ ProgramImage book_of(const std::vector<std::vector<std::string>>& chapters) {
   }
   WrittenImage written = write_image(head, book);
   EXPECT_EQ(written.error, "");
-  return ProgramImage(std::move(written.bytes));
+  return ProgramImage(std::move(written.value));
 }
 
 struct FoundCase {
@@ -152,7 +146,7 @@ TEST(Find, MatchesTheTextAsShownWithinOneStoredLine) {
     if (tc.found) {
       EXPECT_EQ(columns_in(r, 3, bar_attr), span_of(tc.column, tc.cells));
     } else {
-      EXPECT_EQ(cells(r, 13, 20, 58), std::string(15, ' ') + "Not found" + std::string(15, ' '));
+      EXPECT_EQ(r.cells(13, 20, 58), std::string(15, ' ') + "Not found" + std::string(15, ' '));
     }
   }
 }
@@ -183,14 +177,14 @@ TEST(Find, TheBoxTakesThirtyCharactersAndBackspace) {
   const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
   Reader typing(make_book(1, 3), "/," + typed(thirty + "XYZ"));
   EXPECT_FALSE(typing.run());
-  EXPECT_EQ(cells(typing, 13, 19, 59), "\xB3 Find: " + thirty + "  \xB3");
+  EXPECT_EQ(typing.cells(13, 19, 59), "\xB3 Find: " + thirty + "  \xB3");
   // The search is for the thirty characters kept.
   Reader found(book_of({{"first", "<" + thirty + ">"}}), find(thirty + "XYZ"));
   EXPECT_FALSE(found.run());
   EXPECT_EQ(columns_in(found, 3, bar_attr), span_of(2, 30));
   Reader edited(make_book(1, 3), "/," + typed("ab") + ",Backspace,Backspace,Backspace," + typed("c1 l3"));
   EXPECT_FALSE(edited.run());
-  EXPECT_EQ(cells(edited, 13, 20, 32), " Find: c1 l3 ");
+  EXPECT_EQ(edited.cells(13, 20, 32), " Find: c1 l3 ");
 }
 
 TEST(Find, BoxesStandWhereTheQuitBoxStandsDrawnLikeIt) {
@@ -220,10 +214,10 @@ TEST(Find, BoxesStandWhereTheQuitBoxStandsDrawnLikeIt) {
     const int width = tc.right - tc.left - 1;
     std::string fill;
     for (int k = 0; k < width; ++k) fill += tc.fill;
-    EXPECT_EQ(cells(r, tc.top, tc.left, tc.right), tc.corners.substr(0, 1) + fill + tc.corners.substr(1, 1));
-    EXPECT_EQ(cells(r, tc.top + 2, tc.left, tc.right), tc.corners.substr(2, 1) + fill + tc.corners.substr(3, 1));
-    EXPECT_EQ(cells(r, tc.top + 1, tc.left, tc.left) + cells(r, tc.top + 1, tc.right, tc.right), tc.side + tc.side);
-    EXPECT_EQ(cells(r, tc.top + 1, tc.left + 1, tc.left + static_cast<int>(tc.label.size())), tc.label);
+    EXPECT_EQ(r.cells(tc.top, tc.left, tc.right), tc.corners.substr(0, 1) + fill + tc.corners.substr(1, 1));
+    EXPECT_EQ(r.cells(tc.top + 2, tc.left, tc.right), tc.corners.substr(2, 1) + fill + tc.corners.substr(3, 1));
+    EXPECT_EQ(r.cells(tc.top + 1, tc.left, tc.left) + r.cells(tc.top + 1, tc.right, tc.right), tc.side + tc.side);
+    EXPECT_EQ(r.cells(tc.top + 1, tc.left + 1, tc.left + static_cast<int>(tc.label.size())), tc.label);
     for (int row = tc.top; row <= tc.top + 2; ++row)
       for (int col = tc.left; col <= tc.right; ++col) {
         uint8_t attr = r.console.screen().attr_at(cell_offset(row, col));
@@ -241,12 +235,12 @@ TEST(Find, AMissBeepsAndShowsNotFoundUntilTheNextKeyWhichActsAsUsual) {
   EXPECT_EQ(missed.console.bells(), 1u);
   EXPECT_EQ(missed.word(Field::chapter_top), 3);
   EXPECT_EQ(shown_chapter(missed), 1u);
-  EXPECT_EQ(cells(missed, 13, 35, 43), "Not found");
+  EXPECT_EQ(missed.cells(13, 35, 43), "Not found");
 
   Reader then_down(make_book(2, 30), "Down*3," + find("nowhere") + ",Down");
   EXPECT_FALSE(then_down.run());
   EXPECT_EQ(then_down.word(Field::chapter_top), 4);
-  EXPECT_EQ(cells(then_down, 13, 1, 78), "c1 l16" + std::string(72, ' '));  // no trace of the box
+  EXPECT_EQ(then_down.cells(13, 1, 78), "c1 l16" + std::string(72, ' '));  // no trace of the box
   for (int row = 12; row <= 14; ++row) EXPECT_EQ(then_down.console.screen().char_at(cell_offset(row, 0)), 0xB3);
 
   Reader then_esc(make_book(2, 30), find("nowhere") + ",Esc");
@@ -255,7 +249,7 @@ TEST(Find, AMissBeepsAndShowsNotFoundUntilTheNextKeyWhichActsAsUsual) {
   Reader in_index(make_book(2, 30), find("nowhere") + ",Down");
   EXPECT_FALSE(in_index.run("0"));
   EXPECT_EQ(in_index.word(Field::selection_row), 2);
-  EXPECT_EQ(cells(in_index, 13, 19, 59), std::string(41, ' '));
+  EXPECT_EQ(in_index.cells(13, 19, 59), std::string(41, ' '));
 }
 
 TEST(Find, EscInTheBoxChangesNothing) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "image/selection.h"
 #include "support/test_book.h"
-#include "views/selection.h"
 
 namespace quire {
 namespace {
@@ -14,14 +14,8 @@ namespace {
 using testing::make_book;
 using testing::Reader;
 
-std::string cells(const Reader& r, int row, int from, int to) {
-  std::string out;
-  for (int col = from; col <= to; ++col) out += static_cast<char>(r.console.screen().char_at(cell_offset(row, col)));
-  return out;
-}
-
 // Inside the Chapter box's sides, on the anchor's row.
-std::string box_text(const Reader& r) { return cells(r, 13, 31, 47); }
+std::string box_text(const Reader& r) { return r.cells(13, 31, 47); }
 
 struct GoToCase {
   const char* keys;
@@ -56,7 +50,7 @@ TEST(GoTo, EnterOpensTheChapterTypedAsTheCommandLineWould) {
     if (tc.chapter_view) {
       EXPECT_EQ(r.word(Field::chapter_top), 0);
       std::string first_line = "c" + std::to_string(selected_chapter(r.image) + 1) + " l1";
-      EXPECT_EQ(cells(r, 2, 1, static_cast<int>(first_line.size()) + 1), first_line + " ");
+      EXPECT_EQ(r.cells(2, 1, static_cast<int>(first_line.size()) + 1), first_line + " ");
     }
   }
 }

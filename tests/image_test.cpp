@@ -1,7 +1,7 @@
 // The configuration block, the image writer's layout and the three lookups.
 #include <gtest/gtest.h>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -81,7 +81,7 @@ TEST(Lookups, FindSubjectsChaptersAndLines) {
 TEST(Lookups, EmptyLinesCountAndScansStopAtTheirBound) {
   ProgramImage head = default_image_head();
   std::vector<BookChapter> book{{bytes_of("s"), {Bytes{}, Bytes{}, bytes_of("x")}}};
-  ProgramImage image(write_image(head, book).bytes);
+  ProgramImage image(write_image(head, book).value);
   ChapterEntry ch = image.find_chapter(0);
   image.set_word(Field::chapter_text, static_cast<uint16_t>(ch.start));
   EXPECT_EQ(image.find_line(2), ch.start + 2);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/reader.h"
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
+#include "reader/reader.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -167,7 +167,7 @@ TEST(IndexView, WritesSubjectsByteForByteAndClipsThemAtTheFrame) {
     for (const std::string& s : subjects) book.push_back({bytes_of(s), {bytes_of("line")}});
     WrittenImage written = write_image(head, book);
     ASSERT_EQ(written.error, "");
-    Reader r(ProgramImage(std::move(written.bytes)));
+    Reader r(ProgramImage(std::move(written.value)));
     EXPECT_FALSE(r.run("0"));
     ExpectedIndex expected(subjects, 0, 1, numbered);
     EXPECT_EQ(differences(expected.screen, r.screen()), "");
@@ -187,9 +187,8 @@ TEST(IndexView, DrawsFromTheOriginAndStaysOnTheScreen) {
   EXPECT_EQ(r.word(Field::index_top), 0);
   EXPECT_EQ(r.screen().char_at(cell_offset(20, 40)), 0xDA);
   EXPECT_EQ(r.screen().char_at(cell_offset(20, 79)), 0xC4);  // the frame runs on in memory
-  std::string first_entry;  // the subject two cells left of the anchor at row 22 column 47
-  for (int col = 45; col <= 54; ++col) first_entry.push_back(static_cast<char>(r.screen().char_at(cell_offset(22, col))));
-  EXPECT_EQ(first_entry, std::string("Subject 1") + '\0');
+  // The subject two cells left of the anchor at row 22 column 47.
+  EXPECT_EQ(r.cells(22, 45, 54), std::string("Subject 1") + '\0');
   for (int row = 1; row < 20; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(r.row_text(row), std::string(80, ' '));
@@ -214,24 +213,7 @@ class WatchedConsole : public ScriptedConsole {
   size_t taken_ = 0;
 };
 
-struct WatchedReader {
-  WatchedReader(ProgramImage book, std::string_view key_list)
-      : image(std::move(book)), console(testing::keys(key_list)) {}
-  ProgramImage image;
-  WatchedConsole console;
-  testing::FakePorts ports;
-  SaveArea save_area;
-  Context ctx{image, console, ports, save_area};
-
-  bool run(std::string_view tail) {
-    try {
-      run_reader(ctx, tail);
-      return true;
-    } catch (const ConsoleClosed&) {
-      return false;
-    }
-  }
-};
+using WatchedReader = testing::ReaderOn<WatchedConsole>;
 
 constexpr uint8_t poison = 0x01;
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "core/quit_prompt.h"
-#include "image/book_loader.h"
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "print/printout_dialog.h"
+#include "reader/book_loader.h"
 #include "support/test_book.h"
+#include "views/quit_prompt.h"
 
 namespace quire {
 namespace {

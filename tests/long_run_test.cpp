@@ -8,11 +8,11 @@
 #include <random>
 
 #include "books/builtin_book.h"
-#include "core/reader.h"
-#include "image/book_loader.h"
-#include "views/book_search.h"
+#include "reader/book_loader.h"
+#include "reader/reader.h"
 #include "support/reader_invariants.h"
 #include "support/test_book.h"
+#include "views/book_search.h"
 
 namespace quire {
 namespace {

@@ -2,11 +2,11 @@
 // and after an abort nothing more is sent.
 #include <gtest/gtest.h>
 
-#include "core/reader.h"
 #include "platform/port_targets.h"
 #include "print/printer_output.h"
-#include "support/run_program.h"
+#include "reader/reader.h"
 #include "support/printout.h"
+#include "support/run_program.h"
 #include "support/test_book.h"
 
 namespace quire {

@@ -32,7 +32,7 @@ ProgramImage book_with_lines(const std::vector<Bytes>& lines, std::string_view t
   ProgramImage head = default_image_head();
   set_title(head, bytes_of(std::string(title)));
   std::vector<BookChapter> chapters{{bytes_of("Subject"), lines}};
-  return ProgramImage(write_image(head, chapters).bytes);
+  return ProgramImage(write_image(head, chapters).value);
 }
 
 TEST(PrintChapter, LaysOutMarginsRulesHeadingAndFormFeed) {

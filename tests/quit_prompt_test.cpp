@@ -2,21 +2,15 @@
 // character typed.
 #include <gtest/gtest.h>
 
-#include "core/quit_prompt.h"
 #include "support/test_book.h"
+#include "views/quit_prompt.h"
 
 namespace quire {
 namespace {
 
 using testing::make_book;
 using testing::Reader;
-
-// The stored bytes of n cells, code page 437 as it stands.
-std::string chars(const ScreenMemory& s, int row, int col, int n) {
-  std::string out;
-  for (int k = 0; k < n; ++k) out.push_back(static_cast<char>(s.char_at(cell_offset(row, col + k))));
-  return out;
-}
+using testing::stored_chars;
 
 const std::string box_top = "\xDA" + std::string(13, '\xC4') + "\xBF";
 const std::string box_middle = "\xB3 Quit (Y/N)? \xB3";
@@ -44,9 +38,9 @@ TEST(QuitPrompt, DrawsTheBoxCentredOnTheAnchorAndBeeps) {
   const ScreenMemory& s = r.screen();
   EXPECT_TRUE(quit(r.ctx));
   EXPECT_EQ(r.console.bells(), 1u);
-  EXPECT_EQ(chars(s, 12, 31, 17), " " + box_top + " ");
-  EXPECT_EQ(chars(s, 13, 31, 17), " " + box_middle + " ");
-  EXPECT_EQ(chars(s, 14, 31, 17), " " + box_bottom + " ");
+  EXPECT_EQ(stored_chars(s, 12, 31, 17), " " + box_top + " ");
+  EXPECT_EQ(stored_chars(s, 13, 31, 17), " " + box_middle + " ");
+  EXPECT_EQ(stored_chars(s, 14, 31, 17), " " + box_bottom + " ");
   for (int row = 12; row <= 14; ++row) {
     for (int col = 31; col <= 47; ++col) {
       const bool in_box = col >= 32 && col <= 46;
@@ -67,9 +61,9 @@ TEST(QuitPrompt, FollowsTheAnchorNotTheOrigin) {
   });
   Reader r(std::move(book), "Y");
   EXPECT_TRUE(quit(r.ctx));
-  EXPECT_EQ(chars(r.screen(), 0, 0, 16), box_top + " ");
-  EXPECT_EQ(chars(r.screen(), 1, 0, 16), box_middle + " ");
-  EXPECT_EQ(chars(r.screen(), 2, 0, 16), box_bottom + " ");
+  EXPECT_EQ(stored_chars(r.screen(), 0, 0, 16), box_top + " ");
+  EXPECT_EQ(stored_chars(r.screen(), 1, 0, 16), box_middle + " ");
+  EXPECT_EQ(stored_chars(r.screen(), 2, 0, 16), box_bottom + " ");
 }
 
 TEST(QuitPrompt, DecidesByCharacterCode) {

@@ -1,8 +1,8 @@
 // Start-up and exit: the command tail, the monochrome table, the saved screen and cursor.
 #include <gtest/gtest.h>
 
-#include "core/command_tail.h"
-#include "core/reader.h"
+#include "reader/command_tail.h"
+#include "reader/reader.h"
 #include "support/test_book.h"
 
 namespace quire {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 #include "support/tmux_pane.h"
@@ -31,7 +31,7 @@ std::string high_bytes_book() {
   WrittenImage written = write_image(head, chapters);
   EXPECT_EQ(written.error, "");
   std::string path = temp_path("high.book");
-  write_file(path, std::string(written.bytes.begin(), written.bytes.end()));
+  write_file(path, std::string(written.value.begin(), written.value.end()));
   return path;
 }
 

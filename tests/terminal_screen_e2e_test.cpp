@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "support/pane_cells.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
@@ -50,7 +50,7 @@ std::string colour_book() {
   chapters.push_back({bytes_of("Second"), {bytes_of("The second chapter.")}});
   WrittenImage written = write_image(head, chapters);
   EXPECT_EQ(written.error, "");
-  return write_book("colours.book", ProgramImage(std::move(written.bytes)));
+  return write_book("colours.book", ProgramImage(std::move(written.value)));
 }
 
 // quire --keys for the same book, arguments and keys, in cells.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "screen/text_line.h"
 
 namespace quire {

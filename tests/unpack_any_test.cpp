@@ -8,7 +8,7 @@
 #include "bind/book_builder.h"
 #include "bind/plain_source.h"
 #include "bind/plain_unpack.h"
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 #include "support/book_reading.h"
 #include "support/test_book.h"
 
@@ -95,7 +95,7 @@ TEST(UnpackAnyBook, WhatAWellMadeBookWouldNotStoreComesBackExactly) {
   };
   WrittenImage written = write_image(head, chapters);
   ASSERT_EQ(written.error, "");
-  ProgramImage book(written.bytes);
+  ProgramImage book(written.value);
   ASSERT_EQ(check_image(book), "");
   Rebuilt rebuilt = unpack_and_build(book);
   EXPECT_TRUE(same_bytes(book, rebuilt.image));
@@ -189,7 +189,7 @@ class RandomBooks {
       for (unsigned l = 1 + below(chance(20) ? 40 : 8); l > 0; --l) ch.lines.push_back(text(chance(10) ? 120 : 40));
     }
     WrittenImage written = write_image(head, chapters);
-    Bytes bytes = std::move(written.bytes);
+    Bytes bytes = std::move(written.value);
     as_written = true;
     if (chance(60)) {
       as_written = false;

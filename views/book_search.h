@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "core/find_memory.h"
 #include "image/program_image.h"
+#include "print/find_memory.h"
 
 namespace quire {
 

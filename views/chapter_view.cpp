@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "image/selection.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
 #include "screen/shown_text.h"
 #include "screen/text_line.h"
 #include "views/find_keys.h"
-#include "views/selection.h"
 #include "views/shared_keys.h"
 
 namespace quire {

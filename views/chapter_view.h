@@ -1,7 +1,8 @@
 // One chapter at a time in the main frame, scrolled by line and by page.
 #pragma once
 
-#include "core/context.h"
+#include "print/context.h"
+#include "views/view_change.h"
 
 namespace quire {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "image/selection.h"
 #include "screen/keyboard.h"
 #include "views/book_search.h"
 #include "views/prompt_box.h"
-#include "views/selection.h"
 
 namespace quire {
 

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-#include "core/context.h"
+#include "print/context.h"
+#include "views/view_change.h"
 
 namespace quire {
 

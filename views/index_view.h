@@ -1,8 +1,9 @@
 // The index of chapter subjects, with the highlight bar on the selected chapter.
 #pragma once
 
-#include "core/context.h"
-#include "views/selection.h"
+#include "image/selection.h"
+#include "print/context.h"
+#include "views/view_change.h"
 
 namespace quire {
 

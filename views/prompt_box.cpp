@@ -1,8 +1,8 @@
 #include "views/prompt_box.h"
 
-#include "core/quit_prompt.h"
 #include "screen/draw.h"
 #include "screen/keyboard.h"
+#include "views/quit_prompt.h"
 
 namespace quire {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "core/context.h"
+#include "print/context.h"
 
 namespace quire {
 

@@ -1,7 +1,7 @@
 // The keys both views answer alike: Esc goes to the quit step, P to the printout dialog.
 #pragma once
 
-#include "core/context.h"
+#include "print/context.h"
 #include "screen/console.h"
 
 namespace quire {

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "core/reader.h"
+#include "reader/reader.h"
 #include "support/test_book.h"
 #include "views/chapter_view.h"
 
@@ -50,7 +50,7 @@ ProgramImage big_book() {
   }
   WrittenImage written = write_image(head, std::span(&chapter, 1));
   if (!written.error.empty()) std::abort();
-  return ProgramImage(std::move(written.bytes));
+  return ProgramImage(std::move(written.value));
 }
 
 // Down and Up in turn, `budget` keys, then closed: the view stays on the same two pages.

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bind/image_writer.h"
 #include "books/builtin_book.h"
-#include "image/book_loader.h"
-#include "image/image_writer.h"
 #include "platform/port_targets.h"
 #include "platform/scripted_console.h"
 #include "print/printout_dialog.h"
+#include "reader/book_loader.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ quire::ProgramImage five_chapter_book() {
   }
   quire::WrittenImage written = quire::write_image(head, chapters);
   if (!written.error.empty()) std::abort();
-  return quire::ProgramImage(std::move(written.bytes));
+  return quire::ProgramImage(std::move(written.value));
 }
 
 void BM_PrintFiveChapters(benchmark::State& state) {

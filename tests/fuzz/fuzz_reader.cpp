@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/reader.h"
-#include "image/book_loader.h"
 #include "platform/scripted_console.h"
+#include "reader/book_loader.h"
+#include "reader/reader.h"
 #include "support/reader_invariants.h"
 #include "support/test_book.h"
 

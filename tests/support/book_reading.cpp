@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "core/reader.h"
 #include "print/printout_layout.h"
+#include "reader/reader.h"
 #include "support/test_book.h"
 
 namespace quire::testing {

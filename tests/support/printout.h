@@ -1,12 +1,10 @@
-// What a printout must hold, written out independently of the printer output, and a
-// few screen helpers shared by the printing tests.
+// What a printout must hold, written out independently of the printer output.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
-#include "screen/screen_memory.h"
+#include "support/screen_text.h"
 
 namespace quire::testing {
 
@@ -34,13 +32,6 @@ inline std::vector<std::string> book_lines(unsigned number, unsigned count) {
   for (unsigned k = 1; k <= count; ++k)
     lines.push_back("c" + std::to_string(number) + " l" + std::to_string(k));
   return lines;
-}
-
-// `count` cells of a screen row from `column`, as UTF-8 glyphs.
-inline std::string cells_text(const ScreenMemory& screen, int row, int column, int count) {
-  std::string out;
-  for (int c = column; c < column + count; ++c) append_utf8(out, cp437_glyph(screen.char_at(cell_offset(row, c))));
-  return out;
 }
 
 }  // namespace quire::testing

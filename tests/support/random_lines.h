@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 
 namespace quire::testing {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "image/selection.h"
 #include "screen/shown_text.h"
 #include "views/book_search.h"
 #include "views/chapter_view.h"
-#include "views/selection.h"
 
 namespace quire::testing {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/context.h"
+#include "print/context.h"
 
 namespace quire::testing {
 

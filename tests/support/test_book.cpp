@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/reader.h"
-#include "screen/cp437.h"
+#include "reader/reader.h"
 
 namespace quire::testing {
 
@@ -23,7 +22,7 @@ ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)
   }
   WrittenImage written = write_image(head, book);
   if (!written.error.empty()) throw std::runtime_error(written.error);
-  return ProgramImage(std::move(written.bytes));
+  return ProgramImage(std::move(written.value));
 }
 
 ProgramImage make_book(unsigned chapters, unsigned lines_each) {
@@ -50,23 +49,13 @@ std::vector<KeyEvent> keys(std::string_view list) {
   return out;
 }
 
-Reader::Reader(ProgramImage book, std::string_view key_list)
-    : image(std::move(book)), console(keys(key_list)), ctx{image, console, ports, save_area} {}
-
-bool Reader::run(std::string_view tail) {
+bool run_to_end(Context& ctx, std::string_view tail) {
   try {
     run_reader(ctx, tail);
     return true;
   } catch (const ConsoleClosed&) {
     return false;
   }
-}
-
-std::string Reader::row_text(int row) const {
-  std::string out;
-  for (int col = 0; col < screen_columns; ++col)
-    append_utf8(out, cp437_glyph(console.screen().char_at(cell_offset(row, col))));
-  return out;
 }
 
 }  // namespace quire::testing

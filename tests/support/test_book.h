@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 #include "platform/key_names.h"
 #include "platform/scripted_console.h"
+#include "print/context.h"
+#include "support/screen_text.h"
 
 namespace quire::testing {
 
@@ -35,6 +36,9 @@ class FakePorts : public PrinterPorts {
 
 std::vector<KeyEvent> keys(std::string_view list);
 
+// run_reader until it ends through its exit (true) or the console closes (false).
+bool run_to_end(Context& ctx, std::string_view tail);
+
 // A user who types only when the reader waits for a key (it idles, or reads one
 // directly as PRINT ERROR does): no key is ever typed ahead into a printout.
 class PacedConsole : public ScriptedConsole {
@@ -54,20 +58,31 @@ class PacedConsole : public ScriptedConsole {
   bool typed_ = false;
 };
 
-struct Reader {
-  explicit Reader(ProgramImage book, std::string_view key_list = "");
+// A reader wired to a console of type C (a scripted console, or one made from it that
+// watches or paces the keys), fake ports and its own save area.
+template <class C>
+struct ReaderOn {
+  explicit ReaderOn(ProgramImage book, std::string_view key_list = "")
+      : image(std::move(book)), console(keys(key_list)), ctx{image, console, ports, save_area} {}
   ProgramImage image;
-  ScriptedConsole console;
+  C console;
   FakePorts ports;
   SaveArea save_area;
   Context ctx;
 
   // Runs the whole reader with the command tail; true when it ended through its exit,
   // false when the keys ran out first.
-  bool run(std::string_view tail = "");
+  bool run(std::string_view tail = "") { return run_to_end(ctx, tail); }
   ScreenMemory& screen() { return console.screen(); }
-  std::string row_text(int row) const;
+  // A whole row as UTF-8 glyphs.
+  std::string row_text(int row) const { return cells_text(console.screen(), row, 0, screen_columns); }
+  // The stored characters of cells `from` to `to` of a row.
+  std::string cells(int row, int from, int to) const {
+    return stored_chars(console.screen(), row, from, to - from + 1);
+  }
   uint16_t word(Field f) const { return image.word(f); }
 };
+
+using Reader = ReaderOn<ScriptedConsole>;
 
 }  // namespace quire::testing

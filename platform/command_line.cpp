@@ -1,4 +1,4 @@
-#include "core/command_line.h"
+#include "platform/command_line.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Esc in either view: end the reader, asking first where the book says so.
 #pragma once
 
-#include "core/context.h"
+#include "print/context.h"
 #include "screen/screen_memory.h"
 
 namespace quire {
@@ -15,7 +15,8 @@ inline constexpr unsigned quit_box_cells = 15;
 // is: its middle row on the anchor's row, its middle cell in the anchor's column.
 ScreenOffset anchored_box_pos(const ProgramImage& image, unsigned cells);
 
-// True when the reader must end; false when the user declined (the view then redraws).
+// True when the reader must end; false when the user declined, and then the view is
+// asked for its whole redraw.
 bool quit(Context& ctx);
 
 }  // namespace quire

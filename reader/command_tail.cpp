@@ -1,4 +1,4 @@
-#include "core/command_tail.h"
+#include "reader/command_tail.h"
 
 namespace quire {
 

@@ -1,4 +1,4 @@
-#include "image/screen_extents.h"
+#include "reader/screen_extents.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "screen/draw.h"
 #include "screen/screen_memory.h"
+#include "screen/stored_text.h"
 
 namespace quire {
 
@@ -89,9 +90,9 @@ PanelSize quit_box_size(const ProgramImage& image) {
   PanelSize size;
   for (;;) {
     ++size.lines;
-    size.widest = std::max<long>(size.widest, markup_width(panel));
-    for (uint8_t b = panel.take(); b != 0; b = panel.take())
-      if (b == '#' && panel.take() == 0) break;
+    const StoredExtent line = measure_stored(panel, Encoding::markup_string);
+    size.widest = std::max<long>(size.widest, line.cells);
+    panel.at += line.length;
     if (panel.peek() == 0) return size;
   }
 }

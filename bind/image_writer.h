@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/result.h"
 #include "image/program_image.h"
 
 namespace quire {
@@ -27,10 +28,8 @@ ProgramImage default_image_head();
 void set_title(ProgramImage& head, std::span<const uint8_t> title);
 void centre_texts(ProgramImage& head);
 
-struct WrittenImage {
-  Bytes bytes;
-  std::string error;  // empty on success
-};
+// The image's bytes, or why the book does not fit one.
+using WrittenImage = Result<Bytes>;
 
 // The head's configuration block and code region, then the text data of `chapters`.
 // `share_text`: chapters that read the same lines share them (a chapter whose lines stand

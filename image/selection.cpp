@@ -1,6 +1,6 @@
-#include "views/selection.h"
+#include "image/selection.h"
 
-#include "core/context.h"
+#include "image/config_fields.h"
 
 namespace quire {
 

@@ -1,12 +1,12 @@
-#include "core/reader.h"
+#include "reader/reader.h"
 
 #include <algorithm>
 
-#include "core/command_tail.h"
+#include "image/selection.h"
+#include "reader/command_tail.h"
 #include "views/chapter_view.h"
 #include "views/find_keys.h"
 #include "views/index_view.h"
-#include "views/selection.h"
 
 namespace quire {
 

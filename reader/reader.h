@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-#include "core/context.h"
+#include "print/context.h"
+#include "views/view_change.h"
 
 namespace quire {
 

@@ -1,4 +1,4 @@
-#include "core/quit_prompt.h"
+#include "views/quit_prompt.h"
 
 #include "screen/draw.h"
 #include "screen/keyboard.h"

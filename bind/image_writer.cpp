@@ -1,4 +1,4 @@
-#include "image/image_writer.h"
+#include "bind/image_writer.h"
 
 #include <algorithm>
 #include <optional>
@@ -155,7 +155,7 @@ ProgramImage default_image_head() {
   head.set_word(Field::text_width, 78);
   head.set_word(Field::reserved_006A, 0x4220);
   head.set_word(Field::selection_row, 1);
-  head.set_byte(Field::redraw_level, 5);
+  head.set_byte(Field::redraw_level, redraw::all);
   head.set_byte(Field::in_chapter_view, 1);
   head.set_word(Field::reserved_0074, 1);
   head.set_word(Field::chapter_lines, 20);

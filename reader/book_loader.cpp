@@ -1,4 +1,4 @@
-#include "image/book_loader.h"
+#include "reader/book_loader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image/screen_extents.h"
+#include "reader/screen_extents.h"
 #include "screen/screen_memory.h"
 
 namespace quire {
@@ -33,7 +33,7 @@ std::string hex(unsigned v) {
   return buf;
 }
 
-// The lines of chapter `i` all end inside the image.
+// Every line of the chapter `entry` names ends inside the image.
 bool chapter_fits(const ProgramImage& image, const ChapterEntry& entry) {
   size_t p = entry.start;
   for (unsigned line = 0; line < entry.lines; ++line) {

@@ -1,10 +1,11 @@
 // The one context of a run: the book image (settings and state), the console, the
 // printer ports, the save area that holds the user's screen while the reader runs, and
-// what finding remembers between keys.
+// what finding remembers between keys. The printout is the first thing that needs a
+// whole run, so the context stands here, below the views that pass it on.
 #pragma once
 
-#include "core/find_memory.h"
 #include "image/program_image.h"
+#include "print/find_memory.h"
 #include "print/printer_ports.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
@@ -25,18 +26,5 @@ struct Context {
   Canvas canvas() { return {console.screen(), image}; }
   ScreenMemory& screen() { return console.screen(); }
 };
-
-// How much a view redraws on its next pass: everything (on entry, after a dialog or a
-// declined quit), the index's frame and list, or the chapter's text; 0 after every key.
-namespace redraw {
-inline constexpr uint8_t all = 5;
-inline constexpr uint8_t list = 4;
-inline constexpr uint8_t text = 2;
-inline constexpr uint8_t none = 0;
-}  // namespace redraw
-
-// What a view's loop asks for when it ends. show_match opens the chapter of the match
-// in the find memory, at that match's line.
-enum class ViewChange { open_chapter, enter_index, show_match, exit };
 
 }  // namespace quire

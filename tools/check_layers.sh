@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The folders stand in layers, each using only those below it, so that the code reads
+# bottom-up and the reader's core builds without anything above it. Lists the folders
+# each folder includes, and fails on an include that points up or sideways.
+#
+#   books   the built-in book's declaration
+#   image   the configuration block, the image and its state
+#   screen  screen memory, the console, stored strings, drawing, text lines
+#   print   the printer ports, the run's context, the printout
+#   views   the index and chapter views, their keys and boxes
+#   reader  start-up, the dispatcher, exit; loading and checking a book file
+#   platform and bind, side by side: the terminal and scripted consoles, the ports and
+#           the program's entry; quire-bind
+# tests/ stands above all of them and is not checked.
+#
+# Usage: check_layers.sh [SOURCE_DIR]
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+
+order=(books image screen print views reader platform bind)
+declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [platform]=6 [bind]=6)
+
+upward=0
+for from in "${order[@]}"; do
+  [[ -d $root/$from ]] || continue
+  declare -A uses=()
+  while IFS=: read -r file line text; do
+    to=${text#*\"}
+    to=${to%%/*}
+    [[ $to == "$from" ]] && continue
+    uses[$to]=1
+    rel=${file#"$root"/}
+    if [[ -z ${layer[$to]+set} ]]; then
+      echo "$rel:$line: includes from $to/, which is no layer of quire"
+      upward=1
+    elif ((layer[$to] >= layer[$from])); then
+      echo "$rel:$line: $from/ (layer ${layer[$from]}) includes $to/ (layer ${layer[$to]}): ${text#\#include }"
+      upward=1
+    fi
+  done < <(grep -rnE '^#include "[a-z_]+/' "$root/$from" --include='*.h' --include='*.cpp' || true)
+  used=""
+  for to in "${order[@]}"; do [[ -n ${uses[$to]+set} ]] && used+=" $to/"; done
+  echo "$from/ (layer ${layer[$from]}) includes:${used:- nothing else}"
+  unset uses
+done
+if ((upward)); then
+  echo "Each folder may include only folders of lower layers (see tools/check_layers.sh)." >&2
+  exit 1
+fi
+echo "No folder includes one above or beside it."
