@@ -89,8 +89,12 @@ std::vector<BookSource> split_volumes(const BookSource& source) {
   for (SourceChapter& piece : pieces) {
     size_t bytes = chapter_bytes(piece);
     if (used + bytes > room) {
-      volumes.push_back({source.settings, source.jump, source.code, {}, volumes.empty() ? source.problems
-                                                                                        : std::vector<SourceProblem>{}});
+      BookSource volume;
+      volume.settings = source.settings;
+      volume.jump = source.jump;
+      volume.code = source.code;
+      if (volumes.empty()) volume.problems = source.problems;
+      volumes.push_back(std::move(volume));
       used = 0;
     }
     volumes.back().chapters.push_back(std::move(piece));
