@@ -114,6 +114,8 @@ HtmlText html_block_text(std::string_view html) {
       text.push_back('\n');
     } else if (parts_paragraphs(name)) {
       end_paragraph();
+    } else if (name == "td" || name == "th") {
+      text.push_back(' ');  // the cells of a row stay words apart
     }
   }
   end_paragraph();

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "bind/book_builder.h"
 #include "bind/book_info.h"
 #include "bind/book_output.h"
@@ -42,8 +45,8 @@ constexpr CommandUsage commands[] = {
      "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
      "                       default a lone level-1 heading is the title and level 2 begins\n"
      "                       them, else the highest level that occurs more than once\n"
-     "  --strict             Markdown: refuse characters code page 437 lacks, each with its\n"
-     "                       line and column, instead of writing their closest form\n"
+     "  --strict             Markdown and text: refuse characters code page 437 lacks,\n"
+     "                       each with its line and column, instead of their closest form\n"
      "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
      "                       form feed); the line is its first and gives its subject\n"
      "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
@@ -143,8 +146,20 @@ void report(const std::string& input, const std::vector<quire::SourceProblem>& p
 
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
+// Why OUT may not be written, or nothing: never over the source itself, and a book's
+// binary bytes never to a terminal.
+std::string refusal_of_out(const std::string& input, const std::string& out, bool binary) {
+  if (quire::is_the_same_file(input, out))
+    return out + ": is " + input + " itself; nothing was written (give another name)";
+  if (binary && quire::names_a_terminal(out))
+    return (out == "-" ? std::string("standard output") : out) +
+           " is a terminal, and a book is binary; nothing was written (redirect it to a file or a pipe)";
+  return {};
+}
+
 int build(const Arguments& a) {
   if (!a.out) return usage_fault("build needs -o OUT");
+  if (std::string refusal = refusal_of_out(a.input, *a.out, true); !refusal.empty()) return fault(refusal);
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
     return usage_fault("--format is image, exe or program, not " + format);
@@ -215,7 +230,9 @@ int build(const Arguments& a) {
 std::optional<quire::ProgramImage> read_book(const std::string& path) {
   quire::BookFileBytes file = quire::read_book_file(path);
   if (!file.error.empty()) {
-    fault(file.error);
+    // A file that cannot be read says why; one read and refused is no book.
+    struct stat st;
+    fault((stat(path.c_str(), &st) == 0 && access(path.c_str(), R_OK) == 0 ? "not a quire book: " : "") + file.error);
     return std::nullopt;
   }
   quire::ImageSpan found = file.is_image ? quire::ImageSpan{file.bytes, {}} : quire::find_image(file.bytes);
@@ -240,6 +257,7 @@ int write_output(const std::optional<std::string>& out, const std::string& text)
 
 int unpack(const Arguments& a) {
   if (!a.out) return usage_fault("unpack needs -o SOURCE");
+  if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::UnpackedBook source = quire::unpack_book(*image);
@@ -250,6 +268,8 @@ int unpack(const Arguments& a) {
 // Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
+  if (a.out)
+    if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::ProgramImage> image = read_book(a.input);
   if (!image) return book_problem;
   const bool html = *a.as == "html";

@@ -130,6 +130,23 @@ std::string write_directly(const std::string& shown, const std::string& path, co
 
 }  // namespace
 
+bool is_the_same_file(const std::string& source, const std::string& out) {
+  if (source == "-" || out == "-") return false;
+  struct stat a, b;
+  return stat(source.c_str(), &a) == 0 && stat(out.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool names_a_terminal(const std::string& path) {
+  if (path == "-") return isatty(STDOUT_FILENO) != 0;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool terminal = isatty(fd) != 0;
+  ::close(fd);
+  return terminal;
+}
+
 bool names_a_file(const std::string& path) {
   if (path == "-") return false;
   Resolved target = resolve(path);

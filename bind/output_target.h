@@ -25,6 +25,14 @@ using ByteProducer = std::function<bool(const ByteWriter&)>;
 std::string write_output(const std::string& path, const ByteProducer& produce, bool executable);
 std::string write_output(const std::string& path, std::span<const uint8_t> bytes, bool executable);
 
+// Whether writing `out` would write over `source` (the same file, through any link):
+// then nothing may be written, or the source is lost.
+bool is_the_same_file(const std::string& source, const std::string& out);
+
+// Whether `path` ("-": standard output) is a terminal, to which a book's binary bytes
+// must not go: they could spell any escape sequence.
+bool names_a_terminal(const std::string& path);
+
 // Whether `path`, its links followed, is an ordinary file or not there yet: a name
 // that other names (volumes) may be made beside.
 bool names_a_file(const std::string& path);

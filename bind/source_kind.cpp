@@ -85,7 +85,7 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   ProgramImage head = default_image_head();
   head.set_byte(Field::display_flags, 0);
   TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
-                    options.chapter_start, path};
+                    options.chapter_start, path, options.markdown.strict};
   BookSource book = parse_text_source(text, layout);
   book.settings = std::move(defaults.settings);
   if (path != "-") title_from_name(book, path);

@@ -17,6 +17,7 @@ struct TextLayout {
   unsigned subject_room;  // the longest subject
   const std::regex* chapter_start = nullptr;  // a line it matches begins a chapter
   std::string name = "-";                     // the file, in the places warnings name
+  bool strict = false;  // refuse characters code page 437 lacks instead of replacing them
 };
 
 BookSource parse_text_source(std::string_view text, const TextLayout& layout);

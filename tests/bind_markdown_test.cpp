@@ -195,13 +195,14 @@ TEST(MarkdownSource, LinksAreNumberedNotesAfterTheirChapter) {
 TEST(MarkdownSource, HtmlLeavesItsTextAndOneWarning) {
   BookSource book = parse_markdown_source(
       "# A\n\n<div align=\"center\">\n  <b>Bold</b> &amp; plain&nbsp;text<br>next line\n</div>\n\n"
-      "Press <kbd>Q</kbd><!-- not counted -->.\n");
+      "Press <kbd>Q</kbd><!-- not counted -->.\n\n"
+      "<table><tr><td>cell one</td><td>cell two</td></tr></table>\n");
   ASSERT_EQ(book.chapters.size(), 1u);
-  EXPECT_EQ(lines_of(book.chapters[0]),
-            (std::vector<std::string>{"\xE0W#4A#1", "", "Bold & plain text", "next line", "", "Press Q."}));
+  EXPECT_EQ(lines_of(book.chapters[0]), (std::vector<std::string>{"\xE0W#4A#1", "", "Bold & plain text", "next line",
+                                                                   "", "Press Q.", "", "cell one cell two"}));
   ASSERT_EQ(book.warnings.size(), 1u);
   EXPECT_EQ(book.warnings[0].line, 3);
-  EXPECT_EQ(book.warnings[0].message, "7 HTML tags dropped, their text kept");
+  EXPECT_EQ(book.warnings[0].message, "15 HTML tags dropped, their text kept");
 }
 
 TEST(MarkdownSource, LongCodeLinesWrapWithAMarkAndOneWarning) {

@@ -7,6 +7,8 @@
 #include <set>
 #include <fstream>
 #include <sys/stat.h>
+#include <poll.h>
+#include <pty.h>
 #include <thread>
 
 #include "bind/book_builder.h"
@@ -266,6 +268,48 @@ TEST(BindRules, EachInOneLine) {
                   testing::reader_tool() + " --book " + (dir / "in.img") + " --keys Home --dump text 1");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Text."), std::string::npos) << r.out;
+}
+
+// OUT is never the source itself, through any link, and a book's binary bytes never go to
+// a terminal: in each case nothing is written.
+TEST(BindRules, OutIsNeverTheSourceNorABookATerminal) {
+  ScratchDir dir;
+  const std::string source = "@chapter A\nx\n";
+  testing::write_file(dir / "book.qbook", source);
+  fs::create_symlink("book.qbook", dir / "link.qbook");
+  const std::string bind = testing::bind_tool() + " ";
+  ASSERT_EQ(run_program(bind + "build " + (dir / "book.qbook") + " -o " + (dir / "book.img")).status, 0);
+  const std::string image = testing::read_file(dir / "book.img");
+  int master = -1, slave = -1;
+  char pty[256];
+  ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {"build " + (dir / "book.qbook") + " -o " + (dir / "book.qbook"), "itself"},
+      {"build " + (dir / "book.qbook") + " -o " + (dir / "link.qbook"), "itself"},
+      {"unpack " + (dir / "book.img") + " -o " + (dir / "book.img"), "itself"},
+      {"export " + (dir / "book.img") + " --as html -o " + (dir / "book.img"), "itself"},
+      {"build " + (dir / "book.qbook") + " -o " + pty, "is a terminal"},
+      {"build " + (dir / "book.qbook") + " -o - >" + pty, "is a terminal"},
+  };
+  for (const Case& c : cases) {
+    testing::ProgramResult r = run_program(bind + c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+  }
+  EXPECT_EQ(testing::read_file(dir / "book.qbook"), source);
+  EXPECT_EQ(file_type(dir / "link.qbook"), "link");
+  EXPECT_EQ(testing::read_file(dir / "book.img"), image);
+  pollfd nothing_sent{master, POLLIN, 0};
+  EXPECT_EQ(poll(&nothing_sent, 1, 0), 0);
+  // A source unpacked to a terminal is text, and goes there.
+  EXPECT_EQ(run_program(bind + "unpack " + (dir / "book.img") + " -o " + pty).status, 0);
+  close(slave);
+  close(master);
 }
 
 }  // namespace
