@@ -146,9 +146,12 @@ void report(const std::string& input, const std::vector<quire::SourceProblem>& p
 
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
-// Why OUT may not be written, or nothing: never over the source itself, and a book's
-// binary bytes never to a terminal.
+// Why OUT may not be written, or nothing, known before any work is done: never a folder,
+// never over the source itself, and a book's binary bytes never to a terminal.
 std::string refusal_of_out(const std::string& input, const std::string& out, bool binary) {
+  struct stat st;
+  if (out != "-" && stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return out + ": is a folder; nothing was written (give a file name)";
   if (quire::is_the_same_file(input, out))
     return out + ": is " + input + " itself; nothing was written (give another name)";
   if (binary && quire::names_a_terminal(out))
