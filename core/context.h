@@ -1,7 +1,9 @@
 // The one context of a run: the book image (settings and state), the console, the
-// printer ports, and the save area that holds the user's screen while the reader runs.
+// printer ports, the save area that holds the user's screen while the reader runs, and
+// where the open chapter's lines start.
 #pragma once
 
+#include "image/line_starts.h"
 #include "image/program_image.h"
 #include "print/printer_ports.h"
 #include "screen/canvas.h"
@@ -18,6 +20,7 @@ struct Context {
   Console& console;
   PrinterPorts& ports;
   SaveArea& save_area;
+  LineStarts line_starts{};  // of the open chapter
 
   Canvas canvas() { return {console.screen(), image}; }
   ScreenMemory& screen() { return console.screen(); }

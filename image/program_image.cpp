@@ -28,6 +28,10 @@ void ProgramImage::set_field_bytes(Field f, std::span<const uint8_t> value) {
 // the lookup stops there.
 size_t ProgramImage::skip_strings(size_t start, unsigned count) const {
   size_t budget = word(Field::scan_limit);
+  return skip_strings(start, count, budget);
+}
+
+size_t ProgramImage::skip_strings(size_t start, unsigned count, size_t& budget) const {
   size_t p = start;
   while (count > 0 && budget > 0 && p < bytes_.size()) {
     if (bytes_[p] == 0) --count;
