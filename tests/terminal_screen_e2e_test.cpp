@@ -195,6 +195,46 @@ TEST(TerminalScreen, TerminalTypesAndLocalesDrawTheSameScreen) {
   }
 }
 
+// Scrolling moves rows within the terminal's scroll region where it has one and redraws
+// the rest: after each key every cell is still the screen memory's, on every type.
+TEST(TerminalScreen, ScrolledChaptersShowTheSameScreenOnEveryType) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const TerminalCase cases[] = {
+      {"xterm-256color", "C.UTF-8", "", Palette::many}, {"xterm", "C", "", Palette::eight},
+      {"screen", "C.UTF-8", "", Palette::eight},        {"vt100", "C", "", Palette::mono},
+      {"xterm-mono", "C.UTF-8", "", Palette::mono},
+  };
+  struct Step {
+    const char* bytes;
+    const char* keys;  // every key so far, for --keys
+  };
+  const Step steps[] = {{"\x1b[B", "Down"},           {"\x1b[B", "Down*2"},
+                        {"\x1b[A", "Down*2,Up"},       {"\x1b[6~", "Down*2,Up,PgDn"},
+                        {"\x1b[5~", "Down*2,Up,PgDn,PgUp"}, {"\x1b[F", "Down*2,Up,PgDn,PgUp,End"},
+                        {"\x1b[A", "Down*2,Up,PgDn,PgUp,End,Up"}};
+  std::vector<std::string> args = {"--book", long_book(), "2"};
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + c.term + " LANG=" + c.lang);
+    PaneSetup setup;
+    setup.args = args;
+    setup.term = c.term;
+    setup.lang = c.lang;
+    TmuxPane pane(setup);
+    TerminalAbilities can = abilities_of(c.term);
+    ShellScreen before = wait_for_shell(pane);
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane, can));
+    PaneLook look = look_of(c.term, std::string(c.lang) == "C.UTF-8", c.palette);
+    bool mono = c.palette == Palette::mono;
+    ASSERT_EQ(pane_shows(pane, dump_for(args, "", mono), look), "");
+    for (const Step& step : steps) {
+      pane.send_bytes(step.bytes);
+      EXPECT_EQ(pane_shows(pane, dump_for(args, step.keys, mono), look), "") << "after " << step.keys;
+    }
+    pane.send_bytes("\x1b");
+    expect_shell_back(pane, before, can);
+  }
+}
+
 // The cell of the pane that shows the first character drawn in `attribute`.
 PaneCell cell_in(const std::vector<PaneCell>& pane, const ScreenDump& dump, uint8_t attribute) {
   for (size_t cell = 0; cell < pane.size(); ++cell)
