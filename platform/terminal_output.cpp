@@ -10,6 +10,7 @@
 #undef bell
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace quire {
@@ -54,11 +55,29 @@ bool rows_equal(const ScreenMemory::Bytes& a, int ra, const ScreenMemory::Bytes&
   return std::memcmp(row_at(a, ra), row_at(b, rb), screen_columns * 2) == 0;
 }
 
+// A few of the row's cells, enough to tell most rows apart; equal hashes are compared whole.
+uint64_t row_hash(const ScreenMemory::Bytes& b, int r) {
+  const uint8_t* p = row_at(b, r);
+  uint64_t h = 0;
+  for (int k : {2, 42, 82, 122}) {
+    uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  }
+  return h;
+}
+
 unsigned cells_differing(const ScreenMemory::Bytes& a, int ra, const ScreenMemory::Bytes& b, int rb) {
   const uint8_t* p = row_at(a, ra);
   const uint8_t* q = row_at(b, rb);
+  if (std::memcmp(p, q, screen_columns * 2) == 0) return 0;
   unsigned n = 0;
-  for (int k = 0; k < screen_columns * 2; k += 2) n += (p[k] != q[k] || p[k + 1] != q[k + 1]);
+  for (int k = 0; k < screen_columns; ++k) {
+    uint16_t a, b;
+    std::memcpy(&a, p + 2 * k, 2);
+    std::memcpy(&b, q + 2 * k, 2);
+    n += a != b;
+  }
   return n;
 }
 
@@ -103,6 +122,20 @@ void TerminalOutput::set_look(Palette palette, const std::array<GlyphBytes, 256>
   palette_ = palette;
   glyphs_ = glyphs;
   margin_default_ = margin_default;
+  for (unsigned a = 0; a < 256; ++a) {
+    CellLook look = cell_look(static_cast<uint8_t>(a), palette_);
+    Pen& p = looks_[a];
+    if (palette_ != Palette::mono) {
+      p.fg = look.fg;
+      p.bg = look.bg;
+    }
+    p.bold = look.bold && !bold_.empty();
+    p.blink = look.blink && !blink_.empty();
+    p.reverse = look.reverse && !rev_.empty();
+    p.line_drawing = 0;
+    p.known = true;
+    hidden_[a] = look.hidden;
+  }
 }
 
 // Delays ($<5>) are for terminals slower than any line quire meets: left out.
@@ -142,18 +175,36 @@ std::string TerminalOutput::param(const std::string& cap, int a, int b) const {
   return s ? s : "";
 }
 
-TerminalOutput::Pen TerminalOutput::pen_of(uint8_t attribute, bool line_drawing) const {
-  CellLook look = cell_look(attribute, palette_);
-  Pen p;
-  if (palette_ != Palette::mono) {
-    p.fg = look.fg;
-    p.bg = look.bg;
+const std::string& TerminalOutput::param(OneNumber& cache, const std::string& cap, int n) {
+  if (n < 0 || n >= static_cast<int>(cache.strings.size())) {
+    static thread_local std::string made;
+    made = param(cap, n);
+    return made;
   }
-  p.bold = look.bold && !bold_.empty();
-  p.blink = look.blink && !blink_.empty();
-  p.reverse = look.reverse && !rev_.empty();
+  auto i = static_cast<size_t>(n);
+  if (!cache.made[i]) {
+    cache.strings[i] = param(cap, n);
+    cache.made[i] = true;
+  }
+  return cache.strings[i];
+}
+
+const std::string& TerminalOutput::address_of(int row, int col) {
+  size_t i = static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(col);
+  if (row < 0 || col < 0 || row >= lines_ || col >= columns_) {
+    static thread_local std::string made;
+    made = param(cup_, row, col);
+    return made;
+  }
+  if (cup_n_.size() != static_cast<size_t>(lines_) * static_cast<size_t>(columns_))
+    cup_n_.assign(static_cast<size_t>(lines_) * static_cast<size_t>(columns_), std::string());
+  if (cup_n_[i].empty()) cup_n_[i] = param(cup_, row, col);
+  return cup_n_[i];
+}
+
+TerminalOutput::Pen TerminalOutput::pen_of(uint8_t attribute, bool line_drawing) const {
+  Pen p = looks_[attribute];
   p.line_drawing = line_drawing ? 1 : 0;
-  p.known = true;
   return p;
 }
 
@@ -181,8 +232,8 @@ void TerminalOutput::set_pen(const Pen& want) {
   if (want.bold && !pen_.bold) put_sgr(bold_);
   if (want.blink && !pen_.blink) put_sgr(blink_);
   if (want.reverse && !pen_.reverse) put_sgr(rev_);
-  if (want.fg >= 0 && want.fg != pen_.fg) put_sgr(param(setaf_, want.fg));
-  if (want.bg >= 0 && want.bg != pen_.bg) put_sgr(param(setab_, want.bg));
+  if (want.fg >= 0 && want.fg != pen_.fg) put_sgr(param(setaf_n_, setaf_, want.fg));
+  if (want.bg >= 0 && want.bg != pen_.bg) put_sgr(param(setab_n_, setab_, want.bg));
   if (want.line_drawing != pen_.line_drawing && !(want.line_drawing == 0 && rmacs_.empty()))
     put(want.line_drawing ? smacs_ : rmacs_);
   pen_ = want;
@@ -191,11 +242,11 @@ void TerminalOutput::set_pen(const Pen& want) {
 // The shortest way there the description offers, from where the cursor is if known.
 void TerminalOutput::move_to(int row, int col) {
   if (cursor_known_ && !wrap_pending_ && row == row_ && col == col_) return;
-  std::string best = param(cup_, row, col);
+  std::string best = address_of(row, col);
   auto consider = [&best](const std::string& way) {
     if (!way.empty() && way.size() < best.size()) best = way;
   };
-  auto forward = [this](int by) { return by == 1 && !cuf1_.empty() ? cuf1_ : param(cuf_, by); };
+  auto forward = [this](int by) -> const std::string& { return by == 1 && !cuf1_.empty() ? cuf1_ : param(cuf_n_, cuf_, by); };
   if (cursor_known_) {
     if (row == row_) {
       if (!wrap_pending_ && col > col_) {
@@ -209,14 +260,14 @@ void TerminalOutput::move_to(int row, int col) {
           size_t k = static_cast<size_t>((r * screen_columns + sc) * 2);
           const GlyphBytes& g = glyphs_[shown_[k]];
           Pen p = pen_of(shown_[k + 1], g.line_drawing);
-          if (g.size != 1 || g.line_drawing || pen_.line_drawing != 0 || cell_look(shown_[k + 1], palette_).hidden ||
+          if (g.size != 1 || g.line_drawing || pen_.line_drawing != 0 || hidden_[shown_[k + 1]] ||
               !same_look(p.fg, p.bg, p.bold, p.blink, p.reverse, pen_.fg, pen_.bg, pen_.bold, pen_.blink, pen_.reverse))
             break;
           again += g.bytes[0];
           if (c + 1 == col && again.size() == static_cast<size_t>(col - col_)) consider(again);
         }
       }
-      if (!wrap_pending_ && !hpa_.empty()) consider(param(hpa_, col));
+      if (!wrap_pending_ && !hpa_.empty()) consider(param(hpa_n_, hpa_, col));
       if (!cr_.empty()) consider(col == 0 ? cr_ : cr_ + forward(col));
     }
     // Line feeds, for a few rows down: one on the scroll region's last row, or the
@@ -276,24 +327,38 @@ void TerminalOutput::clear_all() {
 bool TerminalOutput::scroll_rows(const ScreenMemory::Bytes& now) {
   if (csr_.empty() || (am_ && !xenl_)) return false;
   const int n = rows_shown_;
+  // Rows compared by a hash first: most pairs differ.
+  std::array<uint64_t, screen_rows> now_hash{}, shown_hash{};
+  for (int r = 0; r < n; ++r) {
+    now_hash[static_cast<size_t>(r)] = row_hash(now, r);
+    shown_hash[static_cast<size_t>(r)] = row_hash(shown_, r);
+  }
+  auto equal = [&](int r, int src) {
+    return row_known_[static_cast<size_t>(src)] && now_hash[static_cast<size_t>(r)] == shown_hash[static_cast<size_t>(src)] &&
+           rows_equal(now, r, shown_, src);
+  };
   std::array<bool, screen_rows> same{};
   bool any_change = false;
   for (int r = 0; r < n; ++r) {
-    same[static_cast<size_t>(r)] = row_known_[static_cast<size_t>(r)] && rows_equal(now, r, shown_, r);
+    same[static_cast<size_t>(r)] = equal(r, r);
     any_change = any_change || !same[static_cast<size_t>(r)];
   }
   if (!any_change) return false;
+  // Which rows the terminal shows (bit src) equal each row of the screen (r).
+  std::array<uint32_t, screen_rows> shows{};
+  for (int r = 0; r < n; ++r) {
+    if (same[static_cast<size_t>(r)]) continue;
+    for (int src = 0; src < n; ++src)
+      if (src != r && equal(r, src)) shows[static_cast<size_t>(r)] |= 1u << src;
+  }
   // The longest run of rows that each equal the row `d` below (above) them on the terminal.
   int best_d = 0, best_s = 0, best_len = 0;
   for (int dist = 1; dist < n; ++dist) {
     for (int d : {dist, -dist}) {
       if (d < 0 ? ri_.empty() && rin_.empty() : ind_.empty() && indn_.empty()) continue;
       int run = 0;
-      for (int r = 0; r < n; ++r) {
-        int src = r + d;
-        bool moved = src >= 0 && src < n && !same[static_cast<size_t>(r)] && row_known_[static_cast<size_t>(src)] &&
-                     rows_equal(now, r, shown_, src);
-        run = moved ? run + 1 : 0;
+      for (int r = std::max(0, -d); r < n && r + d < n; ++r) {
+        run = (shows[static_cast<size_t>(r)] >> (r + d)) & 1u ? run + 1 : 0;
         if (run > best_len) {
           best_len = run;
           best_d = d;
@@ -363,9 +428,8 @@ bool TerminalOutput::scroll_rows(const ScreenMemory::Bytes& now) {
 }
 
 bool TerminalOutput::erasable(uint8_t ch, uint8_t attribute) const {
-  CellLook look = cell_look(attribute, palette_);
-  const GlyphBytes& g = glyphs_[look.hidden ? ' ' : ch];
-  if (g.size != 1 || g.bytes[0] != ' ' || g.line_drawing || look.reverse || ech_.empty()) return false;
+  const GlyphBytes& g = glyphs_[hidden_[attribute] ? ' ' : ch];
+  if (g.size != 1 || g.bytes[0] != ' ' || g.line_drawing || looks_[attribute].reverse || ech_.empty()) return false;
   // Without back-colour erase a terminal erases in its own colours.
   return bce_ || palette_ == Palette::mono;
 }
@@ -379,8 +443,7 @@ void TerminalOutput::put_cell(int r, int c, uint8_t ch, uint8_t attribute) {
   // turned off for it.
   bool last_cell = am_ && !xenl_ && row == lines_ - 1 && col == columns_ - 1;
   if (last_cell && (rmam_.empty() || smam_.empty())) return;
-  CellLook look = cell_look(attribute, palette_);
-  const GlyphBytes& g = glyphs_[look.hidden ? ' ' : ch];
+  const GlyphBytes& g = glyphs_[hidden_[attribute] ? ' ' : ch];
   move_to(row, col);
   set_pen(pen_of(attribute, g.line_drawing));
   if (last_cell) put(rmam_);
@@ -397,6 +460,7 @@ void TerminalOutput::put_cell(int r, int c, uint8_t ch, uint8_t attribute) {
 
 void TerminalOutput::paint_row(int r, const ScreenMemory::Bytes& now) {
   const bool known = row_known_[static_cast<size_t>(r)];
+  if (known && rows_equal(now, r, shown_, r)) return;
   for (int c = 0; c < screen_columns; ++c) {
     size_t k = static_cast<size_t>((r * screen_columns + c) * 2);
     if (known && now[k] == shown_[k] && now[k + 1] == shown_[k + 1]) continue;
@@ -410,9 +474,9 @@ void TerminalOutput::paint_row(int r, const ScreenMemory::Bytes& now) {
       }
       int n = e - c + 1;
       bool to_end = left_ + e == columns_ - 1 && !el_.empty();
-      std::string erase = to_end ? el_ : param(ech_, n);
+      const std::string& erase = to_end ? el_ : param(ech_n_, ech_, n);
       // Erasing leaves the cursor where it was: what moving on costs counts too.
-      size_t cost = erase.size() + (to_end ? 0 : param(cuf_, n).size());
+      size_t cost = erase.size() + (to_end ? 0 : param(cuf_n_, cuf_, n).size());
       if (n >= least_erased_run && cost < static_cast<size_t>(n)) {
         move_to(top_ + r, left_ + c);
         set_pen(blank);
@@ -469,6 +533,7 @@ void TerminalOutput::place(int lines, int columns, int top, int left, int rows_s
   rows_shown_ = rows_shown;
   // Whether a new size resets the scroll region differs between terminals.
   region_unknown_ = true;
+  cup_n_.clear();
   cursor_known_ = false;
   row_known_.fill(false);
   clear_needed_ = true;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_colours.h"
 #include "screen/screen_memory.h"
@@ -61,6 +62,13 @@ class TerminalOutput {
   void put(const std::string& s);
   void put_sgr(const std::string& s);
   std::string param(const std::string& cap, int a, int b = 0) const;
+  // Strings of one number, made once: tiparm costs more than the rest of a key.
+  struct OneNumber {
+    std::array<std::string, 256> strings;
+    std::array<bool, 256> made{};
+  };
+  const std::string& param(OneNumber& cache, const std::string& cap, int n);
+  const std::string& address_of(int row, int col);
   void set_pen(const Pen& want);
   Pen pen_of(uint8_t attribute, bool line_drawing) const;
   Pen margin_pen() const;
@@ -84,6 +92,10 @@ class TerminalOutput {
 
   Palette palette_ = Palette::mono;
   std::array<GlyphBytes, 256> glyphs_{};
+  std::array<Pen, 256> looks_{};  // each attribute's pen, outside the line-drawing set
+  std::array<bool, 256> hidden_{};
+  OneNumber cuf_n_, ech_n_, hpa_n_, setaf_n_, setab_n_;
+  std::vector<std::string> cup_n_;  // row by row, as made
   bool margin_default_ = true;
 
   // Where the screen is on the terminal.
