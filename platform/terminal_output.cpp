@@ -9,8 +9,8 @@
 #undef columns
 #undef bell
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace quire {
@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* wheel_as_arrows = "\x1b[?1007h";  // xterm's alternate-scroll mode
 constexpr const char* wheel_as_before = "\x1b[?1007l";
-// Below this many blanks, writing them costs no more than erasing them and moving on.
-constexpr int least_erased_run = 6;
 // The bytes a scroll takes, in cells: it must save more than this.
 constexpr unsigned scroll_cost = 12;
 
@@ -42,11 +40,6 @@ bool plain_sgr(const std::string& s, size_t from) {
   for (size_t k = from + 2; k + 1 < s.size(); ++k)
     if (!(s[k] == ';' || (s[k] >= '0' && s[k] <= '9'))) return false;
   return true;
-}
-
-bool same_look(short fg_a, short bg_a, bool bold_a, bool blink_a, bool rev_a, short fg_b, short bg_b,
-               bool bold_b, bool blink_b, bool rev_b) {
-  return fg_a == fg_b && bg_a == bg_b && bold_a == bold_b && blink_a == blink_b && rev_a == rev_b;
 }
 
 const uint8_t* row_at(const ScreenMemory::Bytes& b, int r) { return b.data() + r * screen_columns * 2; }
@@ -91,7 +84,7 @@ bool TerminalOutput::load() {
     const char* name;
   };
   for (Named n : {Named{&cup_, "cup"},     {&csr_, "csr"},     {&ind_, "ind"},     {&ri_, "ri"},
-                  {&indn_, "indn"},        {&rin_, "rin"},     {&el_, "el"},       {&ech_, "ech"},
+                  {&indn_, "indn"},        {&rin_, "rin"},     {&el_, "el"},       {&ech_, "ech"},       {&ed_, "ed"},
                   {&cuf_, "cuf"},          {&cuf1_, "cuf1"},   {&hpa_, "hpa"},     {&cr_, "cr"},
                   {&cud1_, "cud1"},        {&sgr0_, "sgr0"},   {&bold_, "bold"},   {&blink_, "blink"},
                   {&rev_, "rev"},          {&setaf_, "setaf"}, {&setab_, "setab"}, {&smacs_, "smacs"},
@@ -109,8 +102,6 @@ bool TerminalOutput::load() {
   if (smacs_.empty() || rmacs_.empty()) acsc_.clear();
   return true;
 }
-
-bool TerminalOutput::can_draw_lines() const { return !acsc_.empty(); }
 
 char TerminalOutput::line_letter(char letter) const {
   for (size_t k = 0; k + 1 < acsc_.size(); k += 2)
@@ -135,6 +126,63 @@ void TerminalOutput::set_look(Palette palette, const std::array<GlyphBytes, 256>
     p.line_drawing = 0;
     p.known = true;
     hidden_[a] = look.hidden;
+  }
+  auto same_bytes = [this](unsigned a, unsigned b) {
+    const GlyphBytes& x = glyphs_[a];
+    const GlyphBytes& y = glyphs_[b];
+    return x.size == y.size && x.line_drawing == y.line_drawing && x.bytes == y.bytes;
+  };
+  for (unsigned a = 0; a < 256; ++a) {
+    unsigned g = 0, l = 0, b = 0;
+    while (!same_bytes(g, a)) ++g;
+    while (!looks_[l].looks_like(looks_[a])) ++l;
+    if (looks_[a].reverse)
+      b = l;
+    else
+      while (looks_[b].reverse || looks_[b].bg != looks_[a].bg) ++b;
+    same_glyph_[a] = static_cast<uint8_t>(g);
+    same_look_[a] = static_cast<uint8_t>(l);
+    same_blank_[a] = static_cast<uint8_t>(b);
+  }
+}
+
+void TerminalOutput::see(const ScreenMemory::Bytes& now) {
+  for (size_t k = 0; k < now.size(); k += 2) {
+    uint8_t a = now[k + 1];
+    uint8_t ch = same_glyph_[hidden_[a] ? ' ' : now[k]];
+    const GlyphBytes& g = glyphs_[ch];
+    bool blank = g.size == 1 && g.bytes[0] == ' ' && !g.line_drawing;
+    seen_[k] = ch;
+    seen_[k + 1] = blank ? same_blank_[a] : same_look_[a];
+  }
+}
+
+// Rows that end the screen blank alike, and reach the terminal's end (or erase as its
+// margin is), are erased to the end of the terminal in one go.
+void TerminalOutput::erase_below(const ScreenMemory::Bytes& now) {
+  if (ed_.empty()) return;
+  int first = rows_shown_;
+  uint8_t attribute = now[1];
+  for (int r = rows_shown_ - 1; r >= 0; --r) {
+    const uint8_t* row = row_at(now, r);
+    bool blank = true;
+    for (int c = 0; c < screen_columns && blank; ++c)
+      blank = row[2 * c + 1] == attribute && erasable(row[2 * c], row[2 * c + 1]);
+    if (!blank) break;
+    first = r;
+  }
+  if (first >= rows_shown_) return;
+  bool whole_width = left_ == 0 && columns_ == screen_columns && top_ + rows_shown_ == lines_;
+  if (!whole_width && !pen_of(attribute, false).looks_like(margin_pen())) return;
+  bool needed = false;
+  for (int r = first; r < rows_shown_ && !needed; ++r) needed = !row_known_[static_cast<size_t>(r)] || !rows_equal(now, r, shown_, r);
+  if (!needed || rows_shown_ - first < 2) return;
+  move_to(top_ + first, 0);
+  set_blank_pen(pen_of(attribute, false));
+  put(ed_);
+  for (int r = first; r < rows_shown_; ++r) {
+    std::memcpy(shown_.data() + r * screen_columns * 2, row_at(now, r), screen_columns * 2);
+    row_known_[static_cast<size_t>(r)] = true;
   }
 }
 
@@ -239,6 +287,12 @@ void TerminalOutput::set_pen(const Pen& want) {
   pen_ = want;
 }
 
+// A blank shows its background alone: any pen of that background draws or erases it.
+void TerminalOutput::set_blank_pen(const Pen& blank) {
+  if (pen_.known && !pen_.reverse && pen_.bg == blank.bg && pen_.line_drawing == 0) return;
+  set_pen(blank);
+}
+
 // The shortest way there the description offers, from where the cursor is if known.
 void TerminalOutput::move_to(int row, int col) {
   if (cursor_known_ && !wrap_pending_ && row == row_ && col == col_) return;
@@ -259,10 +313,10 @@ void TerminalOutput::move_to(int row, int col) {
           if (sc < 0 || sc >= screen_columns) break;
           size_t k = static_cast<size_t>((r * screen_columns + sc) * 2);
           const GlyphBytes& g = glyphs_[shown_[k]];
-          Pen p = pen_of(shown_[k + 1], g.line_drawing);
-          if (g.size != 1 || g.line_drawing || pen_.line_drawing != 0 || hidden_[shown_[k + 1]] ||
-              !same_look(p.fg, p.bg, p.bold, p.blink, p.reverse, pen_.fg, pen_.bg, pen_.bold, pen_.blink, pen_.reverse))
-            break;
+          const Pen& p = looks_[shown_[k + 1]];
+          bool blank = g.size == 1 && g.bytes[0] == ' ' && !p.reverse;
+          bool alike = blank ? pen_.known && !pen_.reverse && pen_.bg == p.bg : p.looks_like(pen_);
+          if (g.size != 1 || g.line_drawing || pen_.line_drawing != 0 || !alike) break;
           again += g.bytes[0];
           if (c + 1 == col && again.size() == static_cast<size_t>(col - col_)) consider(again);
         }
@@ -314,8 +368,8 @@ void TerminalOutput::clear_all() {
   Pen grey = pen_of(0x07, false);
   if (grey.fg < 0 && grey.bg < 0 && !grey.bold && !grey.blink && !grey.reverse) {
     for (size_t k = 0; k < shown_.size(); k += 2) {
-      shown_[k] = ' ';
-      shown_[k + 1] = 0x07;
+      shown_[k] = same_glyph_[' '];
+      shown_[k + 1] = same_blank_[0x07];
     }
     row_known_.fill(true);
   }
@@ -428,8 +482,9 @@ bool TerminalOutput::scroll_rows(const ScreenMemory::Bytes& now) {
 }
 
 bool TerminalOutput::erasable(uint8_t ch, uint8_t attribute) const {
-  const GlyphBytes& g = glyphs_[hidden_[attribute] ? ' ' : ch];
-  if (g.size != 1 || g.bytes[0] != ' ' || g.line_drawing || looks_[attribute].reverse || ech_.empty()) return false;
+  const GlyphBytes& g = glyphs_[ch];
+  if (g.size != 1 || g.bytes[0] != ' ' || g.line_drawing || looks_[attribute].reverse || (ech_.empty() && el_.empty()))
+    return false;
   // Without back-colour erase a terminal erases in its own colours.
   return bce_ || palette_ == Palette::mono;
 }
@@ -443,9 +498,13 @@ void TerminalOutput::put_cell(int r, int c, uint8_t ch, uint8_t attribute) {
   // turned off for it.
   bool last_cell = am_ && !xenl_ && row == lines_ - 1 && col == columns_ - 1;
   if (last_cell && (rmam_.empty() || smam_.empty())) return;
-  const GlyphBytes& g = glyphs_[hidden_[attribute] ? ' ' : ch];
+  const GlyphBytes& g = glyphs_[ch];
   move_to(row, col);
-  set_pen(pen_of(attribute, g.line_drawing));
+  bool blank = g.size == 1 && g.bytes[0] == ' ' && !g.line_drawing && !looks_[attribute].reverse;
+  if (blank)
+    set_blank_pen(looks_[attribute]);
+  else
+    set_pen(pen_of(attribute, g.line_drawing));
   if (last_cell) put(rmam_);
   out_.append(g.bytes.data(), g.size);
   sgr_end_ = std::string::npos;
@@ -477,9 +536,9 @@ void TerminalOutput::paint_row(int r, const ScreenMemory::Bytes& now) {
       const std::string& erase = to_end ? el_ : param(ech_n_, ech_, n);
       // Erasing leaves the cursor where it was: what moving on costs counts too.
       size_t cost = erase.size() + (to_end ? 0 : param(cuf_n_, cuf_, n).size());
-      if (n >= least_erased_run && cost < static_cast<size_t>(n)) {
+      if (!erase.empty() && cost < static_cast<size_t>(n)) {
         move_to(top_ + r, left_ + c);
-        set_pen(blank);
+        set_blank_pen(blank);
         put(erase);
         std::memcpy(shown_.data() + k, now.data() + k, static_cast<size_t>(e - c + 1) * 2);
         c = e;
@@ -539,12 +598,14 @@ void TerminalOutput::place(int lines, int columns, int top, int left, int rows_s
   clear_needed_ = true;
 }
 
-void TerminalOutput::update(const ScreenMemory::Bytes& now, uint16_t cursor, bool hidden) {
+void TerminalOutput::update(const ScreenMemory::Bytes& screen, uint16_t cursor, bool hidden) {
+  see(screen);
+  const ScreenMemory::Bytes& now = seen_;
   if (clear_needed_) {
     clear_all();
     clear_needed_ = false;
-  } else {
-    scroll_rows(now);
+  } else if (!scroll_rows(now)) {
+    erase_below(now);
   }
   for (int r = 0; r < rows_shown_; ++r) paint_row(r, now);
   // A terminal that cannot hide the cursor keeps it where the reader put it; a hidden one

@@ -26,7 +26,6 @@ class TerminalOutput {
  public:
   // Reads the terminal's description (TERM, on standard output); false when it has none.
   bool load();
-  bool can_draw_lines() const;  // the terminal has a line-drawing set
   // The character the terminal's line-drawing set shows for letter `letter`, or 0.
   char line_letter(char letter) const;
   int colours() const { return colours_; }
@@ -57,6 +56,9 @@ class TerminalOutput {
     bool bold = false, blink = false, reverse = false;
     int line_drawing = 0;  // 1 on, 0 off, -1 not known
     bool known = false;
+    bool looks_like(const Pen& o) const {
+      return fg == o.fg && bg == o.bg && bold == o.bold && blink == o.blink && reverse == o.reverse;
+    }
   };
 
   void put(const std::string& s);
@@ -70,6 +72,7 @@ class TerminalOutput {
   const std::string& param(OneNumber& cache, const std::string& cap, int n);
   const std::string& address_of(int row, int col);
   void set_pen(const Pen& want);
+  void set_blank_pen(const Pen& blank);
   Pen pen_of(uint8_t attribute, bool line_drawing) const;
   Pen margin_pen() const;
   void move_to(int row, int col);
@@ -80,12 +83,14 @@ class TerminalOutput {
   void put_cell(int r, int c, uint8_t ch, uint8_t attribute);
   bool erasable(uint8_t ch, uint8_t attribute) const;
   void set_visibility(bool hidden);
+  void see(const ScreenMemory::Bytes& now);
+  void erase_below(const ScreenMemory::Bytes& now);
   unsigned row_cost(const ScreenMemory::Bytes& now, int r, int from) const;
 
   // From the description.
   std::string cup_, csr_, ind_, ri_, indn_, rin_, el_, ech_, cuf_, cuf1_, hpa_, cr_, cud1_;
   std::string sgr0_, bold_, blink_, rev_, setaf_, setab_, smacs_, rmacs_, enacs_;
-  std::string civis_, cnorm_, smcup_, rmcup_, smkx_, rmkx_, clear_, bel_, rmam_, smam_, sc_, rc_;
+  std::string ed_, civis_, cnorm_, smcup_, rmcup_, smkx_, rmkx_, clear_, bel_, rmam_, smam_, sc_, rc_;
   std::string acsc_;
   bool am_ = false, xenl_ = false, bce_ = false;
   int colours_ = 0, pairs_ = 0;
@@ -94,6 +99,11 @@ class TerminalOutput {
   std::array<GlyphBytes, 256> glyphs_{};
   std::array<Pen, 256> looks_{};  // each attribute's pen, outside the line-drawing set
   std::array<bool, 256> hidden_{};
+  // Cells that look alike are one cell to the terminal: each byte stands for the first
+  // byte of the same glyph, each attribute for the first of the same look, and a blank's
+  // attribute for the first that erases alike (its foreground cannot be seen).
+  std::array<uint8_t, 256> same_glyph_{}, same_look_{}, same_blank_{};
+  ScreenMemory::Bytes seen_{};  // the screen as the terminal is to show it
   OneNumber cuf_n_, ech_n_, hpa_n_, setaf_n_, setab_n_;
   std::vector<std::string> cup_n_;  // row by row, as made
   bool margin_default_ = true;
