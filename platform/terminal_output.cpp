@@ -141,20 +141,28 @@ void TerminalOutput::set_look(Palette palette, const std::array<GlyphBytes, 256>
     else
       while (looks_[b].reverse || looks_[b].bg != looks_[a].bg) ++b;
     same_glyph_[a] = static_cast<uint8_t>(g);
+    blank_glyph_[a] = glyphs_[a].size == 1 && glyphs_[a].bytes[0] == ' ' && !glyphs_[a].line_drawing;
     same_look_[a] = static_cast<uint8_t>(l);
     same_blank_[a] = static_cast<uint8_t>(b);
   }
 }
 
 void TerminalOutput::see(const ScreenMemory::Bytes& now) {
-  for (size_t k = 0; k < now.size(); k += 2) {
+  // The tables read through locals: the stores below are bytes, which the compiler must
+  // otherwise assume may change them.
+  const bool* hidden = hidden_.data();
+  const uint8_t* glyph = same_glyph_.data();
+  const bool* blank = blank_glyph_.data();
+  const uint8_t* look = same_look_.data();
+  const uint8_t* blank_look = same_blank_.data();
+  std::array<uint8_t, screen_bytes> seen;
+  for (size_t k = 0; k < screen_bytes; k += 2) {
     uint8_t a = now[k + 1];
-    uint8_t ch = same_glyph_[hidden_[a] ? ' ' : now[k]];
-    const GlyphBytes& g = glyphs_[ch];
-    bool blank = g.size == 1 && g.bytes[0] == ' ' && !g.line_drawing;
-    seen_[k] = ch;
-    seen_[k + 1] = blank ? same_blank_[a] : same_look_[a];
+    uint8_t ch = glyph[hidden[a] ? ' ' : now[k]];
+    seen[k] = ch;
+    seen[k + 1] = blank[ch] ? blank_look[a] : look[a];
   }
+  seen_ = seen;
 }
 
 // Rows that end the screen blank alike, and reach the terminal's end (or erase as its
@@ -599,6 +607,11 @@ void TerminalOutput::place(int lines, int columns, int top, int left, int rows_s
 }
 
 void TerminalOutput::update(const ScreenMemory::Bytes& screen, uint16_t cursor, bool hidden) {
+  // The reader asks for the screen to be shown more often than it changes.
+  if (!clear_needed_ && cursor == last_cursor_ && hidden == last_hidden_ && screen == last_screen_) return;
+  last_screen_ = screen;
+  last_cursor_ = cursor;
+  last_hidden_ = hidden;
   see(screen);
   const ScreenMemory::Bytes& now = seen_;
   if (clear_needed_) {

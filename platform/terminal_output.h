@@ -103,7 +103,11 @@ class TerminalOutput {
   // byte of the same glyph, each attribute for the first of the same look, and a blank's
   // attribute for the first that erases alike (its foreground cannot be seen).
   std::array<uint8_t, 256> same_glyph_{}, same_look_{}, same_blank_{};
+  std::array<bool, 256> blank_glyph_{};
   ScreenMemory::Bytes seen_{};  // the screen as the terminal is to show it
+  ScreenMemory::Bytes last_screen_{};  // as the reader last gave it, with the cursor
+  uint16_t last_cursor_ = 0;
+  bool last_hidden_ = false;
   OneNumber cuf_n_, ech_n_, hpa_n_, setaf_n_, setab_n_;
   std::vector<std::string> cup_n_;  // row by row, as made
   bool margin_default_ = true;
