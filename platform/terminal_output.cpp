@@ -170,7 +170,7 @@ void TerminalOutput::see(const ScreenMemory::Bytes& now) {
 void TerminalOutput::erase_below(const ScreenMemory::Bytes& now) {
   if (ed_.empty()) return;
   int first = rows_shown_;
-  uint8_t attribute = now[1];
+  const uint8_t attribute = row_at(now, rows_shown_ - 1)[1];
   for (int r = rows_shown_ - 1; r >= 0; --r) {
     const uint8_t* row = row_at(now, r);
     bool blank = true;
@@ -183,7 +183,8 @@ void TerminalOutput::erase_below(const ScreenMemory::Bytes& now) {
   bool whole_width = left_ == 0 && columns_ == screen_columns && top_ + rows_shown_ == lines_;
   if (!whole_width && !pen_of(attribute, false).looks_like(margin_pen())) return;
   bool needed = false;
-  for (int r = first; r < rows_shown_ && !needed; ++r) needed = !row_known_[static_cast<size_t>(r)] || !rows_equal(now, r, shown_, r);
+  for (int r = first; r < rows_shown_ && !needed; ++r)
+    needed = !row_known_[static_cast<size_t>(r)] || !rows_equal(now, r, shown_, r);
   if (!needed || rows_shown_ - first < 2) return;
   move_to(top_ + first, 0);
   set_blank_pen(pen_of(attribute, false));
