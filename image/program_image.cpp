@@ -1,6 +1,7 @@
 #include "image/program_image.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quire {
 
@@ -28,11 +29,19 @@ void ProgramImage::set_field_bytes(Field f, std::span<const uint8_t> value) {
 // the lookup stops there.
 size_t ProgramImage::skip_strings(size_t start, unsigned count) const {
   size_t budget = word(Field::scan_limit);
+  return skip_strings(start, count, budget);
+}
+
+size_t ProgramImage::skip_strings(size_t start, unsigned count, size_t& budget) const {
   size_t p = start;
   while (count > 0 && budget > 0 && p < bytes_.size()) {
-    if (bytes_[p] == 0) --count;
-    ++p;
-    --budget;
+    size_t window = std::min(budget, bytes_.size() - p);
+    const auto* from = bytes_.data() + p;
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(from, 0, window));
+    size_t passed = nul ? static_cast<size_t>(nul - from) + 1 : window;
+    p += passed;
+    budget -= passed;
+    if (nul) --count;
   }
   return p;
 }

@@ -48,6 +48,9 @@ class ProgramImage {
   size_t find_subject(unsigned i) const;
   ChapterEntry find_chapter(unsigned i) const;
   size_t find_line(unsigned j) const;
+  // Passes over `count` NUL-terminated strings from `start`, examining at most `budget`
+  // bytes (less what it examines) and never reading past the image.
+  size_t skip_strings(size_t start, unsigned count, size_t& budget) const;
 
  private:
   void put(size_t offset, uint8_t value) {

@@ -1,5 +1,5 @@
-// The console on a real terminal, through ncursesw: the screen memory is the model and
-// the terminal shows it, keys are decoded into PC keystrokes.
+// The console on a real terminal, drawn over its terminfo description: the screen
+// memory is the model and the terminal shows it, keys are decoded into PC keystrokes.
 #pragma once
 
 #include <memory>

@@ -5,7 +5,6 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace quire {
@@ -36,12 +35,6 @@ TerminalType look_up_terminal() {
   if (!capability("cup") || hard_copy) {
     type.refusal = "the terminal type '" + term_name() + "' cannot move its cursor; quire needs one that can";
   } else {
-    const char* sc = capability("sc");
-    const char* rc = capability("rc");
-    if (sc && rc) {
-      type.cursor_save = sc;
-      type.cursor_restore = rc;
-    }
     type.alternate_screen = capability("smcup") != nullptr;
     // acsc pairs a letter with the byte the terminal draws it with.
     if (const char* acsc = capability("acsc"))
@@ -51,16 +44,6 @@ TerminalType look_up_terminal() {
   }
   del_curterm(cur_term);
   return type;
-}
-
-void send_to_terminal(const std::string& sequence) {
-  if (sequence.empty()) return;
-  // Before ncurses has the terminal there is no description to pad by.
-  if (cur_term)
-    tputs(sequence.c_str(), 1, std::putchar);
-  else
-    std::fputs(sequence.c_str(), stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace quire

@@ -97,6 +97,7 @@ void open_chapter(Context& ctx) {
   image.set_word(Field::chapter_text, static_cast<uint16_t>(entry.start));
   image.set_word(Field::chapter_lines, entry.lines);
   image.set_word(Field::chapter_top, 0);
+  ctx.line_starts.build(image);
 }
 
 void enter_index(Context& ctx) {

@@ -15,14 +15,46 @@ struct Row {
   unsigned cells_left;
   uint8_t attr;
 
+  // `pos` is always a cell's even offset here.
   void put(uint8_t ch) {
-    c.screen.put_cell(pos, ch, attr);
+    if (pos < screen_bytes) {
+      ScreenMemory::Bytes& cells = c.screen.bytes();
+      cells[pos] = ch;
+      cells[pos + 1u] = attr;
+    }
     pos = static_cast<ScreenOffset>(pos + 2);
     --cells_left;
   }
+  // Where all that is left of the row lies on the screen, its cells are written in one go.
+  uint8_t* cells_in_reach() {
+    return size_t{pos} + 2u * cells_left <= screen_bytes ? c.screen.bytes().data() + pos : nullptr;
+  }
   // A run wider than what is left is cut at the row's end.
   void blanks(unsigned n) {
-    for (n = std::min(n, cells_left); n > 0; --n) put(' ');
+    n = std::min(n, cells_left);
+    if (uint8_t* out = cells_in_reach()) {
+      for (unsigned k = 0; k < n; ++k) {
+        out[2 * k] = ' ';
+        out[2 * k + 1] = attr;
+      }
+      pos = static_cast<ScreenOffset>(pos + 2 * n);
+      cells_left -= n;
+      return;
+    }
+    for (; n > 0; --n) put(' ');
+  }
+  // The characters that show as themselves, copied while the row has room.
+  bool plain_characters(Text& line) {
+    uint8_t* out = cells_in_reach();
+    if (!out) return false;
+    const uint8_t a = attr;
+    size_t n = take_plain_characters(line, cells_left, [out, a](size_t k, uint8_t b) {
+      out[2 * k] = b;
+      out[2 * k + 1] = a;
+    });
+    pos = static_cast<ScreenOffset>(pos + 2 * n);
+    cells_left -= static_cast<unsigned>(n);
+    return n > 0;
   }
 };
 
@@ -37,6 +69,10 @@ TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line) {
 
   using Kind = StoredItem::Kind;
   for (;;) {
+    if (row.plain_characters(line)) {
+      if (row.cells_left == 0) break;
+      continue;
+    }
     StoredItem item = peek_item(line, Encoding::text_line);
     if (item.kind == Kind::end) {
       line.at += item.length;

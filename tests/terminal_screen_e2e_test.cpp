@@ -31,6 +31,26 @@ std::string long_book() {
                     }));
 }
 
+// One chapter of 60 lines of prose, each unlike the next, so that moving rows on the
+// terminal costs less than drawing them again; status and line number shown.
+std::string prose_book() {
+  ProgramImage head = default_image_head();
+  head.set_byte(Field::display_flags, 0);
+  const std::vector<std::string> words = {"the", "reader", "keeps", "every", "line", "of", "a", "chapter",
+                                          "where", "its", "frame", "shows", "it", "scrolled", "by", "one"};
+  BookChapter chapter{bytes_of("Prose"), {}};
+  for (unsigned n = 0; n < 60; ++n) {
+    std::string line(n % 5, ' ');
+    for (unsigned w = 0; line.size() < 40 + (n * 7) % 30; ++w) line += words[(n * 5 + w * 3) % words.size()] + " ";
+    while (line.back() == ' ') line.pop_back();
+    chapter.lines.push_back(bytes_of(line));
+  }
+  std::vector<BookChapter> chapters{chapter};
+  WrittenImage written = write_image(head, chapters);
+  EXPECT_EQ(written.error, "");
+  return write_book("prose.book", ProgramImage(std::move(written.value)));
+}
+
 char hex_digit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
 
 // Chapter 1 shows all 256 attributes: line h holds the attributes 0xh0 to 0xhF, each as
@@ -190,6 +210,57 @@ TEST(TerminalScreen, TerminalTypesAndLocalesDrawTheSameScreen) {
     EXPECT_EQ(pane_shows(pane, dump_for(args, "", mono), look), "") << "in the chapter";
     pane.send_bytes("\r");
     EXPECT_EQ(pane_shows(pane, dump_for(args, "enter", mono), look), "") << "in the index";
+    pane.send_bytes("\x1b");
+    expect_shell_back(pane, before, can);
+  }
+}
+
+// Scrolling moves rows within the terminal's scroll region where it has one and redraws
+// the rest: after each key every cell is still the screen memory's, on every type.
+TEST(TerminalScreen, ScrolledChaptersShowTheSameScreenOnEveryType) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const TerminalCase cases[] = {
+      {"xterm-256color", "C.UTF-8", "", Palette::many}, {"xterm", "C", "", Palette::eight},
+      {"screen", "C.UTF-8", "", Palette::eight},        {"vt100", "C", "", Palette::mono},
+      {"xterm-mono", "C.UTF-8", "", Palette::mono},
+  };
+  struct Step {
+    const char* bytes;
+    const char* keys;  // every key so far, for --keys
+  };
+  const Step steps[] = {{"\x1b[B", "Down"},           {"\x1b[B", "Down*2"},
+                        {"\x1b[A", "Down*2,Up"},       {"\x1b[6~", "Down*2,Up,PgDn"},
+                        {"\x1b[5~", "Down*2,Up,PgDn,PgUp"}, {"\x1b[F", "Down*2,Up,PgDn,PgUp,End"},
+                        {"\x1b[A", "Down*2,Up,PgDn,PgUp,End,Up"}};
+  std::vector<std::string> args = {"--book", prose_book(), "1"};
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + c.term + " LANG=" + c.lang);
+    PaneSetup setup;
+    setup.args = args;
+    setup.term = c.term;
+    setup.lang = c.lang;
+    setup.record_output = true;
+    TmuxPane pane(setup);
+    TerminalAbilities can = abilities_of(c.term);
+    ShellScreen before = wait_for_shell(pane);
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane, can));
+    PaneLook look = look_of(c.term, std::string(c.lang) == "C.UTF-8", c.palette);
+    bool mono = c.palette == Palette::mono;
+    ASSERT_EQ(pane_shows(pane, dump_for(args, "", mono), look), "");
+    size_t first_screen = pane.output().size();
+    for (const Step& step : steps) {
+      pane.send_bytes(step.bytes);
+      EXPECT_EQ(pane_shows(pane, dump_for(args, step.keys, mono), look), "") << "after " << step.keys;
+      if (&step != &steps[0] || std::string(c.term) != "xterm-256color") continue;
+      // One Down scrolls the text rows (2 to 23) in the scroll region and draws one row
+      // and the marks: a fraction of the first screen's bytes.
+      std::string down;
+      EXPECT_TRUE(eventually([&] {
+        down = pane.output().substr(first_screen);
+        return down.find(capability(c.term, "csr 2 23")) != std::string::npos;
+      })) << "no scroll region for the text rows: " << ::testing::PrintToString(down);
+      EXPECT_LT(down.size(), first_screen / 5) << "the Down redrew more than the scroll needs";
+    }
     pane.send_bytes("\x1b");
     expect_shell_back(pane, before, can);
   }

@@ -48,7 +48,7 @@ class Xterm {
     std::string quire = shell_quote(QUIRE_BINARY) + " 2; echo $? > " + shell_quote(dir_ + "/status");
     run_program("(DISPLAY=" + display_ + " xterm -geometry 80x25+0+0 -xrm 'XTerm*printerCommand: cat > " +
                 dir_ + "/screen.new && mv " + dir_ + "/screen.new " + dir_ +
-                "/screen' -xrm 'XTerm*printAttributes: 0'"
+                "/screen' -xrm 'XTerm*printAttributes: 0' -xrm 'XTerm*printerExtent: true'"
                 " -xrm 'XTerm*VT100.translations: #override <Key>F12: print()'"
                 " -e sh -c " + shell_quote("LANG=C.UTF-8 " + quire) + " >/dev/null 2>&1 & echo $! >" +
                 shell_quote(dir_ + "/xterm.pid") + ")");

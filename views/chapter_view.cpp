@@ -113,7 +113,7 @@ void draw_text(Context& ctx, const Page& page) {
   ProgramImage& image = ctx.image;
   image.set_byte(Field::more_below, page.lines > page.top + page.page ? 1 : 0);
   Text line = chapter_bytes(image);
-  line.at = image.find_line(page.top) - image.word(Field::chapter_text);
+  line.at = ctx.line_starts.find_line(image, page.top) - image.word(Field::chapter_text);
   ScreenOffset pos = chapter_text_start(image);
   // Which stored line each row shows, so that a match is painted where its line stands.
   unsigned stored = page.top, row_in_line = 0;

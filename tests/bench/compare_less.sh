@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quire beside less on the same text in the same 80x25 pseudo-terminal (TERM=xterm-256color,
-# LANG=C.UTF-8): bytes written to the terminal at start-up and per key, the time to the
-# first full screen, the time from the quitting key (Esc, q) to the end, CPU instructions
-# per Down (callgrind) and peak memory. Prints one table.
+# LANG=C.UTF-8): bytes written to the terminal at start-up and per key (on a long chapter
+# of words and on the GPL-3 text as one chapter), the time to the first full screen, the
+# time from the quitting key (Esc, q) to the end, CPU instructions per Down (callgrind)
+# at the start and at the end of the chapter, and peak memory. Prints one table.
 #   bash tests/bench/compare_less.sh [BUILD_DIR]     (default: build; RUNS=N timing runs, default 9)
 #
 # The text is one chapter of about 60 KB: as long as a chapter can be (scan_limit is a
@@ -40,7 +41,7 @@ quire_cmd=("$quire" --book "$tmp/book.img" 1)
 less_cmd=(less "$tmp/text.txt")
 export LESSHISTFILE=- LESS=  # less as it comes, keeping no history
 # The keys as an xterm in application cursor mode sends them (both programs ask for it).
-keys=(--key 'Down=\eOB' --key 'PgDn=\e[6~' --key 'Home=\eOH')
+keys=(--key 'Down=\eOB' --key 'Up=\eOA' --key 'PgDn=\e[6~' --key 'PgUp=\e[5~' --key 'Home=\eOH' --key 'End=\eOF')
 
 # measure NAME FILE: the value of one "name value" line of pty_meter's output.
 measure() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
@@ -51,15 +52,22 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
   --quit '\e' -- "${quire_cmd[@]}" >"$tmp/quire.bytes"
 "$meter" "${keys[@]}" --press 'Down*20' --press 'PgDn*10' --press Home --press 'PgDn*5' --press Home \
   --quit 'q' -- "${less_cmd[@]}" >"$tmp/less.bytes"
+# The GPL-3 text as one chapter, as quire-bind makes it (frame, status and marks shown).
+gpl=/usr/share/common-licenses/GPL-3
+"$build/quire-bind" build "$gpl" -o "$tmp/gpl.img" --format image
+gpl_presses=(--press 'Down*20' --press 'Up*20' --press 'PgDn*10' --press 'PgUp*10')
+"$meter" "${keys[@]}" "${gpl_presses[@]}" --quit '\e' -- "$quire" --book "$tmp/gpl.img" 1 >"$tmp/gpl.quire"
+"$meter" "${keys[@]}" "${gpl_presses[@]}" --quit 'q' -- less "$gpl" >"$tmp/gpl.less"
 for _ in $(seq "$runs"); do
   "$meter" --quiet-ms 100 --quit '\e' -- "${quire_cmd[@]}" >>"$tmp/quire.times"
   "$meter" --quiet-ms 100 --quit 'q' -- "${less_cmd[@]}" >>"$tmp/less.times"
 done
 time_of() { grep "^$1 " "$2" | awk '{ print $2 }' | median; }
 
-# Instructions per Down, deep in the chapter (past 30 pages): N Downs against N+K, the
-# difference over K. quire's reader alone through --keys, then both programs whole in
-# the pseudo-terminal (quire's terminal console and ncurses included).
+# Instructions per Down: N Downs against N+K, the difference over K; at the start of the
+# chapter, and at its end (End, then back up past the Downs to come). quire's reader
+# alone through --keys, then both programs whole in the pseudo-terminal (quire's
+# terminal console included).
 n=100 k=50
 callgrind() {  # OUT COMMAND...: the program's instruction count
   local out=$1
@@ -67,21 +75,35 @@ callgrind() {  # OUT COMMAND...: the program's instruction count
   valgrind -q --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1
   awk '/^summary:/ { print $2 }' "$out"
 }
-a=$(callgrind "$tmp/cg.a" "$quire" --book "$tmp/book.img" --keys "PgDn*30,Down*$n" 1)
-b=$(callgrind "$tmp/cg.b" "$quire" --book "$tmp/book.img" --keys "PgDn*30,Down*$((n + k))" 1)
-keys_per_down=$(((b - a) / k))
+reader_per_down() {  # KEYS-BEFORE: instructions per Down after those keys
+  local a b
+  a=$(callgrind "$tmp/cg.a" "$quire" --book "$tmp/book.img" --keys "$1Down*$n" 1)
+  b=$(callgrind "$tmp/cg.b" "$quire" --book "$tmp/book.img" --keys "$1Down*$((n + k))" 1)
+  echo $(((b - a) / k))
+}
+reader_start=$(reader_per_down "")
+reader_end=$(reader_per_down "End,Up*$((n + k + 10)),")
 pty_n=10 pty_k=30
-in_pty() {  # OUT QUIT DOWNS COMMAND...: instructions of the whole program under the meter
-  local out=$1 quit=$2 downs=$3
-  shift 3
-  "$meter" --quiet-ms 300 "${keys[@]}" --press 'PgDn*30' --press "Down*$downs" --quit "$quit" -- \
+in_pty() {  # OUT QUIT DOWNS BEFORE COMMAND...: instructions of the whole program under the meter
+  local out=$1 quit=$2 downs=$3 before=$4
+  shift 4
+  local presses=()
+  [ "$before" = end ] && presses=(--press End --press "Up*$((pty_n + pty_k + 5))")
+  "$meter" --quiet-ms 300 "${keys[@]}" "${presses[@]}" --press "Down*$downs" --quit "$quit" -- \
     valgrind -q --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null
   awk '/^summary:/ { print $2 }' "$out"
 }
-qa=$(in_pty "$tmp/q.a" '\e' $pty_n "${quire_cmd[@]}")
-qb=$(in_pty "$tmp/q.b" '\e' $((pty_n + pty_k)) "${quire_cmd[@]}")
-la=$(in_pty "$tmp/l.a" 'q' $pty_n "${less_cmd[@]}")
-lb=$(in_pty "$tmp/l.b" 'q' $((pty_n + pty_k)) "${less_cmd[@]}")
+pty_per_down() {  # QUIT START|END COMMAND...
+  local quit=$1 where=$2 a b
+  shift 2
+  a=$(in_pty "$tmp/p.a" "$quit" $pty_n "$where" "$@")
+  b=$(in_pty "$tmp/p.b" "$quit" $((pty_n + pty_k)) "$where" "$@")
+  echo $(((b - a) / pty_k))
+}
+quire_start=$(pty_per_down '\e' start "${quire_cmd[@]}")
+quire_end=$(pty_per_down '\e' end "${quire_cmd[@]}")
+less_start=$(pty_per_down 'q' start "${less_cmd[@]}")
+less_end=$(pty_per_down 'q' end "${less_cmd[@]}")
 
 echo "quire $("$quire" --version | awk '{ print $2 }') beside $(less --version | head -1)"
 echo "one chapter of $lines lines, $(wc -c <"$tmp/text.txt") bytes (scan_limit $scan_limit); 80x25, TERM=xterm-256color"
@@ -94,6 +116,14 @@ row "bytes per PgDn (15)" "$(measure PgDn_bytes_per_key "$tmp/quire.bytes")" "$(
 row "bytes per Home (2, each after PgDn)" "$(measure Home_bytes_per_key "$tmp/quire.bytes")" "$(measure Home_bytes_per_key "$tmp/less.bytes")"
 row "ms from start to first full screen (median)" "$(time_of startup_ms "$tmp/quire.times")" "$(time_of startup_ms "$tmp/less.times")"
 row "ms from quit key to exit, Esc / q (median)" "$(time_of quit_ms "$tmp/quire.times")" "$(time_of quit_ms "$tmp/less.times")"
-row "instructions per Down, reader only (--keys)" "$keys_per_down" "-"
-row "instructions per Down, whole program in pty" "$(((qb - qa) / pty_k))" "$(((lb - la) / pty_k))"
+row "instructions per Down, reader only, start" "$reader_start" "-"
+row "instructions per Down, reader only, end" "$reader_end" "-"
+row "instructions per Down, whole program, start" "$quire_start" "$less_start"
+row "instructions per Down, whole program, end" "$quire_end" "$less_end"
 row "peak memory, KiB" "$(measure peak_rss_kib "$tmp/quire.bytes")" "$(measure peak_rss_kib "$tmp/less.bytes")"
+echo
+echo "$(basename "$gpl") as one chapter ($(wc -l <"$gpl") lines): bytes to the terminal"
+row "start-up" "$(measure startup_bytes "$tmp/gpl.quire")" "$(measure startup_bytes "$tmp/gpl.less")"
+for key in Down Up PgDn PgUp; do
+  row "per $key" "$(measure ${key}_bytes_per_key "$tmp/gpl.quire")" "$(measure ${key}_bytes_per_key "$tmp/gpl.less")"
+done
