@@ -194,7 +194,7 @@ struct TerminalConsole::State {
     end_on_signal();
     if (fds[0].revents) input.read_from(keyboard_fd);
     input.settle();
-    bool redraw = signals.take_resize();
+    bool redraw = signals.take_resize() | input.take_repaint();
     if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
       suspend();
       redraw = true;

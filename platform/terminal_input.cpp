@@ -16,6 +16,7 @@ KeyEvent TerminalInput::take() {
 namespace {
 constexpr KeyEvent ctrl_c{0x2E, 0x03};
 constexpr KeyEvent ctrl_z{0x2C, 0x1A};
+constexpr KeyEvent ctrl_l{0x26, 0x0C};
 }  // namespace
 
 void TerminalInput::push(KeyEvent key) {
@@ -41,6 +42,8 @@ void TerminalInput::take_key(KeyEvent key) {
   if (key == ctrl_c) throw ConsoleClosed{ConsoleClosed::Reason::interrupt_key};
   if (key == ctrl_z)
     suspend_ = true;
+  else if (key == ctrl_l)
+    repaint_ = true;
   else if (!dropping_)
     push(key);
 }
@@ -48,6 +51,12 @@ void TerminalInput::take_key(KeyEvent key) {
 bool TerminalInput::take_suspend() {
   bool asked = suspend_;
   suspend_ = false;
+  return asked;
+}
+
+bool TerminalInput::take_repaint() {
+  bool asked = repaint_;
+  repaint_ = false;
   return asked;
 }
 

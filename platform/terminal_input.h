@@ -1,7 +1,7 @@
 // The terminal's keyboard buffer: bytes read from the terminal, decoded into keystrokes
 // and kept until the reader takes them. It holds 15 keys, as the PC's does; while it is
-// full, further bytes wait in the terminal. Ctrl+C and Ctrl+Z are the terminal's own
-// keys, not the reader's: one ends quire, the other suspends it.
+// full, further bytes wait in the terminal. Ctrl+C, Ctrl+Z and Ctrl+L are the terminal's
+// own keys, not the reader's: one ends quire, one suspends it, one repaints the screen.
 #pragma once
 
 #include <array>
@@ -28,6 +28,9 @@ class TerminalInput {
   void set_dropping(bool dropping) { dropping_ = dropping; }
   // Ctrl+Z came since the last call.
   bool take_suspend();
+  // Ctrl+L came since the last call: the terminal's screen is to be drawn afresh, as
+  // terminal programs do, since something outside may have written over it.
+  bool take_repaint();
 
   // How long to wait for the byte that would continue a sequence begun, -1 when none is.
   int wait_ms() const;
@@ -46,6 +49,7 @@ class TerminalInput {
   Clock::time_point last_byte_{};
   bool dropping_ = false;
   bool suspend_ = false;
+  bool repaint_ = false;
 };
 
 }  // namespace quire

@@ -2,6 +2,8 @@
 // Whatever way quire ends, the shell's screen, cursor and terminal modes come back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <signal.h>
 
 #include <algorithm>
@@ -181,6 +183,31 @@ TEST(TerminalEndToEnd, CtrlZSuspendsAndFgRedraws) {
   pane.send_bytes("\x1b");
   // The shell's note of the stopped job is on its screen now: all but the screen as before.
   expect_shell_back(pane, before, {false, true});
+}
+
+// Ctrl+L draws the screen afresh, as terminal programs do, over whatever something
+// outside wrote on the terminal; to the reader it is no key.
+TEST(TerminalEndToEnd, CtrlLRepaintsWhatOthersWroteOver) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  PaneSetup setup;
+  setup.args = {"2"};
+  setup.term = "xterm-256color";
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  std::string tty = pane.tmux("display -p -t e2e '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  {
+    std::ofstream scribble(tty);
+    scribble << "\x1b[5;5Hwall message\x1b[2J";
+  }
+  ASSERT_TRUE(eventually([&] { return pane.screen().find("Chapter") == std::string::npos; })) << pane.screen();
+  pane.send_bytes("\x0c");
+  EXPECT_EQ(pane_shows(pane, dump_of("'' 2")), "");
+  pane.send_bytes("\x1b[B");
+  EXPECT_EQ(pane_shows(pane, dump_of("Down 2")), "");
+  pane.send_bytes("\x1b");
+  expect_shell_back(pane, before);
 }
 
 // The book can come down a pipe, since keys come from the terminal itself.
