@@ -23,8 +23,19 @@ void add_setting(BookSource& book, std::string_view name, std::string_view value
   }
   std::optional<Field> field = find_field(name);
   if (!field) return book.problems.push_back({line, "no configuration field is named " + std::string(name)});
-  Parsed parsed = parse_field_value(field_info(*field), value, as_bytes);
+  const FieldInfo& info = field_info(*field);
+  Parsed parsed = parse_field_value(info, value, as_bytes);
   if (!parsed.error.empty()) return book.problems.push_back({line, parsed.error});
+  // A short list of colours or frame characters is padded with zeros, which shows as
+  // black on black or nothing at all: the book is made, and the author told. (Longer
+  // byte fields are written without their trailing zeros on purpose.)
+  constexpr size_t short_list_field = 16;
+  if (!as_bytes && info.kind == FieldKind::bytes && info.width <= short_list_field) {
+    size_t given = parse_hex_bytes(value).value.size();
+    if (given < info.width)
+      book.warnings.push_back({line, std::string(name) + " takes " + std::to_string(info.width) + " bytes; " +
+                                         std::to_string(given) + " given, the rest are 00"});
+  }
   book.settings.push_back({*field, std::move(parsed.value), line});
 }
 

@@ -62,6 +62,18 @@ TEST(PlainSource, SettingsTitleAndChapters) {
   EXPECT_EQ(book.chapters[1].lines, std::vector<Bytes>{bytes_of("@at")});
 }
 
+// A short list of colours or frame characters is padded with zeros, which can hide the
+// whole book: it is built, with a warning at its line. A full list and the :bytes form,
+// which says it means the padding, draw none.
+TEST(PlainSource, AShortListOfColoursIsWarnedOf) {
+  BookSource book = parse_plain_source(
+      "@colours 1E 17\n@frame_chars C9 CD BB BA 20 BA C8 CD BC\n@mono_colours:bytes 07\n@chapter A\nx\n");
+  EXPECT_TRUE(book.problems.empty());
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].line, 1);
+  EXPECT_EQ(book.warnings[0].message, "colours takes 10 bytes; 2 given, the rest are 00");
+}
+
 TEST(PlainSource, EveryProblemAtItsLine) {
   const std::string wide(78, 'w');
   const std::string source =
