@@ -1,5 +1,6 @@
 // quire-bind: makes book files from book sources, and unpacks, exports and describes
 // book files.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -217,7 +218,11 @@ int build(const Arguments& a) {
     }
   }
   if (problems) return book_problem;
-  report(a.input, source.warnings, "warning: ");
+  // In the order of the source, the warnings about the whole document first.
+  std::vector<quire::SourceProblem> warnings = source.warnings;
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const quire::SourceProblem& x, const quire::SourceProblem& y) { return x.line < y.line; });
+  report(a.input, warnings, "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
     std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
     std::string error = quire::write_output(out, files[v].value, file_kind == quire::BookFormat::program);

@@ -108,7 +108,8 @@ class MarkdownBook {
     walk(doc.get());
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1);
-    if (!has_title_) add_setting(book_, "title", markup_of(shortened(book_title(), longest_title)), 0);
+    // Set off from the frame by a blank each side, as a text's title and quire's own are.
+    if (!has_title_) add_setting(book_, "title", " " + markup_of(shortened(book_title(), longest_title)) + " ", 0);
     text_.finish();
     if (code_wrapped_ > 0)
       book_.warnings.push_back({code_wrapped_line_, std::to_string(code_wrapped_) +

@@ -125,20 +125,20 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
     const char* title;
   };
   const Case cases[] = {
-      // One level-1 heading names the book; level 2 starts chapters; the text under the
-      // title is the first.
-      {"# Tea\n\nintro\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Tea", "Green", "Black"}, "Tea"},
+      // One level-1 heading names the book (set off from the frame by a blank each side);
+      // level 2 starts chapters; the text under the title is the first.
+      {"# Tea\n\nintro\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Tea", "Green", "Black"}, " Tea "},
       // Otherwise the shallowest level that occurs more than once.
-      {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, "tea"},
-      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, "tea"},
+      {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, " tea "},
+      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, " tea "},
       // Text before the first chapter heading is a chapter of its own.
-      {"Before.\n\n## A\n\n## B\n", {"tea.md"}, {"Introduction", "A", "B"}, "tea"},
+      {"Before.\n\n## A\n\n## B\n", {"tea.md"}, {"Introduction", "A", "B"}, " tea "},
       // No heading at all: one chapter named for the book.
-      {"Only text.\n", {"notes.md"}, {"notes"}, "notes"},
-      {"Only text.\n", {"-"}, {"Book"}, "Book"},
+      {"Only text.\n", {"notes.md"}, {"notes"}, " notes "},
+      {"Only text.\n", {"-"}, {"Book"}, " Book "},
       // Chosen by hand.
-      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, "Tea"},
-      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Tea", "Green", "Sencha"}, "Tea"},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, " Tea "},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Tea", "Green", "Sencha"}, " Tea "},
       // @title wins over the heading, which still names its chapter.
       {"<!-- quire\n@title Leaves\n-->\n# Tea\n\n## Green\n", {"tea.md"}, {"Tea", "Green"}, "Leaves"},
   };
