@@ -66,7 +66,7 @@ bool for_each_row(const ProgramImage& image, unsigned i, Row&& row) {
   const size_t width = std::min<size_t>(image.word(Field::text_width), screen_columns - pos / 2);
   const std::span<const uint8_t> cells = std::span<const uint8_t>(scratch.bytes()).subspan(pos, 2 * width);
   const ChapterEntry chapter = image.find_chapter(i);
-  Text text = printout::chapter_bytes(image, chapter.start);
+  Text text = chapter_text(image, chapter.start);
   for (unsigned l = 0; l < chapter.lines; ++l) {
     size_t nul = text.at;
     while (nul < text.bytes.size() && text.bytes[nul] != 0) ++nul;

@@ -26,15 +26,6 @@ void line_end(Emit& emit) {
   emit(lf);
 }
 
-// The chapter's bytes, no further than scan_limit and the image: past them it reads as
-// empty lines, so a line count that overstates the chapter prints blanks, not memory.
-inline Text chapter_bytes(const ProgramImage& image, size_t start) {
-  std::span<const uint8_t> all = image.bytes();
-  if (start >= all.size()) return {};
-  size_t length = std::min<size_t>(image.word(Field::scan_limit), all.size() - start);
-  return {all.subspan(start, length)};
-}
-
 }  // namespace printout
 
 // A stored line or the title as plain text: colour codes dropped, space runs expanded,
@@ -89,7 +80,7 @@ void emit_chapter(const ProgramImage& image, unsigned i, Emit&& emit) {
   rule();
   printout::line_end(emit);
   ChapterEntry chapter = image.find_chapter(i);
-  Text line = printout::chapter_bytes(image, chapter.start);
+  Text line = chapter_text(image, chapter.start);
   for (unsigned l = 0; l < chapter.lines; ++l) {
     printout::times(emit, ' ', margin);
     line = emit_print_form(line, emit);

@@ -3,6 +3,7 @@
 // into a byte array (the image, or one of the program's own fixed texts).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,5 +37,15 @@ struct Text {
 // A string field read within its own bytes: one stored without its NUL ends at the
 // field's end instead of running on into the next fields.
 inline Text field_string(const ProgramImage& image, Field f) { return {image.field_bytes(f), 0}; }
+
+// A chapter's bytes from `start`, no further than scan_limit and the image: past them it
+// reads as empty lines, so a line count that overstates the chapter shows and prints
+// blanks, not memory.
+inline Text chapter_text(const ProgramImage& image, size_t start) {
+  std::span<const uint8_t> all = image.bytes();
+  if (start >= all.size()) return {};
+  size_t length = std::min<size_t>(image.word(Field::scan_limit), all.size() - start);
+  return {all.subspan(start, length), 0};
+}
 
 }  // namespace quire

@@ -39,14 +39,6 @@ std::optional<unsigned> find_in_line(std::span<const uint8_t> line, const TypedT
   return std::nullopt;
 }
 
-// The chapter's bytes as the chapter view reads them: from its start, bounded by
-// scan_limit and the image.
-Text chapter_lines_text(const ProgramImage& image, unsigned chapter) {
-  size_t start = std::min(image.find_chapter(chapter).start, image.size());
-  size_t length = std::min<size_t>(image.word(Field::scan_limit), image.size() - start);
-  return {image.bytes().subspan(start, length), 0};
-}
-
 void skip_line(Text& t) {
   while (t.at < t.bytes.size() && t.bytes[t.at] != 0) ++t.at;
   ++t.at;
@@ -61,7 +53,7 @@ std::optional<Match> search_lines(const ProgramImage& image, const TypedText& te
   first = std::max(first, 0L);
   std::optional<Match> found;
   if (first > last) return found;
-  Text line = chapter_lines_text(image, chapter);
+  Text line = chapter_text(image, image.find_chapter(chapter).start);  // as the view reads it
   // Past the chapter's bytes every line reads as empty, and an empty line holds no text.
   for (long j = 0; j <= last && line.at < line.bytes.size(); ++j, skip_line(line)) {
     if (j < first) continue;

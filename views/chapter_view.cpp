@@ -96,12 +96,6 @@ void draw_status(Context& ctx, const Page& page, StatusRecord& record) {
 
 // The chapter as far as any lookup may read: scan_limit bytes from its start, inside the
 // image. Past that it reads as NUL.
-Text chapter_bytes(const ProgramImage& image) {
-  size_t start = std::min<size_t>(image.word(Field::chapter_text), image.size());
-  size_t length = std::min<size_t>(image.word(Field::scan_limit), image.size() - start);
-  return {image.bytes().subspan(start, length), 0};
-}
-
 // Rows L when the chapter is shorter than a page, else P; always at least one, and never
 // more than the frame's inside holds below the blank first row.
 unsigned text_rows(const ProgramImage& image, const Page& page) {
@@ -112,7 +106,7 @@ unsigned text_rows(const ProgramImage& image, const Page& page) {
 void draw_text(Context& ctx, const Page& page) {
   ProgramImage& image = ctx.image;
   image.set_byte(Field::more_below, page.lines > page.top + page.page ? 1 : 0);
-  Text line = chapter_bytes(image);
+  Text line = chapter_text(image, image.word(Field::chapter_text));
   line.at = ctx.line_starts.find_line(image, page.top) - image.word(Field::chapter_text);
   ScreenOffset pos = chapter_text_start(image);
   // Which stored line each row shows, so that a match is painted where its line stands.
