@@ -194,4 +194,10 @@ inline constexpr uint8_t text = 2;
 inline constexpr uint8_t none = 0;
 }  // namespace redraw
 
+// The bits of display_flags: what the views leave out.
+namespace display {
+inline constexpr uint8_t no_line_indicator = 0x01;  // the chapter view's "Line n"
+inline constexpr uint8_t no_chapter_numbers = 0x02; // the index's numbers and "Chapter n"
+}  // namespace display
+
 }  // namespace quire

@@ -7,6 +7,7 @@
 #include "screen/draw.h"
 #include "screen/screen_memory.h"
 #include "screen/stored_text.h"
+#include "views/chapter_view.h"
 
 namespace quire {
 
@@ -69,9 +70,6 @@ constexpr long surround_rows_above = 4, surround_columns_left = 12, surround_row
 constexpr long quit_box_rows_above = 1, quit_box_columns_left = 7;
 // Frame-relative places of the index's bar and entries.
 constexpr long list_first_row = 2, bar_column = 4, entry_column = 3;
-// The chapter view's status labels, placed by these lengths.
-constexpr long chapter_label_cells = 10, line_label_cells = 6;
-constexpr uint8_t no_line_indicator = 0x01, no_chapter_numbers = 0x02;
 
 long digits(unsigned long n) {
   long d = 1;
@@ -129,13 +127,13 @@ long widest_status(const ProgramImage& image) {
   const uint8_t flags = image.byte(Field::display_flags);
   const unsigned page = image.word(Field::page_lines);
   long cells = 0;
-  if (!(flags & no_line_indicator)) {
+  if (!(flags & display::no_line_indicator)) {
     unsigned longest = 0;
     for (unsigned i = 0; i < image.word(Field::chapter_count); ++i)
       longest = std::max<unsigned>(longest, image.find_chapter(i).lines);
     if (longest > page) cells += 1 + digits(longest - page + 1) + line_label_cells;
   }
-  if (!(flags & no_chapter_numbers)) cells += 1 + digits(image.word(Field::chapter_count)) + chapter_label_cells;
+  if (!(flags & display::no_chapter_numbers)) cells += 1 + digits(image.word(Field::chapter_count)) + chapter_label_cells;
   return cells;
 }
 

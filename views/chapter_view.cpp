@@ -15,10 +15,6 @@ namespace quire {
 namespace {
 
 constexpr unsigned end_key_lines = 1000;
-constexpr unsigned chapter_label_cells = 10;
-constexpr unsigned line_label_cells = 6;
-constexpr uint8_t no_line_indicator = 0x01;
-constexpr uint8_t no_chapter_numbers = 0x02;
 constexpr uint8_t up_mark = 0x1E;
 constexpr uint8_t down_mark = 0x1F;
 constexpr uint8_t frame_side = 0xB3;
@@ -75,12 +71,12 @@ void draw_status(Context& ctx, const Page& page, StatusRecord& record) {
   const uint8_t flags = image.byte(Field::display_flags);
   ScreenOffset s = origin_plus(image, 2u * image.word(Field::text_width));
   bool any = false;
-  if (!(flags & no_line_indicator) && page.long_chapter()) {
+  if (!(flags & display::no_line_indicator) && page.long_chapter()) {
     s = write_indicator(ctx, s, static_cast<uint16_t>(page.top + 1), Field::line_label,
                         line_label_cells);
     any = true;
   }
-  if (!(flags & no_chapter_numbers)) {
+  if (!(flags & display::no_chapter_numbers)) {
     s = write_indicator(ctx, s, static_cast<uint16_t>(selected_chapter(image) + 1),
                         Field::chapter_label, chapter_label_cells);
     any = true;

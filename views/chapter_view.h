@@ -6,6 +6,10 @@
 
 namespace quire {
 
+// The status labels' cells in the top border, fixed whatever the labels hold.
+inline constexpr unsigned chapter_label_cells = 10;
+inline constexpr unsigned line_label_cells = 6;
+
 // Where the text's first row starts, from screen_origin: row 2, column 1.
 inline constexpr ScreenOffset chapter_text_offset = 322;
 // Where the view draws its first text row; quire-bind's web page and the search paint

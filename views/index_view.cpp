@@ -14,7 +14,6 @@ namespace {
 constexpr uint8_t frame_colour = 2;   // frame, title, header, help line
 constexpr uint8_t entry_colour = 3;   // entries, and the bar's rows not selected
 constexpr uint8_t bar_colour = 4;     // the selected row
-constexpr uint8_t no_numbers_flag = 0x02;
 
 // Frame-relative places of the index's own elements.
 constexpr ScreenOffset header_pos = row_bytes + 2 * 2;       // row 1, column 2
@@ -49,7 +48,7 @@ size_t draw_entry(Context& ctx, unsigned chapter, size_t anchor, unsigned frame_
     screen.put_cell(at, ' ', attr);
   }
   size_t at = anchor - subject_without_number;
-  if ((image.byte(Field::display_flags) & no_numbers_flag) == 0) {
+  if ((image.byte(Field::display_flags) & display::no_chapter_numbers) == 0) {
     write_number_rtl(screen, static_cast<ScreenOffset>(anchor), static_cast<uint16_t>(chapter + 1));
     at = anchor + subject_after_number;
   }
@@ -85,7 +84,7 @@ void draw_index(Context& ctx) {
   const ScreenOffset origin = image.word(Field::screen_origin);
   draw_main_frame(canvas, attr);
   write_markup(canvas, image.word(Field::title_pos), field_string(image, Field::title), attr);
-  Field header = (image.byte(Field::display_flags) & no_numbers_flag) != 0 ? Field::plain_header
+  Field header = (image.byte(Field::display_flags) & display::no_chapter_numbers) != 0 ? Field::plain_header
                                                                              : Field::numbered_header;
   write_markup(canvas, static_cast<ScreenOffset>(origin + header_pos), field_string(image, header), attr);
   write_markup(canvas, image.word(Field::index_help_pos), field_string(image, Field::index_help), attr);
