@@ -15,6 +15,8 @@
 #include "bind/html_text.h"
 #include "bind/markdown_chapters.h"
 #include "bind/markdown_table.h"
+#include "bind/source_kind.h"
+#include "bind/stored_line.h"
 #include "bind/utf8.h"
 
 namespace quire {
@@ -56,14 +58,7 @@ cmark_node* parse(std::string_view markdown) {
 }
 
 // Bytes of a markup string: # and ~ show as themselves.
-std::string markup_of(const Bytes& bytes) {
-  Bytes escaped;
-  for (uint8_t b : bytes) {
-    if (b == '#' || b == '~') escaped.push_back('#');
-    escaped.push_back(b);
-  }
-  return decode_cp437(escaped);
-}
+std::string markup_of(const Bytes& bytes) { return decode_cp437(as_markup(bytes)); }
 
 Bytes shortened(Bytes text, unsigned longest) {
   if (text.size() <= longest) return text;
@@ -81,10 +76,7 @@ Bytes bytes_of(const Glyphs& glyphs) {
 
 // The name of the source without its folder and extension; "Book" for standard input.
 std::string file_title(const std::string& name) {
-  if (name.empty() || name == "-") return "Book";
-  std::string base = name.substr(name.find_last_of('/') + 1);
-  size_t dot = base.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  std::string base = name == "-" ? std::string() : name_without_extension(name);
   return base.empty() ? "Book" : base;
 }
 

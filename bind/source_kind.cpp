@@ -7,6 +7,7 @@
 #include "bind/image_writer.h"
 #include "bind/markdown_source.h"
 #include "bind/plain_source.h"
+#include "bind/stored_line.h"
 #include "bind/text_source.h"
 #include "bind/utf8.h"
 
@@ -35,17 +36,15 @@ void set_display_default(BookSource& book) {
 
 // " GPL-3 ": a text's title, from its name without the extension, in code page 437.
 void title_from_name(BookSource& book, const std::string& path) {
-  std::string name = base_name(path);
-  std::string ext = extension(path);
-  name.resize(name.size() - ext.size());
-  Bytes title{' '};
+  std::string name = name_without_extension(path);
+  Bytes cp437;
   for (size_t k = 0; k < name.size();) {
     char32_t c = next_utf8(name, k);
-    for (char b : cp437_form(c).bytes) {
-      if (b == '#' || b == '~') title.push_back('#');
-      title.push_back(static_cast<uint8_t>(b));
-    }
+    for (char b : cp437_form(c).bytes) cp437.push_back(static_cast<uint8_t>(b));
   }
+  Bytes title{' '};
+  Bytes shown = as_markup(cp437);
+  title.insert(title.end(), shown.begin(), shown.end());
   constexpr size_t longest_title = 76;
   if (title.size() > longest_title) title.resize(longest_title);
   title.push_back(' ');
@@ -54,6 +53,11 @@ void title_from_name(BookSource& book, const std::string& path) {
 }
 
 }  // namespace
+
+std::string name_without_extension(const std::string& path) {
+  std::string name = base_name(path);
+  return name.substr(0, name.size() - extension(path).size());
+}
 
 std::optional<SourceKind> source_kind_named(std::string_view name) {
   if (name == "plain") return SourceKind::plain;

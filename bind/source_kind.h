@@ -26,6 +26,10 @@ struct SourceOptions {
   MarkdownOptions markdown;                   // Markdown only
 };
 
+// The name's last part without its extension ("GPL-3" for /usr/share/common-licenses/GPL-3,
+// "notes" for notes.md).
+std::string name_without_extension(const std::string& path);
+
 // The book `text` describes, read as `kind`. `path` names it (a text's title comes from
 // its name); "-" is standard input.
 BookSource read_book_source(SourceKind kind, std::string_view text, const std::string& path,

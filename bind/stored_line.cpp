@@ -2,6 +2,15 @@
 
 namespace quire {
 
+Bytes as_markup(std::span<const uint8_t> text) {
+  Bytes out;
+  for (uint8_t b : text) {
+    if (b == encoding::markup_escape || b == encoding::attribute_escape) out.push_back(encoding::markup_escape);
+    out.push_back(b);
+  }
+  return out;
+}
+
 using namespace encoding;
 
 void put_blanks(Bytes& out, unsigned blanks) {

@@ -11,6 +11,9 @@
 
 namespace quire {
 
+// Code page 437 text as a markup string that shows it: # and ~ go behind #.
+Bytes as_markup(std::span<const uint8_t> text);
+
 // The one form quire-bind writes for n blanks: one or two blanks as they are, 3 to 7 in
 // one byte, 8 or more in the two-byte form (a run too long for one form is split).
 void put_blanks(Bytes& out, unsigned blanks);
