@@ -31,8 +31,8 @@ TEST(BookOnStdin, WhatIsNoBookIsRefusedInOneLine) {
     const char* input;
     const char* says;
   };
-  for (const Case& c : {Case{"head -c 300000 /dev/zero 2>/dev/null", "standard input: more than"},
-                        Case{"cat /dev/zero 2>/dev/null", "standard input: more than"},
+  for (const Case& c : {Case{"head -c 300000 /dev/zero", "standard input: more than"},
+                        Case{"cat /dev/zero", "standard input: more than"},
                         Case{"printf 'not a book'", "standard input: "}, Case{"true", "standard input: "}}) {
     SCOPED_TRACE(c.input);
     ProgramResult r = run_program(std::string(c.input) + " | " + quire_cmd("--book - --keys ''"));

@@ -556,10 +556,9 @@ TEST(PortTargets, QuireShowsPrintErrorWhenItsCommandEndsEarly) {
   std::string book = dir / "book.img";
   ProgramImage image = long_chapter_book();
   write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
-  // The tests ignore SIGPIPE themselves, and what they start would inherit that.
-  testing::ProgramResult r = testing::run_program("env --default-signal=PIPE " + testing::shell_quote(QUIRE_BINARY) +
-                                                  " --book " + testing::shell_quote(book) +
-                                                  " --lpt1 '|true' --keys p,Enter");
+  // run_program starts quire with SIGPIPE at its default, as a shell does.
+  testing::ProgramResult r = testing::run_program(testing::shell_quote(QUIRE_BINARY) + " --book " +
+                                                  testing::shell_quote(book) + " --lpt1 '|true' --keys p,Enter");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("PRINT ERROR"), std::string::npos) << r.out;
 }

@@ -36,7 +36,10 @@ ProgramResult run_program(const std::string& command_line) {
   std::string out = temp_path("out" + std::to_string(serial));
   std::string err = temp_path("err" + std::to_string(serial++));
   std::string full = "(" + command_line + ") </dev/null >" + shell_quote(out) + " 2>" + shell_quote(err);
-  int raw = std::system(full.c_str());
+  // The tests ignore SIGPIPE, as quire does; a command is run as a shell would run it,
+  // with SIGPIPE ending a writer whose reader has gone.
+  std::string as_from_a_shell = "env --default-signal=PIPE /bin/sh -c " + shell_quote(full);
+  int raw = std::system(as_from_a_shell.c_str());
   ProgramResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
   std::remove(out.c_str());
   std::remove(err.c_str());
