@@ -91,6 +91,11 @@ Cp437Form cp437_form(char32_t c) {
   return found->second;
 }
 
+std::string strict_refusal(char32_t c) {
+  return c == bad_utf8 ? std::string("the text is not valid UTF-8")
+                       : "the character " + unicode_name(c) + " has no form in code page 437";
+}
+
 std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown) {
   constexpr size_t places_shown = 5;
   std::string message = std::to_string(places.size()) + (places.size() == 1 ? " character" : " characters") +

@@ -29,6 +29,9 @@ inline bool form_is_a_guess(const Cp437Form& form) {
   return form.match == Cp437Match::transliterated || form.match == Cp437Match::none;
 }
 
+// Why --strict refuses a character: it has no form in code page 437, or is no UTF-8.
+std::string strict_refusal(char32_t c);
+
 struct SourcePlace {
   int line;
   int column;  // in characters, from 1

@@ -54,10 +54,7 @@ void MarkdownText::character(Glyphs& out, char32_t c, Look look, int line, size_
     if (c != bad_utf8) append_utf8(utf8, c);
     int column = utf8.empty() ? 1 : column_of(line, byte_column, utf8);
     if (options_.strict) {
-      book_.problems.push_back({line,
-                                c == bad_utf8 ? std::string("the text is not valid UTF-8")
-                                              : "the character " + unicode_name(c) + " has no form in code page 437",
-                                column});
+      book_.problems.push_back({line, strict_refusal(c), column});
     } else {
       replaced_.push_back({line, column});
       if (form.match == Cp437Match::none) ++unknown_;

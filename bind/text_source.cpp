@@ -76,10 +76,7 @@ class TextBook {
       if (form_is_a_guess(form)) {
         int column = static_cast<int>(utf8_length(text.substr(0, k)));
         if (layout_.strict) {
-          book_.problems.push_back({number,
-                                    c == bad_utf8 ? std::string("the text is not valid UTF-8")
-                                                  : "the character " + unicode_name(c) + " has no form in code page 437",
-                                    column});
+          book_.problems.push_back({number, strict_refusal(c), column});
         } else {
           replaced_.push_back({number, column});
           if (form.match == Cp437Match::none) ++unknown_;
