@@ -1,5 +1,5 @@
 # The Debian packages each set-up command needs.
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
+build_packages=(g++ g++-multilib binutils cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
   libcmark-gfm-extensions-dev libicu-dev)
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
   cups cups-client dosbox chromium
