@@ -12,7 +12,7 @@ struct NamedKey {
 };
 
 // clang-format off
-constexpr std::array named_keys{
+constexpr NamedKey named_keys[] = {
   NamedKey{"esc", {0x01, 0x1B}},       NamedKey{"enter", {0x1C, 0x0D}},
   NamedKey{"kpenter", {0x1C, 0x0D}},   NamedKey{"tab", {0x0F, 0x09}},
   NamedKey{"backspace", {0x0E, 0x08}}, NamedKey{"space", {0x39, 0x20}},
@@ -51,6 +51,12 @@ constexpr std::array<uint8_t, 95> char_scans{
 };
 // clang-format on
 
+// Pieces of a view that never throw: the DOS program has no exceptions to throw.
+std::string_view first(std::string_view s, size_t n) { return {s.data(), n < s.size() ? n : s.size()}; }
+std::string_view after(std::string_view s, size_t n) {
+  return n < s.size() ? std::string_view(s.data() + n, s.size() - n) : std::string_view();
+}
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -86,7 +92,7 @@ std::optional<uint32_t> count_of(std::string_view digits) {
 std::optional<KeyEvent> scan_char_pair(std::string_view item) {
   if (item.size() != 6 || item[0] != '0' || (item[1] != 'x' && item[1] != 'X')) return std::nullopt;
   unsigned value = 0;
-  for (char c : item.substr(2)) {
+  for (char c : after(item, 2)) {
     std::optional<unsigned> d = hex_digit(c);
     if (!d) return std::nullopt;
     value = value * 16 + *d;
@@ -117,7 +123,7 @@ std::optional<KeyEvent> key_by_name(std::string_view name) {
     if (same_name(name, k.name)) return k.key;
   // Ctrl+X and Alt+X for a letter X.
   for (std::string_view prefix : {std::string_view("ctrl+"), std::string_view("alt+")}) {
-    if (name.size() == prefix.size() + 1 && same_name(name.substr(0, prefix.size()), prefix) &&
+    if (name.size() == prefix.size() + 1 && same_name(first(name, prefix.size()), prefix) &&
         is_letter(name.back())) {
       const char letter = lower(name.back());
       uint8_t scan_code = letter_scan(letter);
@@ -131,7 +137,7 @@ std::optional<KeyEvent> key_by_name(std::string_view name) {
 ItemParts split_repeat(std::string_view item) {
   size_t star = item.rfind('*');
   if (star != std::string_view::npos && star > 0 && star + 1 < item.size())
-    if (std::optional<uint32_t> n = count_of(item.substr(star + 1))) return {item.substr(0, star), *n};
+    if (std::optional<uint32_t> n = count_of(after(item, star + 1))) return {first(item, star), *n};
   return {item, 1};
 }
 
@@ -145,11 +151,11 @@ std::optional<KeyItem> parse_key_item(std::string_view item) {
 std::optional<std::string_view> KeyListItems::next() {
   if (done_) return std::nullopt;
   size_t comma = rest_.find(',');
-  std::string_view item = rest_.substr(0, comma);
+  std::string_view item = first(rest_, comma);
   if (comma == std::string_view::npos)
     done_ = true;
   else
-    rest_ = rest_.substr(comma + 1);
+    rest_ = after(rest_, comma + 1);
   return item;
 }
 

@@ -1,0 +1,54 @@
+# The DOS reader: the reader's core and platform/dos/ compiled for 16-bit real mode with
+# the host's g++ (-m16 makes code for a 386 or later running in real mode), linked at the
+# code region's address and cut out as bare bytes, which quire-bind carries and puts in
+# every --format exe book.
+#
+# In: QUIRE_DOS_CORE_SOURCES (the reader's core, freestanding). Out: the target
+# quire_dos_reader and the file ${QUIRE_DOS_READER_BIN}.
+
+set(QUIRE_DOS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos)
+file(GLOB QUIRE_DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${QUIRE_DOS_DIR}/*.cpp ${QUIRE_DOS_DIR}/*.S)
+set(QUIRE_DOS_SHARED_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/key_items.cpp)
+
+set(QUIRE_DOS_FLAGS -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+  -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -nostdlib -fno-pic
+  -fno-stack-protector -fno-delete-null-pointer-checks -falign-functions=1
+  -falign-jumps=1 -falign-loops=1 -falign-labels=1 -ffunction-sections -fdata-sections
+  -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow
+  -I${CMAKE_CURRENT_SOURCE_DIR})
+set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
+set(QUIRE_DOS_OBJECTS)
+foreach(src ${QUIRE_DOS_CORE_SOURCES} ${QUIRE_DOS_SHARED_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
+  file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+  string(REGEX REPLACE "[/.]" "_" name ${rel})
+  set(obj ${QUIRE_DOS_OBJ_DIR}/${name}.o)
+  add_custom_command(
+    OUTPUT ${obj}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIRE_DOS_OBJ_DIR}
+    COMMAND ${CMAKE_CXX_COMPILER} ${QUIRE_DOS_FLAGS} -MD -MF ${obj}.d -c ${src} -o ${obj}
+    DEPENDS ${src}
+    DEPFILE ${obj}.d
+    COMMENT "Compiling ${rel} for DOS"
+    VERBATIM)
+  list(APPEND QUIRE_DOS_OBJECTS ${obj})
+endforeach()
+
+set(QUIRE_DOS_ELF ${QUIRE_DOS_OBJ_DIR}/dos_reader.elf)
+set(QUIRE_DOS_READER_BIN ${QUIRE_DOS_OBJ_DIR}/dos_reader.bin)
+add_custom_command(
+  OUTPUT ${QUIRE_DOS_READER_BIN}
+  COMMAND ld -m elf_i386 -T ${QUIRE_DOS_DIR}/dos.ld -z noexecstack --gc-sections -Map ${QUIRE_DOS_OBJ_DIR}/dos_reader.map
+          -o ${QUIRE_DOS_ELF} ${QUIRE_DOS_OBJECTS}
+  COMMAND objcopy -O binary -j .text -j .rodata ${QUIRE_DOS_ELF} ${QUIRE_DOS_READER_BIN}
+  DEPENDS ${QUIRE_DOS_OBJECTS} ${QUIRE_DOS_DIR}/dos.ld
+  COMMENT "Linking the DOS reader"
+  VERBATIM)
+
+set(QUIRE_DOS_READER_CPP ${CMAKE_CURRENT_BINARY_DIR}/dos_reader_code.cpp)
+add_custom_command(
+  OUTPUT ${QUIRE_DOS_READER_CPP}
+  COMMAND ${CMAKE_COMMAND} -DIMAGE=${QUIRE_DOS_READER_BIN} -DOUT=${QUIRE_DOS_READER_CPP}
+          -P ${QUIRE_DOS_DIR}/embed_reader.cmake
+  DEPENDS ${QUIRE_DOS_READER_BIN} ${QUIRE_DOS_DIR}/embed_reader.cmake
+  COMMENT "Carrying the DOS reader in quire-bind")
+add_custom_target(quire_dos_reader DEPENDS ${QUIRE_DOS_READER_BIN})
