@@ -1,8 +1,6 @@
 #include "platform/key_names.h"
 
 #include <array>
-#include <charconv>
-#include <cstring>
 
 namespace quire {
 
@@ -53,27 +51,44 @@ constexpr std::array<uint8_t, 95> char_scans{
 };
 // clang-format on
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return out;
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (lower(a[k]) != lower(b[k])) return false;
+  return true;
 }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+std::optional<unsigned> hex_digit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return std::nullopt;
+}
+
 std::optional<KeyEvent> scan_char_pair(std::string_view item) {
   if (item.size() != 6 || item[0] != '0' || (item[1] != 'x' && item[1] != 'X')) return std::nullopt;
   unsigned value = 0;
-  auto [end, ec] = std::from_chars(item.data() + 2, item.data() + 6, value, 16);
-  if (ec != std::errc() || end != item.data() + 6) return std::nullopt;
+  for (char c : item.substr(2)) {
+    std::optional<unsigned> d = hex_digit(c);
+    if (!d) return std::nullopt;
+    value = value << 4 | *d;
+  }
   return KeyEvent{static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
 }
 
-std::optional<KeyEvent> parse_item(std::string_view item) {
-  if (item.size() == 1) return key_for_char(item[0]);
-  if (auto pair = scan_char_pair(item)) return pair;
-  return key_by_name(item);
+// Decimal digits only, no sign, at most 2^32 - 1.
+std::optional<uint32_t> repeat_count(std::string_view digits) {
+  uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+    if (n > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<uint32_t>(n);
 }
 
 }  // namespace
@@ -89,49 +104,31 @@ std::optional<KeyEvent> key_for_char(char c) {
 }
 
 std::optional<KeyEvent> key_by_name(std::string_view name) {
-  std::string n = lower(name);
   for (const NamedKey& k : named_keys)
-    if (k.name == n) return k.key;
+    if (same_name(k.name, name)) return k.key;
   // Ctrl+X and Alt+X for a letter X.
-  for (std::string_view prefix : {"ctrl+", "alt+"}) {
-    if (n.size() == prefix.size() + 1 && n.compare(0, prefix.size(), prefix) == 0 &&
-        is_letter(n.back())) {
-      uint8_t scan_code = letter_scan(n.back());
-      uint8_t chr = prefix == "ctrl+" ? static_cast<uint8_t>((n.back() - 'a' + 'A') & 0x1F) : 0;
-      return KeyEvent{scan_code, chr};
+  for (std::string_view prefix : {std::string_view("ctrl+"), std::string_view("alt+")}) {
+    if (name.size() == prefix.size() + 1 && same_name(name.substr(0, prefix.size()), prefix) &&
+        is_letter(name.back())) {
+      char letter = lower(name.back());
+      uint8_t chr = prefix == "ctrl+" ? static_cast<uint8_t>((letter - 'a' + 'A') & 0x1F) : 0;
+      return KeyEvent{letter_scan(letter), chr};
     }
   }
   return std::nullopt;
 }
 
-KeyList parse_key_list(std::string_view list) {
-  KeyList out;
-  size_t start = 0;
-  while (start <= list.size() && !list.empty()) {
-    size_t comma = list.find(',', start);
-    std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
-    unsigned repeat = 1;
-    size_t star = item.rfind('*');
-    if (star != std::string_view::npos && star > 0 && star + 1 < item.size()) {
-      std::string_view digits = item.substr(star + 1);
-      unsigned n = 0;
-      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (ec == std::errc() && end == digits.data() + digits.size()) {
-        repeat = n;
-        item = item.substr(0, star);
-      }
-    }
-    std::optional<KeyEvent> key = parse_item(item);
-    if (!key) {
-      out.error = "unknown key '" + std::string(item) + "' in --keys";
-      out.runs.clear();
-      return out;
-    }
-    out.runs.push_back({*key, repeat});
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return out;
+RepeatedItem split_repeat(std::string_view item) {
+  size_t star = item.rfind('*');
+  if (star != std::string_view::npos && star > 0 && star + 1 < item.size())
+    if (std::optional<uint32_t> n = repeat_count(item.substr(star + 1))) return {item.substr(0, star), *n};
+  return {item, 1};
+}
+
+std::optional<KeyEvent> key_of_item(std::string_view item) {
+  if (item.size() == 1) return key_for_char(item[0]);
+  if (auto pair = scan_char_pair(item)) return pair;
+  return key_by_name(item);
 }
 
 }  // namespace quire
