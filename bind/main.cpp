@@ -194,11 +194,12 @@ int build(const Arguments& a) {
     return book_problem;
   }
   quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
+  source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
     return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
-                 "); one image holds at most " + std::to_string(quire::max_image_size) + ": give --split to write it as " +
+                 "); " + quire::image_limit_text(source) + ": give --split to write it as " +
                  std::to_string(volumes.size()) + " volumes, or shorten it");
   // Volumes are named after OUT: never beside a device or standard output.
   if (volumes.size() > 1 && !quire::names_a_file(*a.out))

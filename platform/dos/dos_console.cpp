@@ -27,7 +27,7 @@ Registers cursor_of_page_0() {
 
 }  // namespace
 
-DosConsole::DosConsole(ScriptKeys* script)
+DosConsole::DosConsole(KeyCursor* script)
     : script_(script), segment_(current_video_mode() == mono_video_mode ? mono_segment : colour_segment) {
   auto& cells = screen().bytes();
   for (uint16_t k = 0; k < screen_bytes; k += 2) {

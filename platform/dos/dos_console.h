@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/script_keys.h"
+#include "platform/dos/key_cursor.h"
 #include "screen/console.h"
 
 namespace quire::dos {
@@ -18,7 +18,7 @@ class DosConsole final : public Console {
  public:
   // Keys from `script` when given, else from the keyboard. The screen memory starts as
   // the text screen shows it.
-  explicit DosConsole(ScriptKeys* script);
+  explicit DosConsole(KeyCursor* script);
 
   uint8_t video_mode() override;
   uint16_t cursor_pos() override;
@@ -34,7 +34,7 @@ class DosConsole final : public Console {
   uint16_t video_segment() const { return segment_; }
 
  private:
-  ScriptKeys* script_;
+  KeyCursor* script_;
   uint16_t segment_;
 };
 

@@ -8,9 +8,11 @@
 //   QUIRE_BEFORE  where the same 4,004 bytes go as they were before start-up
 //   QUIRE_LPT1, QUIRE_LPT2, QUIRE_COM1, QUIRE_COM2   `ok` or `fail` (else the BIOS port)
 //   QUIRE_PRINT   where the bytes printed to the `ok` ports go
+//   QUIRE_STACK   where the deepest use of the stack goes, in bytes, as decimal text
 #include <cstdint>
 #include <string_view>
 
+#include "image/dos_segment.h"
 #include "platform/dos/bios.h"
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_ports.h"
@@ -25,16 +27,30 @@ namespace quire::dos {
 
 namespace {
 
-constexpr uint16_t image_offset = 0x100;
 constexpr uint16_t tail_length_at = 0x80;
 constexpr uint16_t path_size = 80;  // DOS paths are shorter
+constexpr uint8_t unused_stack = 0x5A;
 
 struct Paths {
   char dump[path_size] = {};
   char before[path_size] = {};
   char print[path_size] = {};
-  bool has_dump = false, has_before = false, has_print = false;
+  char stack[path_size] = {};
+  bool has_dump = false, has_before = false, has_print = false, has_stack = false;
 };
+
+// The program's own image, where DOS loaded it.
+class OwnImage final : public ProgramImage {
+ public:
+  OwnImage() : ProgramImage(std::span<uint8_t>(at(dos_prefix_bytes), dos_image_size)) {}
+  static uint8_t* at(uint16_t offset) { return reinterpret_cast<uint8_t*>(uintptr_t{offset}); }
+};
+
+uint16_t stack_pointer() {
+  uint16_t sp;
+  asm volatile("movw %%sp, %w0" : "=r"(sp));
+  return sp;
+}
 
 [[noreturn]] void terminate(uint8_t status) {
   Registers r;
@@ -43,19 +59,21 @@ struct Paths {
   __builtin_unreachable();
 }
 
-[[noreturn]] void refuse(std::string_view what, const char* detail) {
+void write_text(DosFile& file, std::string_view text) {
+  file.write(text.data(), static_cast<uint16_t>(text.size()));
+}
+
+[[noreturn]] void refuse(std::string_view what, std::string_view detail = {}) {
   DosFile err = DosFile::standard_error();
-  err.write("quire: ", 7);
-  err.write(what.data(), static_cast<uint16_t>(what.size()));
-  uint16_t n = 0;
-  while (detail[n]) ++n;
-  err.write(detail, n);
-  err.write("\r\n", 2);
+  write_text(err, "quire: ");
+  write_text(err, what);
+  write_text(err, detail);
+  write_text(err, "\r\n");
   terminate(2);
 }
 
-// Screen memory, then the cursor's position and shape as the BIOS reports them.
-// The screen is read from video memory, as the user sees it.
+// The screen as video memory holds it, then the cursor's position and shape as the
+// BIOS reports them.
 void write_dump(const char* path, DosConsole& console) {
   DosFile out = DosFile::create(path);
   uint8_t row[row_bytes];
@@ -72,6 +90,19 @@ void write_dump(const char* path, DosConsole& console) {
   out.write(cursor, sizeof cursor);
 }
 
+// The stack's deepest use, found by what is left of the pattern laid below it at start.
+void write_stack_use(const char* path, const uint8_t* from) {
+  const uint8_t* p = from;
+  while (reinterpret_cast<uintptr_t>(p) < dos_stack_top && *p == unused_stack) ++p;
+  unsigned used = static_cast<unsigned>(dos_stack_top - reinterpret_cast<uintptr_t>(p));
+  char digits[8];
+  int n = sizeof digits;
+  digits[--n] = '\n';
+  do digits[--n] = static_cast<char>('0' + used % 10); while ((used /= 10) > 0);
+  DosFile out = DosFile::create(path);
+  write_text(out, std::string_view(digits + n, sizeof digits - n));
+}
+
 PortMode port_mode(const Environment& env, std::string_view name) {
   char value[8];
   if (!env.copy(name, value, sizeof value)) return PortMode::bios;
@@ -84,7 +115,7 @@ class NoWait final : public PortWait {
   bool stop_waiting() override { return false; }
 };
 
-[[noreturn]] void run(const Environment& env, ScriptKeys* script, const Paths& paths) {
+[[noreturn]] void run(const Environment& env, KeyCursor* script, const Paths& paths, const uint8_t* free_from) {
   DosConsole console(script);
   if (paths.has_before) write_dump(paths.before, console);
   DosFile printed = paths.has_print ? DosFile::create(paths.print) : DosFile::none();
@@ -92,20 +123,20 @@ class NoWait final : public PortWait {
                              port_mode(env, "QUIRE_COM1"), port_mode(env, "QUIRE_COM2")};
   DosPorts ports(modes, paths.has_print ? &printed : nullptr);
 
-  auto* own = reinterpret_cast<uint8_t*>(uintptr_t{0});
-  ProgramImage image(std::span<uint8_t>(own + image_offset, dos_image_size));
-  const uint8_t tail_length = own[tail_length_at];
-  const std::string_view tail(reinterpret_cast<const char*>(own + tail_length_at + 1), tail_length);
+  OwnImage image;
+  const uint8_t tail_length = *OwnImage::at(tail_length_at);
+  const std::string_view tail(reinterpret_cast<const char*>(OwnImage::at(tail_length_at + 1)), tail_length);
 
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
   run_reader(ctx, tail);
   NoWait no_wait;
   ports.end_printout(no_wait);
-  console.present();
   if (script && paths.has_dump) write_dump(paths.dump, console);
   // A scripted run that ran out of keys gives the user's screen back all the same.
   if (console.closed()) exit_program(ctx);
+  console.present();
+  if (paths.has_stack) write_stack_use(paths.stack, free_from);
   printed.close();
   terminate(0);
 }
@@ -115,23 +146,32 @@ class NoWait final : public PortWait {
 }  // namespace quire::dos
 
 extern "C" [[noreturn]] void dos_main() {
+  using namespace quire;
   using namespace quire::dos;
   Environment env;
   Paths paths;
   paths.has_dump = env.copy("QUIRE_DUMP", paths.dump, path_size);
   paths.has_before = env.copy("QUIRE_BEFORE", paths.before, path_size);
   paths.has_print = env.copy("QUIRE_PRINT", paths.print, path_size);
+  paths.has_stack = env.copy("QUIRE_STACK", paths.stack, path_size);
 
-  FarText keys = env.find("QUIRE_KEYS");
-  if (!keys.found) run(env, nullptr, paths);
-  char list_path[path_size];
-  const bool from_file = keys.length > 0 && far_byte(keys.segment, keys.offset) == '@';
-  if (from_file && !env.copy("QUIRE_KEYS", list_path, path_size)) refuse("QUIRE_KEYS: ", "the path is too long");
-  DosFile list_file = from_file ? DosFile::open_to_read(list_path + 1) : DosFile::none();
-  if (from_file && !list_file.is_open()) refuse("QUIRE_KEYS: cannot read ", list_path + 1);
-  ListSource source = from_file ? ListSource(static_cast<DosFile&&>(list_file)) : ListSource(keys);
-  ScriptKeys script(source);
-  char bad[quire::longest_key_item + 1];
-  if (!script.check(bad, sizeof bad)) refuse("QUIRE_KEYS: unknown key ", bad);
-  run(env, &script, paths);
+  // Between the book and the stack the reader will use: a key list's memory, and below
+  // the stack a pattern whose remains show how deep it went.
+  char* free_from = reinterpret_cast<char*>(uintptr_t{dos_prefix_bytes + dos_image_size});
+  const uint16_t stack_floor = static_cast<uint16_t>(dos_stack_top - dos_stack_bytes);
+  const uint16_t room = stack_floor > near_offset(free_from) ? static_cast<uint16_t>(stack_floor - near_offset(free_from)) : 0;
+
+  const FarText keys = env.find("QUIRE_KEYS");
+  KeyCursor cursor{std::string_view()};
+  if (keys.found) {
+    ListRead read = read_list(keys, free_from, room);
+    if (read.error) refuse("QUIRE_KEYS: ", read.error);
+    if (std::optional<std::string_view> bad = read_key_list(read.list, [](const KeyItem&) {}))
+      refuse("unknown key in QUIRE_KEYS: ", *bad);
+    cursor = KeyCursor(read.list);
+    free_from += read.list.size();
+  }
+  if (paths.has_stack)
+    for (uint8_t* p = reinterpret_cast<uint8_t*>(free_from); near_offset(p) < stack_pointer() - 64u; ++p) *p = unused_stack;
+  run(env, keys.found ? &cursor : nullptr, paths, reinterpret_cast<const uint8_t*>(free_from));
 }

@@ -3,22 +3,25 @@
 # code region's address and cut out as bare bytes, which quire-bind carries and puts in
 # every --format exe book.
 #
-# In: QUIRE_DOS_CORE_SOURCES (the reader's core, freestanding). Out: the target
-# quire_dos_reader and the file ${QUIRE_DOS_READER_BIN}.
+# In: QUIRE_READER_SOURCES (the reader's core, freestanding) and
+# QUIRE_SHARED_PLATFORM_SOURCES (the key names). Out: ${QUIRE_DOS_READER_CPP}, the
+# reader's bytes as a C++ array, for quire-bind.
 
 set(QUIRE_DOS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos)
 file(GLOB QUIRE_DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${QUIRE_DOS_DIR}/*.cpp ${QUIRE_DOS_DIR}/*.S)
-set(QUIRE_DOS_SHARED_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/key_items.cpp)
 
-set(QUIRE_DOS_FLAGS -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+# Small code first: the reader's bytes are room a book cannot have. Arguments go in
+# registers and the stack keeps 4-byte alignment; every object is compiled here, so
+# the calling convention is the program's own. Link-time optimisation takes out what
+# the host's library boundaries kept.
+set(QUIRE_DOS_FLAGS -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=3 -flto -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -nostdlib -fno-pic
-  -fno-stack-protector -fno-delete-null-pointer-checks -falign-functions=1
-  -falign-jumps=1 -falign-loops=1 -falign-labels=1 -ffunction-sections -fdata-sections
+  -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections
   -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow
   -I${CMAKE_CURRENT_SOURCE_DIR})
 set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
 set(QUIRE_DOS_OBJECTS)
-foreach(src ${QUIRE_DOS_CORE_SOURCES} ${QUIRE_DOS_SHARED_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
+foreach(src ${QUIRE_READER_SOURCES} ${QUIRE_SHARED_PLATFORM_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
   file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
   string(REGEX REPLACE "[/.]" "_" name ${rel})
   set(obj ${QUIRE_DOS_OBJ_DIR}/${name}.o)
@@ -37,8 +40,9 @@ set(QUIRE_DOS_ELF ${QUIRE_DOS_OBJ_DIR}/dos_reader.elf)
 set(QUIRE_DOS_READER_BIN ${QUIRE_DOS_OBJ_DIR}/dos_reader.bin)
 add_custom_command(
   OUTPUT ${QUIRE_DOS_READER_BIN}
-  COMMAND ld -m elf_i386 -T ${QUIRE_DOS_DIR}/dos.ld -z noexecstack --gc-sections -Map ${QUIRE_DOS_OBJ_DIR}/dos_reader.map
-          -o ${QUIRE_DOS_ELF} ${QUIRE_DOS_OBJECTS}
+  COMMAND ${CMAKE_CXX_COMPILER} ${QUIRE_DOS_FLAGS} -static -Wl,-m,elf_i386 -Wl,-T,${QUIRE_DOS_DIR}/dos.ld
+          -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections
+          -Wl,-Map,${QUIRE_DOS_OBJ_DIR}/dos_reader.map -o ${QUIRE_DOS_ELF} ${QUIRE_DOS_OBJECTS}
   COMMAND objcopy -O binary -j .text -j .rodata ${QUIRE_DOS_ELF} ${QUIRE_DOS_READER_BIN}
   DEPENDS ${QUIRE_DOS_OBJECTS} ${QUIRE_DOS_DIR}/dos.ld
   COMMENT "Linking the DOS reader"
@@ -51,4 +55,3 @@ add_custom_command(
           -P ${QUIRE_DOS_DIR}/embed_reader.cmake
   DEPENDS ${QUIRE_DOS_READER_BIN} ${QUIRE_DOS_DIR}/embed_reader.cmake
   COMMENT "Carrying the DOS reader in quire-bind")
-add_custom_target(quire_dos_reader DEPENDS ${QUIRE_DOS_READER_BIN})

@@ -33,6 +33,13 @@ int memcmp(const void* a, const void* b, size_t n) {
   return 0;
 }
 
+void* memchr(const void* s, int c, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(s);
+  for (; n > 0; --n, ++p)
+    if (*p == static_cast<unsigned char>(c)) return const_cast<unsigned char*>(p);
+  return nullptr;
+}
+
 size_t strlen(const char* s) {
   size_t n = 0;
   while (s[n]) ++n;
@@ -46,3 +53,11 @@ void __cxa_pure_virtual() {
 }
 
 }
+
+// The C++ library's string_view checks a position it is given and would throw; the
+// reader gives none out of range, and has nothing to throw with, so it would stop here.
+namespace std {
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
+  for (;;) asm volatile("hlt");
+}
+}  // namespace std
