@@ -249,7 +249,8 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
 uint16_t dos_paragraphs_beyond(size_t image_size) {
   constexpr size_t paragraph = 16;
   const size_t loaded = dos_prefix_bytes + (image_size + paragraph - 1) / paragraph * paragraph;
-  return loaded >= dos_segment_bytes ? 0 : static_cast<uint16_t>((dos_segment_bytes - loaded) / paragraph);
+  const size_t beyond = dos_segment_bytes + dos_shown_screen_bytes - std::min(loaded, dos_segment_bytes);
+  return static_cast<uint16_t>((beyond + paragraph - 1) / paragraph);
 }
 
 Bytes dos_executable(std::span<const uint8_t> image) {

@@ -27,13 +27,16 @@ Registers cursor_of_page_0() {
 
 }  // namespace
 
-DosConsole::DosConsole(KeyCursor* script)
-    : script_(script), segment_(current_video_mode() == mono_video_mode ? mono_segment : colour_segment) {
+DosConsole::DosConsole(KeyCursor* script, uint16_t shown_segment)
+    : script_(script),
+      segment_(current_video_mode() == mono_video_mode ? mono_segment : colour_segment),
+      shown_(shown_segment) {
   auto& cells = screen().bytes();
   for (uint16_t k = 0; k < screen_bytes; k += 2) {
     const uint16_t cell = far_word(segment_, k);
     cells[k] = low(cell);
     cells[k + 1] = high(cell);
+    put_far_word(shown_, k, cell);
   }
 }
 
@@ -69,11 +72,7 @@ void DosConsole::bell() {
 bool DosConsole::key_waiting() {
   present();
   if (closed()) return false;
-  if (script_) {
-    if (script_->any_left()) return true;
-    close({ConsoleClosed::Reason::keys_exhausted});
-    return false;
-  }
+  if (script_) return script_->any_left();
   Registers r;
   r.ax = 0x0100;
   interrupt<0x16>(r);
@@ -93,16 +92,25 @@ KeyEvent DosConsole::read_key() {
   return {high(r.ax), low(r.ax)};
 }
 
+// A scripted run idles only while no key waits: once its keys have run out, none comes.
 void DosConsole::idle() {
+  if (script_ && !script_->any_left()) {
+    close({ConsoleClosed::Reason::keys_exhausted});
+    return;
+  }
   Registers r;
   interrupt<0x28>(r);
 }
 
+// Compared with the copy in ordinary memory, not with video memory, which is slow to
+// read on the PC's display adapters: the printout presents before every byte it sends.
 void DosConsole::present() {
   const auto& cells = screen().bytes();
-  for (uint16_t k = 0; k < screen_bytes; k += 2) {
+  for (uint16_t k = first_difference(cells.data(), shown_, 0, screen_bytes); k < screen_bytes;
+       k = first_difference(cells.data(), shown_, static_cast<uint16_t>(k + 2), screen_bytes)) {
     const uint16_t cell = word(cells[k + 1], cells[k]);
-    if (far_word(segment_, k) != cell) put_far_word(segment_, k, cell);
+    put_far_word(shown_, k, cell);
+    put_far_word(segment_, k, cell);
   }
 }
 

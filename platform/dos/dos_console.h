@@ -3,8 +3,9 @@
 // keyboard (or the keys of a scripted run) and DOS's idle call.
 //
 // The reader draws into the console's screen memory; present() copies the cells that
-// differ from what the text screen shows, and it runs before every look at the keyboard,
-// so the screen is up to date whenever the reader waits.
+// differ from what the text screen shows (a copy of it kept in the 4,000 bytes at
+// `shown_segment`, outside the program's own segment), and it runs before every look at
+// the keyboard, so the screen is up to date whenever the reader waits.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class DosConsole final : public Console {
  public:
   // Keys from `script` when given, else from the keyboard. The screen memory starts as
   // the text screen shows it.
-  explicit DosConsole(KeyCursor* script);
+  DosConsole(KeyCursor* script, uint16_t shown_segment);
 
   uint8_t video_mode() override;
   uint16_t cursor_pos() override;
@@ -36,6 +37,7 @@ class DosConsole final : public Console {
  private:
   KeyCursor* script_;
   uint16_t segment_;
+  uint16_t shown_;
 };
 
 }  // namespace quire::dos

@@ -116,7 +116,7 @@ class NoWait final : public PortWait {
 };
 
 [[noreturn]] void run(const Environment& env, KeyCursor* script, const Paths& paths, const uint8_t* free_from) {
-  DosConsole console(script);
+  DosConsole console(script, static_cast<uint16_t>(own_segment() + dos_segment_bytes / 16));
   if (paths.has_before) write_dump(paths.before, console);
   DosFile printed = paths.has_print ? DosFile::create(paths.print) : DosFile::none();
   const PortMode modes[4] = {port_mode(env, "QUIRE_LPT1"), port_mode(env, "QUIRE_LPT2"),

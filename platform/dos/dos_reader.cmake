@@ -8,6 +8,8 @@
 # reader's bytes as a C++ array, for quire-bind.
 
 set(QUIRE_DOS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos)
+# GCC's, whatever compiles the host's side (the fuzz build's clang links differently).
+find_program(QUIRE_DOS_CXX NAMES g++ REQUIRED)
 file(GLOB QUIRE_DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${QUIRE_DOS_DIR}/*.cpp ${QUIRE_DOS_DIR}/*.S)
 
 # Small code first: the reader's bytes are room a book cannot have. Arguments go in
@@ -28,7 +30,7 @@ foreach(src ${QUIRE_READER_SOURCES} ${QUIRE_SHARED_PLATFORM_SOURCES} ${QUIRE_DOS
   add_custom_command(
     OUTPUT ${obj}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIRE_DOS_OBJ_DIR}
-    COMMAND ${CMAKE_CXX_COMPILER} ${QUIRE_DOS_FLAGS} -MD -MF ${obj}.d -c ${src} -o ${obj}
+    COMMAND ${QUIRE_DOS_CXX} ${QUIRE_DOS_FLAGS} -MD -MF ${obj}.d -c ${src} -o ${obj}
     DEPENDS ${src}
     DEPFILE ${obj}.d
     COMMENT "Compiling ${rel} for DOS"
@@ -40,7 +42,7 @@ set(QUIRE_DOS_ELF ${QUIRE_DOS_OBJ_DIR}/dos_reader.elf)
 set(QUIRE_DOS_READER_BIN ${QUIRE_DOS_OBJ_DIR}/dos_reader.bin)
 add_custom_command(
   OUTPUT ${QUIRE_DOS_READER_BIN}
-  COMMAND ${CMAKE_CXX_COMPILER} ${QUIRE_DOS_FLAGS} -static -Wl,-m,elf_i386 -Wl,-T,${QUIRE_DOS_DIR}/dos.ld
+  COMMAND ${QUIRE_DOS_CXX} ${QUIRE_DOS_FLAGS} -static -Wl,-m,elf_i386 -Wl,-T,${QUIRE_DOS_DIR}/dos.ld
           -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections
           -Wl,-Map,${QUIRE_DOS_OBJ_DIR}/dos_reader.map -o ${QUIRE_DOS_ELF} ${QUIRE_DOS_OBJECTS}
   COMMAND objcopy -O binary -j .text -j .rodata ${QUIRE_DOS_ELF} ${QUIRE_DOS_READER_BIN}

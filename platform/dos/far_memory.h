@@ -32,6 +32,21 @@ inline void put_far_word(uint16_t segment, uint16_t offset, uint16_t value) {
                : "memory");
 }
 
+// The offset of the first word at or after `from` where `near` (in the own segment) and
+// the bytes at `segment` differ, or `end` when none does; a string compare does it at
+// the processor's own speed.
+inline uint16_t first_difference(const uint8_t* near, uint16_t segment, uint16_t from, uint16_t end) {
+  if (from >= end) return end;
+  uint32_t si = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(near) + from), di = from,
+           cx = static_cast<uint32_t>(end - from) / 2;
+  bool same;
+  asm volatile("pushw %%es\n\tmovw %w[segment], %%es\n\trepe cmpsw\n\tpopw %%es"
+               : "+S"(si), "+D"(di), "+c"(cx), "=@ccz"(same)
+               : [segment] "r"(segment)
+               : "memory");
+  return same ? end : static_cast<uint16_t>(di - 2);
+}
+
 // A near pointer into the program's own segment: its offset there.
 inline uint16_t near_offset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
