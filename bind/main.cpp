@@ -52,7 +52,8 @@ constexpr CommandUsage commands[] = {
      "                       form feed); the line is its first and gives its subject\n"
      "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
      "                       OUT-2.ext, ... of whole chapters\n"
-     "  --format FORMAT      image (the default), exe (a DOS executable) or program\n"
+     "  --format FORMAT      image (the default), exe (a DOS program: quire's reader for\n"
+     "                       the PC, 386 and DOS 3.0 or later, carries the book) or program\n"
      "  --reader QUIRE       the quire program a --format program book is made from\n"
      "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
      "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},

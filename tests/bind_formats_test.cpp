@@ -2,6 +2,9 @@
 // executables and programs that carry their book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "bind/dos_reader.h"
 #include "bind/image_writer.h"
 #include "bind/print_form.h"
@@ -74,6 +77,47 @@ TEST(BookFormats, ImageAndExecutableLoadInQuire) {
 TEST(BookFormats, ExecutableAsksForTheWholeSegment) {
   for (size_t image : {size_t{1}, size_t{15}, size_t{16}, size_t{38574}, dos_image_limit})
     EXPECT_EQ(0x10 + (image + 15) / 16 + dos_paragraphs_beyond(image), 0x1000u + 250) << image;
+}
+
+// quire's DOS reader is no part of a book's source: unpacked, a DOS program gives a
+// source that makes the same program again, and a bare image with the native stub.
+TEST(BookFormats, ExecutableUnpacksToItsBookAlone) {
+  ScratchDir dir;
+  testing::write_file(dir / "book.qbook", small_book);
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
+  quire_bind("unpack " + (dir / "book.exe") + " -o " + (dir / "again.qbook"));
+  const std::string source = testing::read_file(dir / "again.qbook");
+  EXPECT_EQ(source.find("@code"), std::string::npos);
+  EXPECT_LT(source.size(), 1000u);
+  quire_bind("build " + (dir / "again.qbook") + " -o " + (dir / "again.exe") + " --format exe");
+  EXPECT_TRUE(testing::read_file(dir / "again.exe") == testing::read_file(dir / "book.exe"));
+  quire_bind("build " + (dir / "again.qbook") + " -o " + (dir / "again.img"));
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
+  EXPECT_TRUE(testing::read_file(dir / "again.img") == testing::read_file(dir / "book.img"));
+}
+
+// A book that fits an image but not beside the DOS reader and its stack is refused as a
+// DOS program, in one line that gives the room; info tells a DOS program's room.
+TEST(BookFormats, ExecutableLeavesTheReaderItsRoom) {
+  ScratchDir dir;
+  std::string big = "@title  Big \n@chapter One\n";
+  for (size_t n = 0; n < dos_book_room() / 60 + 10; ++n) big += std::string(59, 'a' + n % 26) + "\n";
+  testing::write_file(dir / "big.qbook", big);
+  quire_bind("build " + (dir / "big.qbook") + " -o " + (dir / "big.img"));
+  testing::ProgramResult r = run_program(testing::bind_tool() + " build " + (dir / "big.qbook") + " -o " +
+                                         (dir / "big.exe") + " --format exe");
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.exe"));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("leaves " + std::to_string(dos_book_room()) + " for the book"), std::string::npos) << r.err;
+
+  testing::write_file(dir / "book.qbook", small_book);
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
+  const std::string info = quire_bind("info " + (dir / "book.exe"));
+  EXPECT_NE(info.find("DOS program: its reader takes " + std::to_string(dos_reader_code().size()) + " bytes"),
+            std::string::npos) << info;
+  EXPECT_NE(info.find(" of the " + std::to_string(dos_book_room()) + " they leave it"), std::string::npos) << info;
+  EXPECT_EQ(quire_bind("info " + (dir / "big.img")).find("DOS program"), std::string::npos);
 }
 
 TEST(BookFormats, ProgramCarriesItsBook) {
