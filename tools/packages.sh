@@ -9,3 +9,5 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
+# tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.
+dos_screenshot_packages=(xvfb x11-apps imagemagick dosbox xdotool)
