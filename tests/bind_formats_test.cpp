@@ -117,6 +117,7 @@ TEST(BookFormats, ExecutableLeavesTheReaderItsRoom) {
   EXPECT_NE(info.find("DOS program: its reader takes " + std::to_string(dos_reader_code().size()) + " bytes"),
             std::string::npos) << info;
   EXPECT_NE(info.find(" of the " + std::to_string(dos_book_room()) + " they leave it"), std::string::npos) << info;
+  EXPECT_NE(info.find("of at most " + std::to_string(dos_image_limit) + " ("), std::string::npos) << info;
   EXPECT_EQ(quire_bind("info " + (dir / "big.img")).find("DOS program"), std::string::npos);
 }
 
