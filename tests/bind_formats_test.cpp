@@ -183,7 +183,8 @@ TEST(BookInfo, NamesFieldsChaptersSizeAndCheck) {
   std::string info = quire_bind("info " + (dir / "book.exe"));
   for (std::string want : {"confirm_quit           setting   1", "left_margin            state     2",
                            "title                  setting   \" Carried Book \"", "colours                setting   1E 17",
-                           "  1       3 lines      42 bytes  One", "Image: ", "of at most 65280", "every invariant holds"})
+                           "  1       3 lines      42 bytes  One", "Image: ", "of at most " + std::to_string(dos_image_limit),
+                           "every invariant holds"})
     EXPECT_NE(info.find(want), std::string::npos) << want << "\n" << info;
 }
 
