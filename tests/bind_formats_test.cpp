@@ -181,7 +181,7 @@ TEST(BookInfo, NamesFieldsChaptersSizeAndCheck) {
   testing::write_file(dir / "book.qbook", small_book);
   quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
   std::string info = quire_bind("info " + (dir / "book.exe"));
-  for (std::string want : {"confirm_quit           setting   1", "left_margin            state     2",
+  for (std::string want : std::vector<std::string>{"confirm_quit           setting   1", "left_margin            state     2",
                            "title                  setting   \" Carried Book \"", "colours                setting   1E 17",
                            "  1       3 lines      42 bytes  One", "Image: ", "of at most " + std::to_string(dos_image_limit),
                            "every invariant holds"})
