@@ -1,6 +1,8 @@
 # The Debian packages each set-up command needs.
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
-  libcmark-gfm-extensions-dev libicu-dev)
+  libcmark-gfm-extensions-dev libicu-dev
+  clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
+  fonts-dejavu-core)                       # the page's font
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
   cups cups-client dosbox chromium
   xvfb xterm xdotool  # the mouse wheel in a real xterm

@@ -1,0 +1,86 @@
+#include "platform/web/web_console.h"
+
+#include "platform/web/web_imports.h"
+
+namespace quire {
+
+WebConsole::WebConsole(uint8_t video_mode) : video_mode_(video_mode) {
+  auto& cells = screen().bytes();
+  for (size_t k = 0; k < cells.size(); k += 2) {
+    cells[k] = ' ';
+    cells[k + 1] = 0x07;
+  }
+}
+
+void WebConsole::queue_key(KeyEvent key) {
+  size_t next = (tail_ + 1) % queue_size;
+  if (next == head_) return;
+  queue_[tail_] = key;
+  tail_ = next;
+}
+
+std::optional<std::string_view> WebConsole::script(std::string_view list) {
+  scripted_ = true;
+  run_count_ = next_run_ = 0;
+  taken_ = 0;
+  bool full = false;
+  std::optional<std::string_view> unknown = read_key_list(list, [&](KeyRun run) {
+    if (run.count == 0) return;
+    if (run_count_ > 0 && runs_[run_count_ - 1].key == run.key)
+      runs_[run_count_ - 1].count += run.count;
+    else if (run_count_ < script_runs)
+      runs_[run_count_++] = run;
+    else
+      full = true;
+  });
+  if (unknown) run_count_ = 0;
+  if (full) return std::string_view("(too many keys)");
+  return unknown;
+}
+
+void WebConsole::bell() {
+  present();
+  quire_bell();
+}
+
+bool WebConsole::key_waiting() {
+  if (closed_) return false;
+  return scripted_ ? next_run_ < run_count_ : !queue_empty();
+}
+
+KeyEvent WebConsole::read_key() {
+  if (!key_waiting()) {
+    close_console();
+    return {};
+  }
+  if (scripted_) {
+    KeyEvent key = runs_[next_run_].key;
+    if (++taken_ == runs_[next_run_].count) {
+      ++next_run_;
+      taken_ = 0;
+    }
+    return key;
+  }
+  KeyEvent key = queue_[head_];
+  head_ = (head_ + 1) % queue_size;
+  return key;
+}
+
+// A script that has run out never gets another key; a reader on the page waits for one.
+void WebConsole::idle() {
+  if (closed_) return;
+  if (scripted_) {
+    if (next_run_ == run_count_) close_console();
+    return;
+  }
+  present();
+  quire_wait_for_key();
+}
+
+void WebConsole::present() {
+  quire_present(screen().bytes().data(), cursor_pos_, cursor_shape_);
+}
+
+void WebConsole::close_console() { closed_ = true; }
+
+}  // namespace quire
