@@ -9,8 +9,8 @@ namespace quire {
 
 namespace {
 
-ProgramImage starting_head(const BookSource& source) {
-  ProgramImage head = default_image_head();
+BookImage starting_head(const BookSource& source) {
+  BookImage head = default_image_head();
   if (!source.jump && !source.code) return head;
   Bytes bytes(head.bytes().begin(), head.bytes().end());
   if (source.code) {
@@ -18,7 +18,7 @@ ProgramImage starting_head(const BookSource& source) {
     bytes.insert(bytes.end(), source.code->begin(), source.code->end());
   }
   if (source.jump) std::copy(source.jump->begin(), source.jump->end(), bytes.begin());
-  return ProgramImage(std::move(bytes));
+  return BookImage(std::move(bytes));
 }
 
 void apply(ProgramImage& image, const std::vector<Setting>& settings) {
@@ -40,7 +40,7 @@ int line_of(const std::string& message, const BookSource& source) {
 
 BuiltBook lay_out(const BookSource& source) {
   BuiltBook out{{}, source.problems};
-  ProgramImage head = book_head(source);
+  BookImage head = book_head(source);
   std::vector<BookChapter> chapters;
   for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines});
   for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
@@ -69,7 +69,7 @@ BuiltBook lay_out(const BookSource& source) {
     out.problems.push_back({0, written.error});
     return out;
   }
-  ProgramImage image(std::move(written.value));
+  BookImage image(std::move(written.value));
   apply(image, source.settings);  // what the layout computes, unless the source says otherwise
   std::string loader = check_image(image);
   if (!loader.empty()) out.problems.push_back({line_of(loader, source), loader});
@@ -80,8 +80,8 @@ BuiltBook lay_out(const BookSource& source) {
 
 }  // namespace
 
-ProgramImage book_head(const BookSource& source) {
-  ProgramImage head = starting_head(source);
+BookImage book_head(const BookSource& source) {
+  BookImage head = starting_head(source);
   apply(head, source.settings);
   // Centred texts follow their text, unless the source places them itself.
   centre_texts(head);

@@ -17,7 +17,7 @@ struct BuiltBook {
 BuiltBook build_book(const BookSource& source);
 
 // The configuration block and code region of `source`'s image, its settings applied.
-ProgramImage book_head(const BookSource& source);
+BookImage book_head(const BookSource& source);
 
 // An image is its head, the chapter table's two end words, and its chapters.
 inline constexpr size_t chapter_table_ends = 4;

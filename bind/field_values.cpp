@@ -5,6 +5,7 @@
 
 #include "bind/utf8.h"
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 namespace quire {
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 namespace quire {
 

@@ -127,7 +127,7 @@ SharedText share(std::span<const BookChapter> chapters) {
 
 }  // namespace
 
-ProgramImage default_image_head() {
+BookImage default_image_head() {
   // The jump leads past the configuration block to the code region.
   constexpr uint16_t jump = config_block_end - 3;
   Bytes bytes(config_block_end, 0);
@@ -136,7 +136,7 @@ ProgramImage default_image_head() {
   bytes[2] = jump >> 8;
   Bytes code = dos_stub();
   bytes.insert(bytes.end(), code.begin(), code.end());
-  ProgramImage head(std::move(bytes));
+  BookImage head(std::move(bytes));
 
   head.set_field_bytes(Field::banner, text("quire electronic book, " QUIRE_VERSION_TEXT));
   head.set_byte(Field::banner_end, 0x1B);
@@ -235,7 +235,7 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
   if (out.size() > max_image_size)
     return {{}, "the book takes " + std::to_string(out.size()) + " bytes; an image holds at most " +
                     std::to_string(max_image_size)};
-  ProgramImage image(std::move(out));
+  BookImage image(std::move(out));
   image.set_word(Field::subject_list_offset, static_cast<uint16_t>(subjects));
   image.set_word(Field::text_base_offset, static_cast<uint16_t>(text_base));
   image.set_word(Field::chapter_count, static_cast<uint16_t>(chapters.size()));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bind/result.h"
-#include "image/program_image.h"
+#include "image/book_image.h"
 
 namespace quire {
 
@@ -22,7 +22,7 @@ struct BookChapter {
 
 // An image head (jump, configuration block and code region) with every field at its
 // default: the one place quire's defaults are written down.
-ProgramImage default_image_head();
+BookImage default_image_head();
 
 // The title, help lines and their centred positions.
 void set_title(ProgramImage& head, std::span<const uint8_t> title);

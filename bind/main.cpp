@@ -235,7 +235,7 @@ int build(const Arguments& a) {
 }
 
 // A book file's image; a file the reader would refuse is no book here either.
-std::optional<quire::ProgramImage> read_book(const std::string& path) {
+std::optional<quire::BookImage> read_book(const std::string& path) {
   quire::BookFileBytes file = quire::read_book_file(path);
   if (!file.error.empty()) {
     // A file that cannot be read says why; one read and refused is no book.
@@ -248,7 +248,7 @@ std::optional<quire::ProgramImage> read_book(const std::string& path) {
     fault("not a quire book: " + path + ": " + found.error);
     return std::nullopt;
   }
-  quire::ProgramImage image(std::vector<uint8_t>(found.image.begin(), found.image.end()));
+  quire::BookImage image(std::vector<uint8_t>(found.image.begin(), found.image.end()));
   std::string problem = quire::check_image(image);
   if (!problem.empty()) {
     fault("not a quire book: " + path + ": " + problem);
@@ -266,7 +266,7 @@ int write_output(const std::optional<std::string>& out, const std::string& text)
 int unpack(const Arguments& a) {
   if (!a.out) return usage_fault("unpack needs -o SOURCE");
   if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
-  std::optional<quire::ProgramImage> image = read_book(a.input);
+  std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::UnpackedBook source = quire::unpack_book(*image);
   if (!source.error.empty()) return fault(a.input + ": " + source.error);
@@ -278,7 +278,7 @@ int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
   if (a.out)
     if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
-  std::optional<quire::ProgramImage> image = read_book(a.input);
+  std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
   const bool html = *a.as == "html";
   auto produce = [&](const quire::ByteWriter& write) {
@@ -289,7 +289,7 @@ int export_book(const Arguments& a) {
 }
 
 int info(const Arguments& a) {
-  std::optional<quire::ProgramImage> image = read_book(a.input);
+  std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
   quire::BookInfo described = quire::book_info(*image);
   std::cout << described.text;

@@ -8,6 +8,7 @@
 #include "bind/html_text.h"
 #include "bind/utf8.h"
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 namespace quire {
 

@@ -9,6 +9,7 @@
 #include "bind/plain_source.h"
 #include "bind/stored_line.h"
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 #include "screen/stored_text.h"
 
 namespace quire {
@@ -125,7 +126,7 @@ bool is_text_offset(Field f) {
 std::string derived_settings(const ProgramImage& image, const std::string& source, bool same_layout) {
   BuiltBook first = build_book(parse_plain_source(source));
   if (first.image.empty()) return {};
-  ProgramImage built(first.image);
+  BookImage built(first.image);
   std::string out;
   for (const FieldInfo& f : config_fields)
     if (is_derived(f.id) && (same_layout || !is_text_offset(f.id)) &&
@@ -136,7 +137,7 @@ std::string derived_settings(const ProgramImage& image, const std::string& sourc
 
 // The title, every field stored otherwise than by default, and the entry jump.
 std::string settings_source(const ProgramImage& image) {
-  ProgramImage base = default_image_head();
+  BookImage base = default_image_head();
   std::string head = directive(field_info(Field::title), image.field_bytes(Field::title));
   for (const FieldInfo& f : config_fields)
     if (f.id != Field::title && !is_derived(f.id) && !same(image.field_bytes(f.id), base.field_bytes(f.id)))
@@ -147,7 +148,7 @@ std::string settings_source(const ProgramImage& image) {
 }
 
 std::string code_source(std::span<const uint8_t> code) {
-  ProgramImage base = default_image_head();
+  BookImage base = default_image_head();
   if (same(code, base.bytes().subspan(config_block_end))) return {};
   return code.empty() ? "@code\n" : hex_directive("code", code);
 }

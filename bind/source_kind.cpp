@@ -86,7 +86,7 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   }
   BookSource defaults;
   set_display_default(defaults);
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   head.set_byte(Field::display_flags, 0);
   TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
                     options.chapter_start, path, options.markdown.strict};

@@ -79,7 +79,7 @@ std::string volume_name(const std::string& out, size_t volume) {
 
 std::vector<BookSource> split_volumes(const BookSource& source) {
   if (book_bytes(source) <= max_image_size) return {source};
-  const ProgramImage head = book_head(source);
+  const BookImage head = book_head(source);
   const size_t room = max_image_size - head.size() - chapter_table_ends;
   std::vector<SourceChapter> pieces;
   for (const SourceChapter& ch : source.chapters) add_parts(ch, room, longest_subject(head), pieces);

@@ -1,7 +1,6 @@
 #include "image/program_image.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace quire {
 
@@ -36,12 +35,13 @@ size_t ProgramImage::skip_strings(size_t start, unsigned count, size_t& budget) 
   size_t p = start;
   while (count > 0 && budget > 0 && p < bytes_.size()) {
     size_t window = std::min(budget, bytes_.size() - p);
-    const auto* from = bytes_.data() + p;
-    const auto* nul = static_cast<const uint8_t*>(std::memchr(from, 0, window));
-    size_t passed = nul ? static_cast<size_t>(nul - from) + 1 : window;
+    const uint8_t* from = bytes_.data() + p;
+    const uint8_t* nul = std::find(from, from + window, uint8_t{0});
+    const bool found = nul != from + window;
+    size_t passed = static_cast<size_t>(nul - from) + (found ? 1 : 0);
     p += passed;
     budget -= passed;
-    if (nul) --count;
+    if (found) --count;
   }
   return p;
 }

@@ -1,11 +1,12 @@
 // A book image in memory: the configuration block read and written in place, and the
 // three lookups the views and the printout use to find subjects, chapters and lines.
+// The image is a view over bytes that live elsewhere: on the PC, the program's own
+// image in its segment; on the host, a BookImage (image/book_image.h) that owns them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "image/config_fields.h"
 
@@ -22,7 +23,11 @@ struct ChapterEntry {
 class ProgramImage {
  public:
   ProgramImage() = default;
-  explicit ProgramImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit ProgramImage(std::span<uint8_t> bytes) : bytes_(bytes) {}
+  // Two views of one image would change each other's state unseen: copies are made of
+  // the bytes, by their owner.
+  ProgramImage(const ProgramImage&) = delete;
+  ProgramImage& operator=(const ProgramImage&) = delete;
 
   size_t size() const { return bytes_.size(); }
   std::span<const uint8_t> bytes() const { return bytes_; }
@@ -52,13 +57,17 @@ class ProgramImage {
   // bytes (less what it examines) and never reading past the image.
   size_t skip_strings(size_t start, unsigned count, size_t& budget) const;
 
+ protected:
+  ~ProgramImage() = default;
+  void view(std::span<uint8_t> bytes) { bytes_ = bytes; }
+
  private:
   void put(size_t offset, uint8_t value) {
     if (offset < bytes_.size()) bytes_[offset] = value;
   }
   size_t skip_strings(size_t start, unsigned count) const;
 
-  std::vector<uint8_t> bytes_;
+  std::span<uint8_t> bytes_;
 };
 
 }  // namespace quire

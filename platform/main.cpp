@@ -41,12 +41,11 @@ int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::Tar
   if (!console) return fail(error);
   quire::SaveArea save_area;
   quire::Context ctx{image, *console, ports, save_area};
-  try {
-    quire::run_reader(ctx, o.tail);
-  } catch (const quire::ConsoleClosed& closed) {
+  quire::run_reader(ctx, o.tail);
+  if (std::optional<quire::ConsoleClosed> closed = console->why_closed()) {
     // Ctrl+C, a signal or a lost terminal: leave through the reader's own exit.
     quire::exit_program(ctx);
-    return status_after(closed);
+    return status_after(*closed);
   }
   return 0;
 }

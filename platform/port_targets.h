@@ -11,10 +11,10 @@
 
 namespace quire {
 
-class TargetPorts : public PrinterPorts {
+class TargetPorts final : public PrinterPorts {
  public:
   TargetPorts(std::array<std::string, 4> targets, double timeout_seconds);
-  ~TargetPorts() override;
+  ~TargetPorts();
   TargetPorts(const TargetPorts&) = delete;
   TargetPorts& operator=(const TargetPorts&) = delete;
 

@@ -19,13 +19,16 @@ void ScriptedConsole::set_user_screen(const ScreenMemory::Bytes& cells, uint16_t
 }
 
 KeyEvent ScriptedConsole::read_key() {
-  if (keys_.empty()) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+  if (keys_.empty()) {
+    close({ConsoleClosed::Reason::keys_exhausted});
+    return {};
+  }
   return keys_.take();
 }
 
 // Idle is only called while no key waits: a script that has run out never gets another.
 void ScriptedConsole::idle() {
-  if (keys_.empty()) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+  if (keys_.empty()) close({ConsoleClosed::Reason::keys_exhausted});
 }
 
 }  // namespace quire

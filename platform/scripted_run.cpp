@@ -84,11 +84,9 @@ int run_scripted(const Options& o, ProgramImage& image, PrinterPorts& ports) {
   if (o.screen_path && !read_user_screen(*o.screen_path, console, error)) return fail(error);
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
-  try {
-    run_reader(ctx, o.tail);
-  } catch (const ConsoleClosed&) {
-    // The keys ran out while the reader waited for one more: show the screen as it is.
-  }
+  // When the keys run out while the reader waits for one more, it returns with the
+  // screen as it is, and that is the screen shown.
+  run_reader(ctx, o.tail);
   std::string out = o.dump == DumpFormat::text
                         ? dump_text(console.screen())
                         : dump_cells(console.screen(), console.cursor_pos(), console.cursor_shape());

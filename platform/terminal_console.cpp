@@ -107,7 +107,7 @@ struct TerminalConsole::State {
 
   ~State() {
     if (taken) give_back();
-    if (keyboard_fd >= 0) close(keyboard_fd);
+    if (keyboard_fd >= 0) ::close(keyboard_fd);
   }
 
   // The terminal as the user had it: modes, screen, cursor.
@@ -283,19 +283,39 @@ void TerminalConsole::bell() {
   state_->out.flush(STDOUT_FILENO);
 }
 
+// The terminal's own code raises ConsoleClosed where it finds the end (a signal, Ctrl+C,
+// a terminal gone); here, at the console's edge, it becomes the console's state, so that
+// the reader returns from its waits on its own.
 bool TerminalConsole::key_waiting() {
-  state_->present(screen());
-  if (state_->input.empty()) state_->wait(screen(), 0);
-  return !state_->input.empty();
+  if (closed()) return false;
+  try {
+    state_->present(screen());
+    if (state_->input.empty()) state_->wait(screen(), 0);
+    return !state_->input.empty();
+  } catch (const ConsoleClosed& why) {
+    close(why);
+    return false;
+  }
 }
 
 KeyEvent TerminalConsole::read_key() {
-  while (state_->input.empty()) state_->wait_for_key(screen());
-  return state_->input.take();
+  if (closed()) return {};
+  try {
+    while (state_->input.empty()) state_->wait_for_key(screen());
+    return state_->input.take();
+  } catch (const ConsoleClosed& why) {
+    close(why);
+    return {};
+  }
 }
 
 void TerminalConsole::idle() {
-  if (state_->input.empty()) state_->wait_for_key(screen());
+  if (closed()) return;
+  try {
+    if (state_->input.empty()) state_->wait_for_key(screen());
+  } catch (const ConsoleClosed& why) {
+    close(why);
+  }
 }
 
 void TerminalConsole::present() { state_->present(screen()); }

@@ -9,11 +9,11 @@
 
 namespace quire {
 
-class TerminalConsole : public Console {
+class TerminalConsole final : public Console {
  public:
   // Takes over the terminal (alternate screen, raw keys); `error` says why it could not.
   static std::unique_ptr<TerminalConsole> open(bool force_mono, std::string& error);
-  ~TerminalConsole() override;  // gives the terminal back as it was
+  ~TerminalConsole();  // gives the terminal back as it was
 
   uint8_t video_mode() override;
   uint16_t cursor_pos() override;

@@ -32,21 +32,25 @@ void show_box(Context& ctx, Text box, uint8_t attr) {
   ctx.console.present();
 }
 
+void stop_printout(Context& ctx) { ctx.image.set_byte(Field::print_aborted, 1); }
+
 // Keys typed while printing are dropped, except an Esc, which stops the printout and
-// leaves whatever was typed behind it waiting. True when it found the Esc.
+// leaves whatever was typed behind it waiting. A console that closed stops it too. True
+// when the printout is to stop.
 bool stop_check(Context& ctx) {
   while (ctx.console.key_waiting()) {
     if (ctx.console.read_key().scan == scan::esc) {
-      ctx.image.set_byte(Field::print_aborted, 1);
+      stop_printout(ctx);
       return true;
     }
   }
-  return false;
+  if (ctx.console.closed()) stop_printout(ctx);
+  return ctx.console.closed();
 }
 
 // A port that waits for its target checks the keyboard between slices of the wait, as
 // after every byte. A signal that ends quire is noticed there too: the console's check
-// for a key is where it is raised. Once the printout is stopped, nothing of it is waited
+// for a key is where the console closes. Once the printout is stopped, nothing of it is waited
 // for, not even a command still at work on it.
 class StopKeyWait final : public PortWait {
  public:
@@ -88,8 +92,8 @@ void print_char(Context& ctx, uint8_t ch) {
     show_box(ctx, fixed_text(print_error_box), error_attr);
     beep(ctx.console);
     uint8_t answer = ctx.console.read_key().scan;
-    if (answer == scan::esc || answer == scan::key_a) {
-      image.set_byte(Field::print_aborted, 1);
+    if (ctx.console.closed() || answer == scan::esc || answer == scan::key_a) {
+      stop_printout(ctx);
       return;
     }
   }

@@ -30,13 +30,15 @@ class PortWait {
 
 class PrinterPorts {
  public:
-  virtual ~PrinterPorts() = default;
   // Sends one byte and returns the port's status for it.
   virtual uint8_t send(unsigned port, uint8_t byte, PortWait& wait) = 0;
   // The printout is over: a port's target is closed, so one printout is one job. A
   // command is waited for until it ends; one still running when the wait is given up
   // on is stopped.
   virtual void end_printout(PortWait& wait) = 0;
+
+ protected:
+  ~PrinterPorts() = default;
 };
 
 }  // namespace quire

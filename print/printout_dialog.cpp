@@ -121,7 +121,9 @@ void printout_dialog(Context& ctx) {
       draw_dialog(ctx);
     }
     if (next != Next::key) write_values(ctx);
-    next = act_on(ctx, get_key(ctx.console));
+    std::optional<KeyEvent> key = get_key(ctx.console);
+    if (!key) return;  // the console closed
+    next = act_on(ctx, *key);
     if (next == Next::leave) return;
   }
 }

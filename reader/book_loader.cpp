@@ -150,7 +150,7 @@ ImageSpan find_image(std::span<const uint8_t> file) {
 LoadedBook load_book_bytes(std::span<const uint8_t> file) {
   ImageSpan found = find_image(file);
   if (!found.error.empty()) return {{}, found.error};
-  LoadedBook book{ProgramImage(std::vector<uint8_t>(found.image.begin(), found.image.end())), {}};
+  LoadedBook book{BookImage(std::vector<uint8_t>(found.image.begin(), found.image.end())), {}};
   book.error = check_image(book.image);
   return book;
 }
@@ -184,7 +184,7 @@ std::optional<LoadedBook> load_carried_book(const std::string& path) {
   std::optional<BookFileBytes> carried = read_carried_image(path);
   if (!carried) return std::nullopt;
   if (!carried->error.empty()) return LoadedBook{{}, carried->error};
-  LoadedBook book{ProgramImage(std::move(carried->bytes)), {}};
+  LoadedBook book{BookImage(std::move(carried->bytes)), {}};
   book.error = check_image(book.image);
   if (!book.error.empty()) book.error = path + ": " + book.error;
   return book;
@@ -230,7 +230,7 @@ LoadedBook load_book_file(const std::string& path) {
   // with MZ is no DOS executable.
   LoadedBook book;
   if (file.is_image) {
-    book.image = ProgramImage(std::move(file.bytes));
+    book.image = BookImage(std::move(file.bytes));
     book.error = check_image(book.image);
   } else {
     book = load_book_bytes(file.bytes);

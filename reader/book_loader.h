@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "image/program_image.h"
+#include "image/book_image.h"
 
 namespace quire {
 
 struct LoadedBook {
-  ProgramImage image;
+  BookImage image;
   std::string error;  // one line naming what is wrong; empty when the book loaded
 };
 

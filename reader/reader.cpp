@@ -106,10 +106,11 @@ void enter_index(Context& ctx) {
 }
 
 // One view at a time: each loop returns what comes next, so any number of switches
-// leaves the stack as it was.
+// leaves the stack as it was. A console that closes ends the run where it stands, the
+// exit steps left to the caller.
 void run_reader(Context& ctx, std::string_view command_tail) {
   ViewChange next = start_up(ctx, command_tail);
-  while (next != ViewChange::exit) {
+  while (next != ViewChange::exit && !ctx.console.closed()) {
     if (next == ViewChange::open_chapter || next == ViewChange::show_match) {
       open_chapter(ctx);
       if (next == ViewChange::show_match) place_match(ctx);
@@ -119,7 +120,7 @@ void run_reader(Context& ctx, std::string_view command_tail) {
       next = run_index_view(ctx);
     }
   }
-  exit_program(ctx);
+  if (!ctx.console.closed()) exit_program(ctx);
 }
 
 }  // namespace quire

@@ -14,7 +14,9 @@ ViewChange start_up(Context& ctx, std::string_view command_tail);
 // Puts the user's screen and cursor back.
 void exit_program(Context& ctx);
 
-// The whole run: start-up, the views until the user leaves, exit.
+// The whole run: start-up, the views until the user leaves, exit. When the console
+// closes instead, it returns at once with the screen as the last wait left it and the
+// exit steps not taken: ctx.console.closed() tells the caller which.
 void run_reader(Context& ctx, std::string_view command_tail);
 
 // Copy screen_cells cells from screen_origin to the save area, and back.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "screen/screen_memory.h"
 
@@ -19,8 +20,9 @@ struct KeyEvent {
 inline constexpr uint8_t mono_video_mode = 7;
 inline constexpr uint8_t colour_video_mode = 3;
 
-// Raised by a console when no key will ever come again. The reader's entry catches it,
-// leaves through the reader's exit and ends with a status that says why.
+// Why a console will never give a key again. The reader returns from every wait as soon
+// as its console has closed; its caller leaves through the reader's exit if it wants the
+// user's screen back, and ends with a status that says why.
 struct ConsoleClosed {
   enum class Reason {
     keys_exhausted,  // the scripted keys ran out
@@ -33,8 +35,6 @@ struct ConsoleClosed {
 
 class Console {
  public:
-  virtual ~Console() = default;
-
   virtual uint8_t video_mode() = 0;
   // Row in the high byte, column in the low byte; shape: start line high, end line low.
   virtual uint16_t cursor_pos() = 0;
@@ -51,8 +51,20 @@ class Console {
   ScreenMemory& screen() { return screen_; }
   const ScreenMemory& screen() const { return screen_; }
 
+  // Once closed, key_waiting() answers false and read_key() gives no key of the user's.
+  bool closed() const { return closed_.has_value(); }
+  std::optional<ConsoleClosed> why_closed() const { return closed_; }
+
+ protected:
+  ~Console() = default;
+  // The first reason given stands.
+  void close(ConsoleClosed why) {
+    if (!closed_) closed_ = why;
+  }
+
  private:
   ScreenMemory screen_;
+  std::optional<ConsoleClosed> closed_;
 };
 
 }  // namespace quire

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace quire {
 
@@ -13,7 +12,5 @@ char32_t cp437_glyph(uint8_t byte);
 
 // The byte whose glyph is `c`, if code page 437 has it. Plain ASCII maps to itself.
 std::optional<uint8_t> cp437_from_unicode(char32_t c);
-
-void append_utf8(std::string& out, char32_t c);
 
 }  // namespace quire

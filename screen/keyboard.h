@@ -1,6 +1,8 @@
 // The reader's own key routines on top of the console services.
 #pragma once
 
+#include <optional>
+
 #include "screen/console.h"
 
 namespace quire {
@@ -30,16 +32,22 @@ inline constexpr uint8_t down = 0x50;
 inline constexpr uint8_t page_down = 0x51;
 }  // namespace scan
 
-// Idles until a key is waiting, then takes it.
-inline KeyEvent wait_key(Console& console) {
-  while (!console.key_waiting()) console.idle();
-  return console.read_key();
+// Idles until a key is waiting, then takes it. No key: the console has closed, and the
+// caller returns at once, drawing nothing more.
+inline std::optional<KeyEvent> wait_key(Console& console) {
+  while (!console.key_waiting()) {
+    if (console.closed()) return std::nullopt;
+    console.idle();
+  }
+  KeyEvent key = console.read_key();
+  if (console.closed()) return std::nullopt;
+  return key;
 }
 
 // wait_key with a lowercase letter's character code made upper case.
-inline KeyEvent get_key(Console& console) {
-  KeyEvent key = wait_key(console);
-  if (key.chr >= 'a' && key.chr <= 'z') key.chr = static_cast<uint8_t>(key.chr & ~0x20);
+inline std::optional<KeyEvent> get_key(Console& console) {
+  std::optional<KeyEvent> key = wait_key(console);
+  if (key && key->chr >= 'a' && key->chr <= 'z') key->chr = static_cast<uint8_t>(key->chr & ~0x20);
   return key;
 }
 

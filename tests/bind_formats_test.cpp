@@ -132,7 +132,7 @@ TEST(BookInfo, NamesFieldsChaptersSizeAndCheck) {
 
 TEST(BookInfo, ReportsBrokenInvariants) {
   ScratchDir dir;
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   std::vector<BookChapter> chapters{{testing::bytes_of(std::string(80, 's')), {testing::bytes_of(std::string(79, 'x'))}}};
   WrittenImage written = write_image(head, chapters);
   testing::write_file(dir / "wide.img", std::string(written.value.begin(), written.value.end()));

@@ -23,10 +23,10 @@ const std::string coloured_book =
     "@chapter Second\n"
     "\u2591\u2592\u2593 x < y\n";
 
-ProgramImage built() {
+BookImage built() {
   BuiltBook book = build_book(parse_plain_source(coloured_book));
   EXPECT_TRUE(book.problems.empty());
-  return ProgramImage(book.image);
+  return BookImage(book.image);
 }
 
 TEST(HtmlExport, IndexLinksEveryChapterAndCellsKeepTheirColours) {

@@ -28,10 +28,10 @@ std::string first_screen(const std::string& name) {
   EXPECT_TRUE(built.problems.empty()) << name << ": " << built.problems[0].message;
   if (!built.problems.empty()) return {};
   // What quire-bind made of Markdown unpacks into a plain source of the same book.
-  UnpackedBook unpacked = unpack_book(ProgramImage(built.image));
+  UnpackedBook unpacked = unpack_book(BookImage(built.image));
   EXPECT_EQ(unpacked.error, "") << name;
   EXPECT_EQ(build_book(parse_plain_source(unpacked.source)).image, built.image) << name;
-  Reader reader{ProgramImage(built.image)};
+  Reader reader{BookImage(built.image)};
   reader.run("1");
   std::string screen;
   for (int row = 0; row < 25; ++row) screen += reader.row_text(row) + "\n";

@@ -72,7 +72,7 @@ TEST(MarkdownSource, MapsAFixture) {
 
   BuiltBook built = build_book(book);
   ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
-  ProgramImage image(built.image);
+  BookImage image(built.image);
   EXPECT_EQ(image.byte(Field::confirm_quit), 1);
   EXPECT_EQ(image.word(Field::chapter_count), 2);
 }
@@ -112,7 +112,7 @@ std::vector<std::string> subjects_of(const BookSource& book) {
 }
 
 std::string title_of(const BuiltBook& built) {
-  ProgramImage image(built.image);
+  BookImage image(built.image);
   std::span<const uint8_t> title = image.field_bytes(Field::title);
   return std::string(title.begin(), std::find(title.begin(), title.end(), 0));
 }
@@ -320,7 +320,7 @@ TEST(BindCommand, MarkdownWarnsOrRefusesWithPlaces) {
 
   r = testing::run_program(build + " --chapters 1");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ProgramImage(testing::bytes_of(testing::read_file(dir / "tea.img"))).word(Field::chapter_count), 1);
+  EXPECT_EQ(BookImage(testing::bytes_of(testing::read_file(dir / "tea.img"))).word(Field::chapter_count), 1);
   for (const char* wrong : {"0", "7", "two"})
     EXPECT_EQ(testing::run_program(build + " --chapters " + wrong).status, 2) << wrong;
 }

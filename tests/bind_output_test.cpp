@@ -137,7 +137,7 @@ TEST(VolumeSplit, VolumesAreWholeBooksOfWholeChapters) {
     ASSERT_TRUE(built.problems.empty()) << built.problems.front().message;
     EXPECT_LE(built.image.size(), max_image_size);
     EXPECT_TRUE(load_book_bytes(built.image).error.empty());
-    ProgramImage image(built.image);
+    BookImage image(built.image);
     EXPECT_EQ(title_of(image),
               "  Big Book (" + std::to_string(v + 1) + "/" + std::to_string(volumes.size()) + ") ");
     for (const SourceChapter& ch : volumes[v].chapters) {

@@ -34,7 +34,7 @@ TEST(RoundTrip, TheBuiltInGuide) {
   ASSERT_TRUE(guide.problems.empty()) << guide.problems[0].line << ": " << guide.problems[0].message;
   auto builtin = builtin_book();
   EXPECT_EQ(guide.image, Bytes(builtin.begin(), builtin.end()));
-  EXPECT_EQ(rebuilt(ProgramImage(guide.image)), guide.image);
+  EXPECT_EQ(rebuilt(BookImage(guide.image)), guide.image);
 }
 
 // Books made from plain text, whole and in volumes, with what text stores behind #.
@@ -51,12 +51,12 @@ TEST(RoundTrip, BooksFromPlainText) {
   for (const BookSource& volume : volumes) {
     BuiltBook built = build_book(volume);
     ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
-    EXPECT_EQ(rebuilt(ProgramImage(built.image)), built.image);
+    EXPECT_EQ(rebuilt(BookImage(built.image)), built.image);
   }
 }
 
 TEST(RoundTrip, TestBooksWithTheirSettings) {
-  std::vector<ProgramImage> books{
+  std::vector<BookImage> books{
       make_book(1, 1),
       make_book(5, [](unsigned c) { return c * 7 + 1; }),
       make_book(40, [](unsigned) { return 3u; },
@@ -82,9 +82,9 @@ TEST(RoundTrip, TestBooksWithTheirSettings) {
 }
 
 TEST(RoundTrip, ComputedFieldsAndCodeRegionStoredOtherwise) {
-  ProgramImage book = make_book(3, 4);
+  BookImage book = make_book(3, 4);
   Bytes bytes = bytes_of_image(book);
-  ProgramImage image(bytes);
+  BookImage image(bytes);
   image.set_word(Field::scan_limit, 0x7000);
   image.set_word(Field::chapter_help_short_pos, cell_offset(24, 0));
   Bytes changed(image.bytes().begin(), image.bytes().end());
@@ -92,7 +92,7 @@ TEST(RoundTrip, ComputedFieldsAndCodeRegionStoredOtherwise) {
   changed[1] = 0x2E;
   changed[2] = 0x90;
   changed[config_block_end + 1] = 0x99;  // the code region
-  EXPECT_EQ(rebuilt(ProgramImage(changed)), changed);
+  EXPECT_EQ(rebuilt(BookImage(changed)), changed);
 }
 
 // Stored lines that blanks alone cannot write, each in a book of its own.
@@ -114,24 +114,24 @@ TEST(RoundTrip, EveryKindOfStoredLine) {
       "\xE0\x31\xE0\x32 x",          // long-form runs of one and two
   };
   for (const std::string& line : lines) {
-    ProgramImage head = default_image_head();
+    BookImage head = default_image_head();
     std::vector<BookChapter> chapters{{bytes_of("Odd lines"), {bytes_of("before"), bytes_of(line), bytes_of("after")}}};
     WrittenImage written = write_image(head, chapters);
     ASSERT_EQ(written.error, "");
     std::string source;
-    EXPECT_EQ(rebuilt(ProgramImage(written.value), &source), written.value) << "line: " << line << "\n" << source;
+    EXPECT_EQ(rebuilt(BookImage(written.value), &source), written.value) << "line: " << line << "\n" << source;
   }
 }
 
 // Any byte sequence a stored line can hold, drawn at random.
 TEST(RoundTrip, RandomStoredLines) {
   testing::RandomLines random;
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   std::vector<BookChapter> chapters{{bytes_of("Random"), {}}};
   for (int n = 0; n < 3000; ++n) chapters[0].lines.push_back(random.next());
   WrittenImage written = write_image(head, chapters);
   ASSERT_EQ(written.error, "");
-  UnpackedBook unpacked = unpack_book(ProgramImage(written.value));
+  UnpackedBook unpacked = unpack_book(BookImage(written.value));
   EXPECT_EQ(unpacked.error, "");
   // Lines that break an invariant (a # at the end) are reported, and still given back.
   EXPECT_EQ(build_book(parse_plain_source(unpacked.source)).image, written.value);
@@ -148,11 +148,11 @@ TEST(RoundTrip, OrdinaryLinesReadAsTheyShow) {
 }
 
 TEST(RoundTrip, ImagesLaidOutOtherwiseSaySo) {
-  ProgramImage book = make_book(2, 2);
+  BookImage book = make_book(2, 2);
   Bytes bytes = bytes_of_image(book);
   bytes.push_back('x');  // a byte behind the last line
   bytes.push_back(0);
-  UnpackedBook unpacked = unpack_book(ProgramImage(bytes));
+  UnpackedBook unpacked = unpack_book(BookImage(bytes));
   EXPECT_EQ(unpacked.error, "");
   EXPECT_TRUE(unpacked.source.starts_with("@# This book's layout cannot be written in a source")) << unpacked.source;
   BuiltBook again = build_book(parse_plain_source(unpacked.source));

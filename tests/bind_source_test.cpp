@@ -50,7 +50,7 @@ TEST(PlainSource, SettingsTitleAndChapters) {
   ASSERT_TRUE(book.problems.empty()) << book.problems[0].message;
   BuiltBook built = build_book(book);
   ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
-  ProgramImage image(built.image);
+  BookImage image(built.image);
   EXPECT_EQ(image.byte(Field::confirm_quit), 1);
   EXPECT_EQ(image.word(Field::dialog_anchor), 0x0870);
   EXPECT_EQ(image.colour(1), 0x70);
@@ -171,7 +171,7 @@ TEST(PlainSource, UnpackedBookTooLargeSharesRepeatedLines) {
   source += "@chapter Overlapping\n" + chapter.substr(chapter.size() - 71) + "new\n";
   BuiltBook built = build_book(parse_plain_source(source));
   ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
-  ProgramImage image(built.image);
+  BookImage image(built.image);
   EXPECT_LT(image.size(), 4000u);
   const size_t first = image.find_chapter(0).start;
   for (unsigned c = 1; c < 40; ++c) EXPECT_EQ(image.find_chapter(c).start, first);

@@ -155,11 +155,11 @@ TEST(SourceKinds, BooksFromDocumentsShowNumbersAndTheLineIndicator) {
   for (const Case& c : cases) {
     BuiltBook built = build_book(read_book_source(c.kind, c.source, "book", {}));
     ASSERT_TRUE(built.problems.empty()) << c.source << built.problems.front().message;
-    EXPECT_EQ(ProgramImage(built.image).byte(Field::display_flags), c.display_flags) << c.source;
+    EXPECT_EQ(BookImage(built.image).byte(Field::display_flags), c.display_flags) << c.source;
   }
   BuiltBook text = build_book(read_book_source(SourceKind::text, "x\n", "/some/where/GPL-3.txt", {}));
   ASSERT_TRUE(text.problems.empty());
-  ProgramImage image(text.image);
+  BookImage image(text.image);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.field_bytes(Field::title).data())), " GPL-3 ");
 }
 

@@ -14,7 +14,7 @@ std::string quire_cmd(const std::string& args) { return shell_quote(QUIRE_BINARY
 
 TEST(BookOnStdin, APipedBookReadsAsTheFileDoes) {
   std::string book = temp_path("stdin.book");
-  ProgramImage image = make_book(4);
+  BookImage image = make_book(4);
   write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
   for (const char* keys : {"''", "Down,PgDn", "Enter,Down,Enter"}) {
     SCOPED_TRACE(keys);

@@ -189,7 +189,7 @@ TEST(QuireProgram, HelpAndVersion) {
 }
 
 TEST(QuireProgram, ReadsABookFile) {
-  ProgramImage image = testing::make_book(2);
+  BookImage image = testing::make_book(2);
   std::string path = testing::temp_path("two.img");
   testing::write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
   auto r = run_program(quire_bin + " --book " + shell_quote(path) + " --keys Esc");

@@ -14,8 +14,8 @@ namespace {
 using testing::bytes_of;
 
 // Colour code #n gives 0x40 + n, so every code's attribute is told apart.
-ProgramImage colour_head() {
-  ProgramImage head = default_image_head();
+BookImage colour_head() {
+  BookImage head = default_image_head();
   Bytes colours;
   for (uint8_t n = 0; n < 10; ++n) colours.push_back(static_cast<uint8_t>(0x40 + n));
   head.set_field_bytes(Field::colours, colours);
@@ -23,7 +23,7 @@ ProgramImage colour_head() {
 }
 
 struct DrawFixture : ::testing::Test {
-  ProgramImage image = colour_head();
+  BookImage image = colour_head();
   ScreenMemory screen;
   Canvas canvas{screen, image};
   Bytes text_bytes;

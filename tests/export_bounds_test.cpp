@@ -32,8 +32,8 @@ std::string limited(const std::string& command) {
   return address_sanitizer ? command : "ulimit -v 300000; " + command;
 }
 
-ProgramImage book_without_width() {
-  ProgramImage book = make_book(3, [](unsigned c) { return c + 1; }, [](ProgramImage& head) {
+BookImage book_without_width() {
+  BookImage book = make_book(3, [](unsigned c) { return c + 1; }, [](ProgramImage& head) {
     head.set_word(Field::text_width, 0);
   });
   return book;
@@ -51,7 +51,7 @@ Exported export_both(const ProgramImage& book) {
 }
 
 TEST(ExportBounds, NoTextWidthStillEnds) {
-  const ProgramImage book = book_without_width();
+  const BookImage book = book_without_width();
   // A child with an alarm, so that an export that never ends fails the test.
   EXPECT_EXIT(
       {
@@ -71,7 +71,7 @@ TEST(ExportBounds, NoTextWidthStillEnds) {
 // one that takes it gets the whole page or printout back.
 TEST(ExportBounds, NoTextWidthThroughQuireBind) {
   testing::ScratchDir dir;
-  const ProgramImage book = book_without_width();
+  const BookImage book = book_without_width();
   testing::write_file(dir / "book.img", std::string(book.bytes().begin(), book.bytes().end()));
   for (std::string as : {"html", "text"}) {
     SCOPED_TRACE(as);
@@ -90,12 +90,12 @@ TEST(ExportBounds, NoTextWidthThroughQuireBind) {
 // of 65,535 blanks: some 4×10¹² bytes, which must flow out as they are made.
 TEST(ExportBounds, AHugePrintoutStreamsInFixedMemory) {
   constexpr unsigned chapters = 8000;
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   head.set_word(Field::left_margin, 0xFFFF);
   WrittenImage written = write_image(head, std::vector<BookChapter>(chapters, BookChapter{{}, {Bytes{}}}));
   ASSERT_EQ(written.error, "");
   Bytes& bytes = written.value;
-  const ProgramImage built(bytes);
+  const BookImage built(bytes);
   const size_t table = built.word(Field::chapter_table_offset);
   const size_t first_line = built.find_chapter(0).start;
   // Every chapter reads all the book's empty lines, its own and those after it.
@@ -105,7 +105,7 @@ TEST(ExportBounds, AHugePrintoutStreamsInFixedMemory) {
     bytes[table + 4 * c + 2] = chapters & 0xFF;
     bytes[table + 4 * c + 3] = chapters >> 8;
   }
-  ASSERT_EQ(ProgramImage(bytes).find_chapter(chapters - 1).start, first_line);
+  ASSERT_EQ(BookImage(bytes).find_chapter(chapters - 1).start, first_line);
   testing::ScratchDir dir;
   testing::write_file(dir / "book.img", std::string(bytes.begin(), bytes.end()));
   constexpr size_t taken = 50'000'000;

@@ -118,7 +118,7 @@ std::string screen_text(const std::vector<Row>& rows) {
 
 // A book of one chapter: each line followed by a marker line, and a page of markers at
 // the end so that every line can be scrolled to the top.
-ProgramImage marked_book(const std::vector<Bytes>& lines) {
+BookImage marked_book(const std::vector<Bytes>& lines) {
   BookChapter chapter{bytes_of("Lines"), {}};
   for (const Bytes& line : lines) {
     chapter.lines.push_back(line);
@@ -127,17 +127,18 @@ ProgramImage marked_book(const std::vector<Bytes>& lines) {
   for (int n = 0; n < page_rows; ++n) chapter.lines.push_back(Bytes{marker});
   WrittenImage written = write_image(default_image_head(), std::vector<BookChapter>{chapter});
   EXPECT_EQ(written.error, "");
-  return ProgramImage(written.value);
+  return BookImage(written.value);
 }
 
 // The screen rows of each line of a marked book, from the chapter view scrolled to it.
 std::vector<std::vector<Row>> screen_groups(const ProgramImage& book, size_t lines) {
-  ProgramImage shown = book;
+  BookImage shown = book;
   WatchedConsole console(testing::keys("Down*" + std::to_string(2 * lines)));
   testing::FakePorts ports;
   SaveArea save_area;
   Context ctx{shown, console, ports, save_area};
-  EXPECT_THROW(run_reader(ctx, "1"), ConsoleClosed);
+  run_reader(ctx, "1");
+  EXPECT_TRUE(console.closed());
   EXPECT_EQ(console.shots.size(), 2 * lines + 1);
   std::vector<std::vector<Row>> groups;
   for (size_t j = 0; j < lines && 2 * j < console.shots.size(); ++j) groups.push_back(rows_before_marker(console.shots[2 * j]));
@@ -165,7 +166,7 @@ Row row_of(const std::string& text, uint8_t attr = 0x17) {
 // a row holding the run's lost blank.
 TEST(ExportsAgainstTheScreen, ARunClippedAtTheRowsEndIsClippedOnThePageToo) {
   const std::vector<Bytes> lines{bytes_of(std::string(71, 'A') + "\xE8" "CCCCC"), bytes_of(std::string(78, 'x'))};
-  const ProgramImage book = marked_book(lines);
+  const BookImage book = marked_book(lines);
   const std::vector<std::vector<Row>> expected{
       {row_of(std::string(71, 'A')), row_of("CCCCC")},
       {row_of(std::string(78, 'x')), row_of("")},  // the NUL read on a row of its own
@@ -182,7 +183,7 @@ TEST(ExportsAgainstTheScreen, RandomLinesShowAndPrintAsTheReaderDraws) {
     SCOPED_TRACE(::testing::Message() << "book " << book);
     std::vector<Bytes> lines;
     for (int n = 0; n < 800; ++n) lines.push_back(random.next(60));
-    const ProgramImage image = marked_book(lines);
+    const BookImage image = marked_book(lines);
     const std::vector<std::vector<Row>> on_screen = screen_groups(image, lines.size());
     const std::vector<std::vector<Row>> on_page = page_groups(image, lines.size());
     ASSERT_EQ(on_screen.size(), lines.size());

@@ -52,8 +52,8 @@ std::vector<int> span_of(int from, int count) {
 unsigned shown_chapter(const Reader& r) { return selected_chapter(r.image) + 1; }
 
 // A book of chapters given as their stored lines.
-ProgramImage book_of(const std::vector<std::vector<std::string>>& chapters) {
-  ProgramImage head = default_image_head();
+BookImage book_of(const std::vector<std::vector<std::string>>& chapters) {
+  BookImage head = default_image_head();
   std::vector<BookChapter> book;
   for (size_t c = 0; c < chapters.size(); ++c) {
     BookChapter ch{bytes_of("Part " + std::to_string(c + 1)), {}};
@@ -62,7 +62,7 @@ ProgramImage book_of(const std::vector<std::vector<std::string>>& chapters) {
   }
   WrittenImage written = write_image(head, book);
   EXPECT_EQ(written.error, "");
-  return ProgramImage(std::move(written.value));
+  return BookImage(std::move(written.value));
 }
 
 struct FoundCase {
@@ -342,7 +342,7 @@ TEST(Find, TheMatchShowsUntilTheNextKey) {
 // The program under --keys, as scripts drive it: the dump shows the chapter found, at its
 // line, and the one gone to.
 TEST(Find, TheProgramFindsAndGoesToUnderKeys) {
-  ProgramImage image = make_book(5, 30);
+  BookImage image = make_book(5, 30);
   const std::string path = testing::temp_path("find.img");
   testing::write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
   const std::string run = std::string(QUIRE_BINARY) + " --book " + testing::shell_quote(path) + " --keys ";

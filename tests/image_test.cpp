@@ -20,7 +20,7 @@ TEST(FieldTable, NamesFindTheirFields) {
 }
 
 TEST(ImageWriter, DefaultsSitAtTheirOffsets) {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   EXPECT_EQ(head.at(0), 0xE9);
   EXPECT_EQ(head.word_at(1) + 3, config_block_end);  // the jump lands on the code region
   EXPECT_EQ(head.at(0x28), 0x1B);
@@ -40,13 +40,13 @@ TEST(ImageWriter, DefaultsSitAtTheirOffsets) {
 }
 
 TEST(ImageWriter, CentresTitleByVisibleLength) {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   set_title(head, bytes_of(" #4" + std::string(27, 'x') + "#0 "));  // 29 visible cells
   EXPECT_EQ(head.word(Field::title_pos), 0x0032);
 }
 
 TEST(ImageWriter, LaysOutTextDataBehindTheCode) {
-  ProgramImage image = make_book(3, [](unsigned c) { return c + 1; });
+  BookImage image = make_book(3, [](unsigned c) { return c + 1; });
   size_t table = image.word(Field::chapter_table_offset);
   EXPECT_EQ(image.word_at(table - 2), 0);
   EXPECT_EQ(image.word(Field::subject_list_offset), table + 3 * 4 + 2);
@@ -57,7 +57,7 @@ TEST(ImageWriter, LaysOutTextDataBehindTheCode) {
 }
 
 TEST(ImageWriter, RefusesBooksItCannotLayOut) {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   EXPECT_FALSE(write_image(head, {}).error.empty());
   std::vector<BookChapter> empty_chapter{{bytes_of("s"), {}}};
   EXPECT_NE(write_image(head, empty_chapter).error.find("no lines"), std::string::npos);
@@ -66,7 +66,7 @@ TEST(ImageWriter, RefusesBooksItCannotLayOut) {
 }
 
 TEST(Lookups, FindSubjectsChaptersAndLines) {
-  ProgramImage image = make_book(5, [](unsigned c) { return c == 2 ? 4u : 2u; });
+  BookImage image = make_book(5, [](unsigned c) { return c == 2 ? 4u : 2u; });
   size_t s0 = image.find_subject(0);
   EXPECT_EQ(s0, image.word(Field::subject_list_offset));
   size_t last = image.find_subject(4);
@@ -81,9 +81,9 @@ TEST(Lookups, FindSubjectsChaptersAndLines) {
 }
 
 TEST(Lookups, EmptyLinesCountAndScansStopAtTheirBound) {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   std::vector<BookChapter> book{{bytes_of("s"), {Bytes{}, Bytes{}, bytes_of("x")}}};
-  ProgramImage image(write_image(head, book).value);
+  BookImage image(write_image(head, book).value);
   ChapterEntry ch = image.find_chapter(0);
   image.set_word(Field::chapter_text, static_cast<uint16_t>(ch.start));
   EXPECT_EQ(image.find_line(2), ch.start + 2);
@@ -113,7 +113,7 @@ TEST(Lookups, TheTableOfLineStartsFindsWhatTheScanFinds) {
     }
     WrittenImage written = write_image(default_image_head(), chapters);
     ASSERT_EQ(written.error, "");
-    ProgramImage image(std::move(written.value));
+    BookImage image(std::move(written.value));
     const uint16_t full_limit = image.word(Field::scan_limit);
     for (unsigned trial = 0; trial < 12; ++trial) {
       ChapterEntry chapter = image.find_chapter(draw(static_cast<uint32_t>(chapters.size())));
@@ -133,7 +133,7 @@ TEST(Lookups, TheTableOfLineStartsFindsWhatTheScanFinds) {
     }
   }
   // A table built for one chapter and asked about another answers for the other.
-  ProgramImage image = make_book(3, [](unsigned i) { return 40u + i; });
+  BookImage image = make_book(3, [](unsigned i) { return 40u + i; });
   LineStarts table;
   image.set_word(Field::chapter_text, static_cast<uint16_t>(image.find_chapter(0).start));
   table.build(image);

@@ -92,7 +92,7 @@ std::string differences(const ScreenMemory& expected, const ScreenMemory& got) {
   return out;
 }
 
-ProgramImage index_book(unsigned chapters, uint8_t flags, bool start_in_index = false) {
+BookImage index_book(unsigned chapters, uint8_t flags, bool start_in_index = false) {
   return make_book(chapters, [](unsigned) { return 3u; }, [=](ProgramImage& head) {
     head.set_byte(Field::display_flags, flags);
     if (start_in_index) head.set_byte(Field::in_chapter_view, 0);
@@ -160,14 +160,14 @@ TEST(IndexView, WritesSubjectsByteForByteAndClipsThemAtTheFrame) {
   const std::vector<std::string> subjects = {"#1a##b~E1", std::string(100, 'L'), "", "next"};
   for (bool numbered : {false, true}) {
     SCOPED_TRACE(numbered ? "numbered" : "plain");
-    ProgramImage head = default_image_head();
+    BookImage head = default_image_head();
     set_title(head, bytes_of(" Test Book "));
     head.set_byte(Field::display_flags, numbered ? 0x00 : 0x02);
     std::vector<BookChapter> book;
     for (const std::string& s : subjects) book.push_back({bytes_of(s), {bytes_of("line")}});
     WrittenImage written = write_image(head, book);
     ASSERT_EQ(written.error, "");
-    Reader r(ProgramImage(std::move(written.value)));
+    Reader r(BookImage(std::move(written.value)));
     EXPECT_FALSE(r.run("0"));
     ExpectedIndex expected(subjects, 0, 1, numbered);
     EXPECT_EQ(differences(expected.screen, r.screen()), "");
@@ -176,7 +176,7 @@ TEST(IndexView, WritesSubjectsByteForByteAndClipsThemAtTheFrame) {
 }
 
 TEST(IndexView, DrawsFromTheOriginAndStaysOnTheScreen) {
-  ProgramImage book = make_book(60, [](unsigned) { return 1u; }, [](ProgramImage& head) {
+  BookImage book = make_book(60, [](unsigned) { return 1u; }, [](ProgramImage& head) {
     head.set_word(Field::screen_origin, cell_offset(20, 40));
     head.set_word(Field::page_lines, 60000);
     head.set_word(Field::bar_width, 60000);
@@ -224,7 +224,7 @@ struct PassWrites {
   std::vector<int> rows_with_new_attrs;
 };
 
-PassWrites writes_of_last_key(ProgramImage book, std::string_view keys, size_t key_count) {
+PassWrites writes_of_last_key(BookImage book, std::string_view keys, size_t key_count) {
   WatchedReader r(std::move(book), keys);
   ScreenMemory before;
   r.console.watched_key = key_count - 1;
@@ -279,7 +279,7 @@ TEST(IndexView, RedrawsTheListWhenTheLevelAsksForIt) {
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(writes_of_last_key(index_book(60, 0x03), c.keys, c.key_count).chars_written, screen_bytes / 2);
   }
-  ProgramImage asking = make_book(5, [](unsigned) { return 3u; },
+  BookImage asking = make_book(5, [](unsigned) { return 3u; },
                                   [](ProgramImage& head) { head.set_byte(Field::confirm_quit, 1); });
   EXPECT_EQ(writes_of_last_key(std::move(asking), "Esc,n", 1).chars_written, screen_bytes / 2);
 }

@@ -16,7 +16,7 @@ namespace {
 using testing::make_book;
 
 Bytes good_image() {
-  ProgramImage image = make_book(3, [](unsigned c) { return c + 2; });
+  BookImage image = make_book(3, [](unsigned c) { return c + 2; });
   return Bytes(image.bytes().begin(), image.bytes().end());
 }
 

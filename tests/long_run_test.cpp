@@ -44,11 +44,12 @@ class RandomConsole : public ScriptedConsole {
   // Keys come while the reader idles; now and then one is typed ahead, as during a
   // printout.
   bool key_waiting() override {
+    if (closed()) return false;
     if (given_ < presses_ && !pending_ && typed_ahead_(rng_) == 0) pending_ = true;
     return pending_;
   }
   KeyEvent read_key() override {
-    if (given_ == presses_) finish();
+    if (given_ == presses_) return finish();
     if (given_ > 0) check_invariants();
     if (given_ == 1000) heap_at_start_ = mallinfo2().uordblks;
     ++given_;
@@ -62,7 +63,10 @@ class RandomConsole : public ScriptedConsole {
     return key;
   }
   void idle() override {
-    if (given_ == presses_) finish();
+    if (given_ == presses_) {
+      finish();
+      return;
+    }
     pending_ = true;
   }
 
@@ -72,10 +76,10 @@ class RandomConsole : public ScriptedConsole {
   unsigned long matches_shown = 0;
 
  private:
-  // The heap is read before the closing throw, whose unwinding may set up caches of its own.
-  [[noreturn]] void finish() {
-    heap_at_end_ = mallinfo2().uordblks;
-    throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+  KeyEvent finish() {
+    if (!closed()) heap_at_end_ = mallinfo2().uordblks;
+    close({ConsoleClosed::Reason::keys_exhausted});
+    return {};
   }
 
   void check_invariants() {
@@ -148,14 +152,15 @@ class SinkPorts : public PrinterPorts {
   unsigned long sent_ = 0;
 };
 
-void long_run(ProgramImage image) {
+void long_run(BookImage image) {
   image.set_byte(Field::confirm_quit, 1);
   RandomConsole console(image, 1'000'000);
   SinkPorts ports;
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
   console.watch(ctx);
-  EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);
+  run_reader(ctx, "");
+  EXPECT_TRUE(console.closed());
   EXPECT_EQ(console.failures, 0u);
   EXPECT_GT(ports.sent(), 0u);  // the run printed, so the dialog and printout were in it
   EXPECT_GT(console.matches_shown, 0u);  // and it found

@@ -454,7 +454,7 @@ class EscWhen : public ScriptedConsole {
 };
 
 // A printout larger than a pipe holds: 900 lines behind a margin of 70.
-ProgramImage long_chapter_book() {
+BookImage long_chapter_book() {
   return make_book(1, [](unsigned) { return 900u; }, [](ProgramImage& head) {
     head.set_word(Field::left_margin, 70);
   });
@@ -485,7 +485,7 @@ TEST(PortTargets, EscWhileAByteWaitsLeavesTheFirstBytesOnce) {
     ioctl(reader, FIONREAD, &held);
     return held >= capacity && ++asked_while_full == 2;
   });
-  ProgramImage image = long_chapter_book();
+  BookImage image = long_chapter_book();
   TargetPorts ports({fifo, "", "", ""}, 5.0);
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
@@ -515,7 +515,7 @@ TEST(PortTargets, EscStopsACommandThatHoldsThePrintout) {
     TempDir dir;
     size_t asked = 0;
     EscWhen console([&] { return ++asked == c.esc_at; });
-    ProgramImage image = make_book(1, 3);
+    BookImage image = make_book(1, 3);
     TargetPorts ports({"|echo $$ > '" + (dir / "pid") + "'; exec sleep 30", "", "", ""}, 2.0);
     SaveArea save_area;
     Context ctx{image, console, ports, save_area};
@@ -541,7 +541,7 @@ std::string run_quire(const std::string& args) {
 TEST(PortTargets, QuirePrintsTheChapterToItsLpt1File) {
   TempDir dir;
   std::string book = dir / "book.img";
-  ProgramImage image = make_book(2, 3);
+  BookImage image = make_book(2, 3);
   write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
   std::string opts = "--book '" + book + "' --lpt1 '" + (dir / "lpt1.txt") + "' --keys ";
   EXPECT_NE(run_quire(opts + "p").find("PRINTOUT"), std::string::npos);
@@ -554,7 +554,7 @@ TEST(PortTargets, QuirePrintsTheChapterToItsLpt1File) {
 TEST(PortTargets, QuireShowsPrintErrorWhenItsCommandEndsEarly) {
   TempDir dir;
   std::string book = dir / "book.img";
-  ProgramImage image = long_chapter_book();
+  BookImage image = long_chapter_book();
   write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
   // run_program starts quire with SIGPIPE at its default, as a shell does.
   testing::ProgramResult r = testing::run_program(testing::shell_quote(QUIRE_BINARY) + " --book " +

@@ -105,14 +105,15 @@ TEST(PrintFaultSweep, CommandThatExitsMidPrintout) {
   std::remove(file.c_str());
   // A printout larger than a pipe holds (64 KiB), so the printer output is still writing
   // when the command has gone: 900 lines behind a margin of 70.
-  ProgramImage image = make_book(1, [](unsigned) { return 900u; }, [](ProgramImage& head) {
+  BookImage image = make_book(1, [](unsigned) { return 900u; }, [](ProgramImage& head) {
     head.set_word(Field::left_margin, 70);
   });
   TargetPorts ports({"|head -c 100 > '" + file + "'", "", "", ""}, 2.0);
   testing::PacedConsole console(keys("p,Enter,a,Down"));
   SaveArea save_area;
   Context ctx{image, console, ports, save_area};
-  EXPECT_THROW(run_reader(ctx, ""), ConsoleClosed);  // the keys run out in the view
+  run_reader(ctx, "");
+  EXPECT_TRUE(console.closed());  // the keys run out in the view
   PrintLayout layout;
   layout.margin = 70;
   std::string whole = expected_chapter(layout, 1, book_lines(1, 900));

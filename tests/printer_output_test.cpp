@@ -28,11 +28,11 @@ struct CountingPorts : FakePorts {
   }
 };
 
-ProgramImage book_with_lines(const std::vector<Bytes>& lines, std::string_view title = " Test Book ") {
-  ProgramImage head = default_image_head();
+BookImage book_with_lines(const std::vector<Bytes>& lines, std::string_view title = " Test Book ") {
+  BookImage head = default_image_head();
   set_title(head, bytes_of(std::string(title)));
   std::vector<BookChapter> chapters{{bytes_of("Subject"), lines}};
-  return ProgramImage(write_image(head, chapters).value);
+  return BookImage(write_image(head, chapters).value);
 }
 
 TEST(PrintChapter, LaysOutMarginsRulesHeadingAndFormFeed) {
@@ -142,11 +142,11 @@ TEST(PrintForm, EveryRowOfTheTable) {
 
 TEST(PrintForm, ReadsNoFurtherThanTheScanLimit) {
   // Chapter 1's count claims four lines; the bound keeps chapter 2's out of its printout.
-  ProgramImage book = make_book(2, 2);
+  BookImage book = make_book(2, 2);
   book.set_word(Field::scan_limit, 12);  // "c1 l1", "c1 l2" and their NULs
   std::vector<uint8_t> bytes(book.bytes().begin(), book.bytes().end());
   bytes[book.word(Field::chapter_table_offset) + 2] = 4;
-  Reader r{ProgramImage(std::move(bytes))};
+  Reader r{BookImage(std::move(bytes))};
   r.image.set_byte(Field::form_feeds, 0);
   print_chapter(r.ctx, 0);
   EXPECT_EQ(r.ports.text(0), expected_chapter({" Test Book ", 1, false}, 1, {"c1 l1", "c1 l2", "", ""}));

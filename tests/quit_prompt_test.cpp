@@ -16,7 +16,7 @@ const std::string box_top = "\xDA" + std::string(13, '\xC4') + "\xBF";
 const std::string box_middle = "\xB3 Quit (Y/N)? \xB3";
 const std::string box_bottom = "\xC0" + std::string(13, '\xC4') + "\xD9";
 
-ProgramImage book_asking(uint8_t confirm) {
+BookImage book_asking(uint8_t confirm) {
   return make_book(5, [](unsigned) { return 3u; }, [confirm](ProgramImage& head) {
     head.set_byte(Field::confirm_quit, confirm);
     head.set_byte(Field::in_chapter_view, 0);
@@ -54,7 +54,7 @@ TEST(QuitPrompt, DrawsTheBoxCentredOnTheAnchorAndBeeps) {
 }
 
 TEST(QuitPrompt, FollowsTheAnchorNotTheOrigin) {
-  ProgramImage book = make_book(1, [](unsigned) { return 1u; }, [](ProgramImage& head) {
+  BookImage book = make_book(1, [](unsigned) { return 1u; }, [](ProgramImage& head) {
     head.set_byte(Field::confirm_quit, 1);
     head.set_word(Field::dialog_anchor, cell_offset(1, 7));
     head.set_word(Field::screen_origin, cell_offset(5, 0));

@@ -61,7 +61,7 @@ TEST(StartUp, CommandTailChoosesTheView) {
 }
 
 TEST(StartUp, StoredSelectionRowGivesWayToTheChapterAskedFor) {
-  ProgramImage image = make_book(5, [](unsigned) { return 3u; },
+  BookImage image = make_book(5, [](unsigned) { return 3u; },
                                  [](ProgramImage& head) { head.set_word(Field::selection_row, 3); });
   Reader r(std::move(image));
   start_up(r.ctx, "4");
@@ -133,7 +133,7 @@ TEST(Exit, PutsTheUsersScreenAndCursorBack) {
 TEST(Exit, SavedRegionFollowsScreenCellsAndOrigin) {
   // A book that saves only part of the screen, from an origin inside it, never reads or
   // writes outside the screen, however many cells it names.
-  ProgramImage image = make_book(1, [](unsigned) { return 1u; }, [](ProgramImage& head) {
+  BookImage image = make_book(1, [](unsigned) { return 1u; }, [](ProgramImage& head) {
     head.set_word(Field::screen_origin, 3990);
     head.set_word(Field::screen_cells, 0xFFFF);
   });

@@ -214,7 +214,7 @@ TEST(TerminalEndToEnd, CtrlLRepaintsWhatOthersWroteOver) {
 TEST(TerminalEndToEnd, ABookFromAPipe) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   std::string book = temp_path("piped.book");
-  ProgramImage image = make_book(3);
+  BookImage image = make_book(3);
   write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
   PaneSetup setup;
   setup.args = {"--book", "-", "2"};

@@ -15,7 +15,7 @@ namespace {
 
 // Every high byte that shows as a glyph in a chapter (0xE0 to 0xE8 are blank runs there).
 std::string high_bytes_book() {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   BookChapter all{bytes_of("High bytes"), {bytes_of("Every high byte:")}};
   std::string line;
   for (unsigned b = 0x80; b <= 0xFF; ++b) {

@@ -34,7 +34,7 @@ std::string long_book() {
 // One chapter of 60 lines of prose, each unlike the next, so that moving rows on the
 // terminal costs less than drawing them again; status and line number shown.
 std::string prose_book() {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   head.set_byte(Field::display_flags, 0);
   const std::vector<std::string> words = {"the", "reader", "keeps", "every", "line", "of", "a", "chapter",
                                           "where", "its", "frame", "shows", "it", "scrolled", "by", "one"};
@@ -48,7 +48,7 @@ std::string prose_book() {
   std::vector<BookChapter> chapters{chapter};
   WrittenImage written = write_image(head, chapters);
   EXPECT_EQ(written.error, "");
-  return write_book("prose.book", ProgramImage(std::move(written.value)));
+  return write_book("prose.book", BookImage(std::move(written.value)));
 }
 
 char hex_digit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
@@ -56,7 +56,7 @@ char hex_digit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
 // Chapter 1 shows all 256 attributes: line h holds the attributes 0xh0 to 0xhF, each as
 // its own two hex digits and a blank, set with a ~ code (low nibble first).
 std::string colour_book() {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   set_title(head, bytes_of(" Colours "));
   std::vector<BookChapter> chapters;
   BookChapter all{bytes_of("Every attribute"), {bytes_of("#4Every attribute, ~lh HL#1"), {}}};
@@ -70,7 +70,7 @@ std::string colour_book() {
   chapters.push_back({bytes_of("Second"), {bytes_of("The second chapter.")}});
   WrittenImage written = write_image(head, chapters);
   EXPECT_EQ(written.error, "");
-  return write_book("colours.book", ProgramImage(std::move(written.value)));
+  return write_book("colours.book", BookImage(std::move(written.value)));
 }
 
 // quire --keys for the same book, arguments and keys, in cells.

@@ -86,7 +86,7 @@ ScreenMemory filled_screen() {
 }
 
 TEST(TextLine, RendersEachCase) {
-  ProgramImage image = default_image_head();
+  BookImage image = default_image_head();
   for (const LineCase& tc : line_cases()) {
     SCOPED_TRACE(tc.name);
     ScreenMemory screen = filled_screen();
@@ -127,7 +127,7 @@ TEST(TextLine, RendersEachCase) {
 // A text_width wider than the row is held to the row's end, so a row at the last column
 // writes one cell, and the last row writes nothing below the screen.
 TEST(TextLine, NeverWritesOutsideTheRow) {
-  ProgramImage image = default_image_head();
+  BookImage image = default_image_head();
   image.set_word(Field::text_width, 300);
   std::vector<uint8_t> chapter(200, 'x');
   ScreenMemory screen = filled_screen();

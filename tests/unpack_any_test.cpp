@@ -20,7 +20,7 @@ using testing::make_book;
 
 struct Rebuilt {
   std::string source;
-  ProgramImage image;
+  BookImage image;
 };
 
 Rebuilt unpack_and_build(const ProgramImage& book) {
@@ -28,7 +28,7 @@ Rebuilt unpack_and_build(const ProgramImage& book) {
   EXPECT_EQ(unpacked.error, "");
   BuiltBook built = build_book(parse_plain_source(unpacked.source));
   for (const SourceProblem& p : built.problems) ADD_FAILURE() << p.line << ": " << p.message << "\n" << unpacked.source;
-  ProgramImage image(built.image);
+  BookImage image(built.image);
   EXPECT_EQ(check_image(image), "");
   return {unpacked.source, image};
 }
@@ -49,7 +49,7 @@ void put_word(Bytes& b, size_t at, unsigned v) {
 
 // Each kind of layout that no source writes, made from one small book.
 TEST(UnpackAnyBook, LayoutsNoSourceWrites) {
-  const ProgramImage base = make_book(3, 4);
+  const BookImage base = make_book(3, 4);
   const size_t table = base.word(Field::chapter_table_offset);
   struct Case {
     const char* what;
@@ -75,7 +75,7 @@ TEST(UnpackAnyBook, LayoutsNoSourceWrites) {
     SCOPED_TRACE(c.what);
     Bytes bytes(base.bytes().begin(), base.bytes().end());
     c.change(bytes, table);
-    ProgramImage book(bytes);
+    BookImage book(bytes);
     ASSERT_EQ(check_image(book), "");
     Rebuilt rebuilt = unpack_and_build(book);
     EXPECT_EQ(same_bytes(book, rebuilt.image), !c.afresh);
@@ -86,7 +86,7 @@ TEST(UnpackAnyBook, LayoutsNoSourceWrites) {
 // Lines at or past text_width, codes open at a line's end, long subjects and texts
 // without their NUL are kept as stored, and the book still comes back byte for byte.
 TEST(UnpackAnyBook, WhatAWellMadeBookWouldNotStoreComesBackExactly) {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   head.set_word(Field::text_width, 10);
   head.set_field_bytes(Field::line_label, bytes_of("LLLLLLL"));
   std::vector<BookChapter> chapters{
@@ -95,7 +95,7 @@ TEST(UnpackAnyBook, WhatAWellMadeBookWouldNotStoreComesBackExactly) {
   };
   WrittenImage written = write_image(head, chapters);
   ASSERT_EQ(written.error, "");
-  ProgramImage book(written.value);
+  BookImage book(written.value);
   ASSERT_EQ(check_image(book), "");
   Rebuilt rebuilt = unpack_and_build(book);
   EXPECT_TRUE(same_bytes(book, rebuilt.image));
@@ -105,7 +105,7 @@ TEST(UnpackAnyBook, WhatAWellMadeBookWouldNotStoreComesBackExactly) {
 
 // `base` with its chapter table replaced by `entries` (offset from the chapter text and
 // line count) behind its end, and each subject read from a run of NULs.
-ProgramImage with_table(const ProgramImage& base, const std::vector<std::pair<unsigned, unsigned>>& entries) {
+BookImage with_table(const ProgramImage& base, const std::vector<std::pair<unsigned, unsigned>>& entries) {
   Bytes bytes(base.bytes().begin(), base.bytes().end());
   const size_t table = bytes.size();
   for (auto [offset, lines] : entries) {
@@ -117,24 +117,24 @@ ProgramImage with_table(const ProgramImage& base, const std::vector<std::pair<un
   put_word(bytes, 0x40, static_cast<unsigned>(table));
   put_word(bytes, 0x2D, static_cast<unsigned>(bytes.size() - entries.size()));
   put_word(bytes, 0x33, static_cast<unsigned>(entries.size()));
-  return ProgramImage(bytes);
+  return BookImage(bytes);
 }
 
 // Chapters on the same lines fit an image again only when they share them: thousands of
 // chapters on the same three lines, and chapters that read overlapping stretches of one
 // long chapter, each starting a line earlier than the one before.
 TEST(UnpackAnyBook, ChaptersThatShareTheirLinesShareThemAgain) {
-  const ProgramImage three = make_book(1, 3);
+  const BookImage three = make_book(1, 3);
   std::vector<std::pair<unsigned, unsigned>> same;
   for (unsigned i = 0; i < 6000; ++i) same.emplace_back(0, 1 + i % 3);
-  const ProgramImage long_one = make_book(1, [](unsigned) { return 1000u; }, [](ProgramImage& head) {
+  const BookImage long_one = make_book(1, [](unsigned) { return 1000u; }, [](ProgramImage& head) {
     head.set_word(Field::text_width, 30);
   });
   std::vector<std::pair<unsigned, unsigned>> stretches;
   const ProgramImage& book = long_one;
   for (unsigned i = 0; i < 12; ++i) {
     ChapterEntry first = book.find_chapter(0);
-    ProgramImage reading = book;
+    BookImage reading = book;
     reading.set_word(Field::chapter_text, static_cast<uint16_t>(first.start));
     stretches.emplace_back(static_cast<unsigned>(reading.find_line(12 - i) - first.start), 980u);
   }
@@ -169,8 +169,8 @@ class RandomBooks {
   }
 
   // A book laid out by the writer, and whether it stays so.
-  ProgramImage book(bool& as_written) {
-    ProgramImage head = default_image_head();
+  BookImage book(bool& as_written) {
+    BookImage head = default_image_head();
     if (chance(50)) set_title(head, text(30));
     if (chance(30)) head.set_word(Field::text_width, static_cast<uint16_t>(1 + below(90)));
     if (chance(30)) head.set_byte(Field::display_flags, static_cast<uint8_t>(below(256)));
@@ -195,7 +195,7 @@ class RandomBooks {
       as_written = false;
       mangle(bytes, static_cast<unsigned>(chapters.size()));
     }
-    ProgramImage image(bytes);
+    BookImage image(bytes);
     if (chance(20)) image.set_word(Field::index_top, static_cast<uint16_t>(below(3)));
     if (chance(20)) image.set_word(Field::selection_row, static_cast<uint16_t>(1 + below(3)));
     return image;
@@ -237,7 +237,7 @@ TEST(UnpackAnyBook, RandomBooksReadTheSame) {
   unsigned accepted = 0, afresh = 0;
   for (int n = 0; n < 450; ++n) {
     bool as_written = false;
-    ProgramImage book = random.book(as_written);
+    BookImage book = random.book(as_written);
     if (!check_image(book).empty()) continue;
     ++accepted;
     SCOPED_TRACE("book " + std::to_string(n));

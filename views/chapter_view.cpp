@@ -174,9 +174,12 @@ ScreenOffset chapter_text_start(const ProgramImage& image) { return origin_plus(
 ViewChange run_chapter_view(Context& ctx) {
   ProgramImage& image = ctx.image;
   StatusRecord status;
-  for (;;) {
+  // A console that closed during a dialog or a search ends the view before it draws.
+  while (!ctx.console.closed()) {
     draw_pass(ctx, status);
-    KeyEvent key = next_view_key(ctx);
+    std::optional<KeyEvent> next = next_view_key(ctx);
+    if (!next) break;
+    const KeyEvent key = *next;
     image.set_byte(Field::redraw_level, redraw::none);
     const unsigned page_lines = image.word(Field::page_lines);
     switch (key.scan) {
@@ -202,6 +205,7 @@ ViewChange run_chapter_view(Context& ctx) {
         break;
     }
   }
+  return ViewChange::exit;
 }
 
 }  // namespace quire

@@ -118,8 +118,8 @@ std::optional<ViewChange> handle_find_key(Context& ctx, KeyEvent key) {
   return std::nullopt;
 }
 
-KeyEvent next_view_key(Context& ctx) {
-  KeyEvent key = ctx.find.held_key ? *ctx.find.held_key : wait_key(ctx.console);
+std::optional<KeyEvent> next_view_key(Context& ctx) {
+  std::optional<KeyEvent> key = ctx.find.held_key ? ctx.find.held_key : wait_key(ctx.console);
   ctx.find.held_key.reset();
   ctx.find.mark_match = false;
   return key;

@@ -15,8 +15,8 @@ namespace quire {
 std::optional<ViewChange> handle_find_key(Context& ctx, KeyEvent key);
 
 // The key a view acts on next: the one read while a notice showed, else the next one
-// typed. Taking it ends the showing of a match.
-KeyEvent next_view_key(Context& ctx);
+// typed. Taking it ends the showing of a match. No key: the console has closed.
+std::optional<KeyEvent> next_view_key(Context& ctx);
 
 // After show_match opened the match's chapter: its line becomes the top line, as far
 // as the chapter allows (on its last page, the last page shows).

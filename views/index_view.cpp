@@ -115,10 +115,13 @@ void repeat(unsigned times, void (*move)(ProgramImage&), ProgramImage& image) {
 
 ViewChange run_index_view(Context& ctx) {
   ProgramImage& image = ctx.image;
-  for (;;) {
+  // A console that closed during a dialog or a search ends the view before it draws.
+  while (!ctx.console.closed()) {
     if (image.byte(Field::redraw_level) >= redraw::list) draw_index(ctx);
     paint_bar(ctx);
-    KeyEvent key = next_view_key(ctx);
+    std::optional<KeyEvent> next = next_view_key(ctx);
+    if (!next) break;
+    const KeyEvent key = *next;
     image.set_byte(Field::redraw_level, redraw::none);
     switch (key.scan) {
       case scan::up: selection_up(image); break;
@@ -138,6 +141,7 @@ ViewChange run_index_view(Context& ctx) {
         break;
     }
   }
+  return ViewChange::exit;
 }
 
 }  // namespace quire

@@ -96,7 +96,9 @@ BoxAnswer type_in_box(Context& ctx, const PromptBox& box, TypedText& text) {
   for (;;) {
     draw_anchored_box(ctx, inner_cells(box), {0, box.label, text.view(), true});
     // The character code as typed: a search keeps the case it was given in.
-    KeyEvent key = wait_key(ctx.console);
+    std::optional<KeyEvent> typed = wait_key(ctx.console);
+    if (!typed) return BoxAnswer::esc;  // the console closed: nothing more is drawn
+    const KeyEvent key = *typed;
     if (key.scan == scan::esc) return BoxAnswer::esc;
     if (key.scan == scan::enter) return BoxAnswer::enter;
     if (key.scan == scan::backspace) {

@@ -18,7 +18,8 @@ bool quit(Context& ctx) {
   write_panel(ctx.canvas(), at, field_string(image, Field::quit_box), image.colour(quit_box_colour));
   beep(ctx.console);
   // The answer goes by its character code, so that N declines on any layout.
-  if (get_key(ctx.console).chr == 'N') {
+  std::optional<KeyEvent> answer = get_key(ctx.console);
+  if (answer && answer->chr == 'N') {
     image.set_byte(Field::redraw_level, redraw::all);
     return false;
   }

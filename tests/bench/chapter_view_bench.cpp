@@ -40,8 +40,8 @@ constexpr unsigned big_lines = 870;
 constexpr size_t line_bytes = 70;  // with its NUL: 870 lines make 60,900 bytes
 
 // One chapter of indented lines, as long as the image leaves room for.
-ProgramImage big_book() {
-  ProgramImage head = default_image_head();
+BookImage big_book() {
+  BookImage head = default_image_head();
   BookChapter chapter{{'B', 'i', 'g'}, {}};
   for (unsigned l = 0; l < big_lines; ++l) {
     Bytes line{0xE0, 0x30 + 16};
@@ -50,10 +50,10 @@ ProgramImage big_book() {
   }
   WrittenImage written = write_image(head, std::span(&chapter, 1));
   if (!written.error.empty()) std::abort();
-  return ProgramImage(std::move(written.value));
+  return BookImage(std::move(written.value));
 }
 
-// Down and Up in turn, `budget` keys, then closed: the view stays on the same two pages.
+// Down and Up in turn, `budget` keys, then Esc: the view stays on the same two pages.
 
 class KeyLoopConsole : public Console {
  public:
@@ -66,7 +66,8 @@ class KeyLoopConsole : public Console {
   void bell() override {}
   bool key_waiting() override { return true; }
   KeyEvent read_key() override {
-    if (given_ == budget_) throw ConsoleClosed{ConsoleClosed::Reason::keys_exhausted};
+    // The budget spent, Esc leaves the view (the book does not ask to confirm).
+    if (given_ == budget_) return KeyEvent{0x01, 0x1B};
     return (given_++ % 2 == 0) ? KeyEvent{0x50, 0} : KeyEvent{0x48, 0};
   }
   void idle() override {}
@@ -83,7 +84,7 @@ constexpr size_t passes_per_run = 200;
 // state.range(0): 1 starts one line above the last page (each Down scans to the chapter's
 // end), 0 at the first line (the scan is short).
 void BM_ChapterPass(benchmark::State& state) {
-  ProgramImage image = big_book();
+  BookImage image = big_book();
   KeyLoopConsole console(passes_per_run);
   testing::FakePorts ports;
   SaveArea save_area;
@@ -95,10 +96,7 @@ void BM_ChapterPass(benchmark::State& state) {
   for (auto _ : state) {
     image.set_word(Field::chapter_top, top);
     console.rewind();
-    try {
-      run_chapter_view(ctx);
-    } catch (const ConsoleClosed&) {
-    }
+    run_chapter_view(ctx);
     benchmark::DoNotOptimize(console.screen().bytes().data());
   }
   state.counters["scan_limit"] = image.word(Field::scan_limit);
@@ -139,7 +137,7 @@ void BM_AllocationsDuringKeys(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     size_t start = allocations.load();
-    ProgramImage image = testing::make_book(5, [](unsigned c) { return 40u + 100u * c; });
+    BookImage image = testing::make_book(5, [](unsigned c) { return 40u + 100u * c; });
     // Keys come only when the reader waits for one, so none is typed into a printout.
     testing::PacedConsole console(testing::keys(list));
     SinkPorts ports;
@@ -148,10 +146,7 @@ void BM_AllocationsDuringKeys(benchmark::State& state) {
     size_t before = allocations.load();
     setup += before - start;
     state.ResumeTiming();
-    try {
-      run_reader(ctx, "");
-    } catch (const ConsoleClosed&) {
-    }
+    run_reader(ctx, "");
     during += allocations.load() - before;
     left += console.keys_left();
   }

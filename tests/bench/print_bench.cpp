@@ -41,7 +41,7 @@ void print_all_chapters(benchmark::State& state, const quire::ProgramImage& book
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(out);
-    quire::ProgramImage image = book;
+    quire::BookImage image = book;
     image.set_byte(quire::Field::print_all, 1);
     CountingConsole console({{0x1C, 0x0D}});  // Enter
     console.present();  // the screen as it stood before the dialog
@@ -70,8 +70,8 @@ BENCHMARK(BM_PrintBuiltinBook)->Unit(benchmark::kMillisecond);
 
 // Five chapters of 100 lines of 70 characters with a heading in colour: about 36 KB,
 // near the most one image holds.
-quire::ProgramImage five_chapter_book() {
-  quire::ProgramImage head = quire::default_image_head();
+quire::BookImage five_chapter_book() {
+  quire::BookImage head = quire::default_image_head();
   std::vector<quire::BookChapter> chapters;
   std::string text(70, 'x');
   for (int c = 1; c <= 5; ++c) {
@@ -83,7 +83,7 @@ quire::ProgramImage five_chapter_book() {
   }
   quire::WrittenImage written = quire::write_image(head, chapters);
   if (!written.error.empty()) std::abort();
-  return quire::ProgramImage(std::move(written.value));
+  return quire::BookImage(std::move(written.value));
 }
 
 void BM_PrintFiveChapters(benchmark::State& state) {

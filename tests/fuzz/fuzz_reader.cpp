@@ -47,9 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quire::SaveArea save_area;
   quire::Context ctx{book.image, console, ports, save_area};
   console.watch(ctx);
-  try {
-    quire::run_reader(ctx, "");
-  } catch (const quire::ConsoleClosed&) {
-  }
+  quire::run_reader(ctx, "");
   return 0;
 }

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  static const quire::ProgramImage image = quire::default_image_head();
+  static const quire::BookImage image = quire::default_image_head();
   quire::ScreenMemory screen;
   quire::Canvas canvas{screen, image};
   auto pos = static_cast<quire::ScreenOffset>((data[0] | data[1] << 8) & 0x0FFF);

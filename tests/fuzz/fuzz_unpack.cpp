@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quire::BuiltBook built = quire::build_book(quire::parse_plain_source(unpacked.source));
   if (!built.problems.empty())
     fail(std::to_string(built.problems[0].line) + ": " + built.problems[0].message, unpacked.source);
-  quire::ProgramImage rebuilt(built.image);
+  quire::BookImage rebuilt(built.image);
   if (std::string error = quire::check_image(rebuilt); !error.empty()) fail("loader: " + error, unpacked.source);
   // A book rebuilt otherwise than byte for byte says so in its source.
   auto original = book.image.bytes();

@@ -52,15 +52,12 @@ struct Run {
 
 Run run(const ProgramImage& book, std::string_view tail, std::string_view key_list, uint8_t mode,
         size_t capacity) {
-  ProgramImage image = book;
+  BookImage image = book;
   RecordedConsole console(keys(key_list), mode);
   ShortPrinter printer(capacity);
   SaveArea save_area;
   Context ctx{image, console, printer, save_area};
-  try {
-    run_reader(ctx, tail);
-  } catch (const ConsoleClosed&) {
-  }
+  run_reader(ctx, tail);
   console.screens.push_back(console.screen().bytes());
   return {std::move(console.screens), std::move(printer.printed), console.cursor_pos(), console.cursor_shape()};
 }

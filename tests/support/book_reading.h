@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "image/program_image.h"
+#include "image/book_image.h"
 
 namespace quire::testing {
 

@@ -5,6 +5,7 @@
 
 #include "platform/terminal_glyphs.h"
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 namespace quire::testing {
 

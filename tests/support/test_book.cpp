@@ -8,9 +8,9 @@ namespace quire::testing {
 
 Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
+BookImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
                        const std::function<void(ProgramImage&)>& configure) {
-  ProgramImage head = default_image_head();
+  BookImage head = default_image_head();
   set_title(head, bytes_of(" Test Book "));
   if (configure) configure(head);
   std::vector<BookChapter> book;
@@ -22,10 +22,10 @@ ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)
   }
   WrittenImage written = write_image(head, book);
   if (!written.error.empty()) throw std::runtime_error(written.error);
-  return ProgramImage(std::move(written.value));
+  return BookImage(std::move(written.value));
 }
 
-ProgramImage make_book(unsigned chapters, unsigned lines_each) {
+BookImage make_book(unsigned chapters, unsigned lines_each) {
   return make_book(chapters, [lines_each](unsigned) { return lines_each; });
 }
 
@@ -50,12 +50,8 @@ std::vector<KeyEvent> keys(std::string_view list) {
 }
 
 bool run_to_end(Context& ctx, std::string_view tail) {
-  try {
-    run_reader(ctx, tail);
-    return true;
-  } catch (const ConsoleClosed&) {
-    return false;
-  }
+  run_reader(ctx, tail);
+  return !ctx.console.closed();
 }
 
 }  // namespace quire::testing

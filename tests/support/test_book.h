@@ -18,9 +18,9 @@ Bytes bytes_of(std::string_view s);
 
 // `chapters` chapters; chapter c (from 0) has lines_of(c) lines reading "cC lL" and the
 // subject "Subject C" (counted from 1). `configure` may change the head's fields.
-ProgramImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
+BookImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
                        const std::function<void(ProgramImage&)>& configure = {});
-ProgramImage make_book(unsigned chapters, unsigned lines_each = 30);
+BookImage make_book(unsigned chapters, unsigned lines_each = 30);
 
 // Ports that record every byte and answer with queued statuses (healthy when none).
 class FakePorts : public PrinterPorts {
@@ -62,9 +62,9 @@ class PacedConsole : public ScriptedConsole {
 // watches or paces the keys), fake ports and its own save area.
 template <class C>
 struct ReaderOn {
-  explicit ReaderOn(ProgramImage book, std::string_view key_list = "")
+  explicit ReaderOn(BookImage book, std::string_view key_list = "")
       : image(std::move(book)), console(keys(key_list)), ctx{image, console, ports, save_area} {}
-  ProgramImage image;
+  BookImage image;
   C console;
   FakePorts ports;
   SaveArea save_area;
