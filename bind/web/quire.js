@@ -37,53 +37,76 @@
 
   // ---- the screen ----
   const shown = { cells: new Uint8Array(4000), pos: 0, shape: 0x2000, looks: QUIRE_COLOUR_LOOKS };
-  const cell = { w: 9, h: 18, font: 15 };
+  const cell = { w: 9, h: 18, font: 15, ascent: 14 };
   let blinkOn = true;
   let drawPending = false;
 
-  // The largest cells that fit the window, in the font's own proportions.
+  // The rows the frame's vertical line covers, in a font of 100px: its ink, found by
+  // drawing it, since the font's own boxes are rounded outwards and would leave gaps.
+  function lineInk() {
+    const probe = document.createElement("canvas");
+    probe.width = 100;
+    probe.height = 300;
+    const ink = probe.getContext("2d", { willReadFrequently: true });
+    ink.font = `100px ${fontFamily}`;
+    ink.textBaseline = "alphabetic";
+    ink.fillStyle = "#fff";
+    ink.fillText("\u2502", 10, 200);
+    const pixels = ink.getImageData(0, 0, probe.width, probe.height).data;
+    let top = -1, bottom = -1;
+    for (let y = 0; y < probe.height; ++y)
+      for (let x = 0; x < probe.width; ++x)
+        if (pixels[(y * probe.width + x) * 4] > 127) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    if (top < 0) return { high: 1.17, ascent: 0.93 };
+    return { high: (bottom + 1 - top) / 100, ascent: (200 - top) / 100 };
+  }
+
+  // The largest cells that fit the window, in the font's own proportions: a cell is one
+  // advance wide and as high as the frame's vertical line, so that frames join up.
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
-    const room = { w: window.innerWidth * ratio, h: (window.innerHeight - 40) * ratio };
+    const room = { w: window.innerWidth * ratio, h: (window.innerHeight - (bar.hidden ? 0 : bar.offsetHeight + 8)) * ratio };
     pen.font = `100px ${fontFamily}`;
     const advance = pen.measureText("\u2588").width / 100 || 0.6;
-    const lineHeight = 1.17;  // the font's ascent and descent together, so frames join
-    const font = Math.max(6, Math.min(room.h / 25 / lineHeight, room.w / 80 / advance));
-    cell.font = font;
-    cell.w = font * advance;
-    cell.h = font * lineHeight;
-    canvas.width = Math.round(cell.w * 80);
-    canvas.height = Math.round(cell.h * 25);
+    const { high, ascent } = cell.ink || (cell.ink = lineInk());
+    // Whole pixels a cell, the glyphs stretched to them, so that neighbours meet exactly.
+    cell.h = Math.max(8, Math.floor(Math.min(room.h / 25, (room.w / 80 / advance) * high)));
+    cell.font = cell.h / high;
+    cell.w = Math.max(4, Math.round(cell.font * advance));
+    cell.stretch = cell.w / (cell.font * advance);
+    cell.ascent = Math.round(ascent * cell.font);
+    canvas.width = cell.w * 80;
+    canvas.height = cell.h * 25;
     canvas.style.width = `${canvas.width / ratio}px`;
     canvas.style.height = `${canvas.height / ratio}px`;
     draw();
   }
 
+  // Backgrounds first, then the glyphs unclipped over them: a line's antialiased edge
+  // may fall in the next cell, and must not be painted over by it.
   function draw() {
     drawPending = false;
     const { cells, looks } = shown;
-    pen.textBaseline = "middle";
-    pen.font = `${cell.font}px ${fontFamily}`;
-    for (let row = 0; row < 25; ++row) {
-      const y0 = Math.round(row * cell.h), y1 = Math.round((row + 1) * cell.h);
-      for (let col = 0; col < 80; ++col) {
-        const at = (row * 80 + col) * 2;
-        const [fg, bg, flags] = looks[cells[at + 1]];
-        const x0 = Math.round(col * cell.w), x1 = Math.round((col + 1) * cell.w);
-        pen.fillStyle = bg;
-        pen.fillRect(x0, y0, x1 - x0, y1 - y0);
-        if (flags & 2 || (flags & 1 && !blinkOn)) continue;
-        const glyph = QUIRE_GLYPHS[cells[at]];
-        if (glyph === " " || glyph === "\u00A0") continue;
-        pen.fillStyle = fg;
-        pen.save();
-        pen.beginPath();
-        pen.rect(x0, y0, x1 - x0, y1 - y0);
-        pen.clip();
-        pen.fillText(glyph, x0, (y0 + y1) / 2);
-        pen.restore();
-      }
+    for (let k = 0; k < 2000; ++k) {
+      pen.fillStyle = looks[cells[k * 2 + 1]][1];
+      pen.fillRect((k % 80) * cell.w, Math.floor(k / 80) * cell.h, cell.w, cell.h);
     }
+    pen.font = `${cell.font}px ${fontFamily}`;
+    pen.textBaseline = "alphabetic";
+    for (let k = 0; k < 2000; ++k) {
+      const [fg, , flags] = looks[cells[k * 2 + 1]];
+      if (flags & 2 || (flags & 1 && !blinkOn)) continue;
+      const glyph = QUIRE_GLYPHS[cells[k * 2]];
+      if (glyph === " " || glyph === "\u00A0") continue;
+      pen.fillStyle = fg;
+      pen.setTransform(cell.stretch, 0, 0, 1, (k % 80) * cell.w, Math.floor(k / 80) * cell.h + cell.ascent);
+      pen.fillText(glyph, 0, 0);
+    }
+    pen.setTransform(1, 0, 0, 1, 0, 0);
     drawCursor();
   }
 
@@ -97,11 +120,10 @@
     const lines = end >= 8 || start >= 8 ? 16 : 8;
     const top = Math.min(start, end), bottom = Math.max(start, end);
     const [fg] = shown.looks[shown.cells[(row * 80 + col) * 2 + 1]];
-    const x0 = Math.round(col * cell.w), x1 = Math.round((col + 1) * cell.w);
     const y0 = Math.round(row * cell.h + (cell.h * top) / lines);
     const y1 = Math.round(row * cell.h + (cell.h * (bottom + 1)) / lines);
     pen.fillStyle = fg;
-    pen.fillRect(x0, y0, x1 - x0, Math.max(1, y1 - y0));
+    pen.fillRect(col * cell.w, y0, cell.w, Math.max(1, y1 - y0));
   }
 
   function present(cells, pos, shape) {

@@ -44,13 +44,13 @@ void WebConsole::bell() {
 }
 
 bool WebConsole::key_waiting() {
-  if (closed_) return false;
+  if (closed()) return false;
   return scripted_ ? next_run_ < run_count_ : !queue_empty();
 }
 
 KeyEvent WebConsole::read_key() {
   if (!key_waiting()) {
-    close_console();
+    close({ConsoleClosed::Reason::keys_exhausted});
     return {};
   }
   if (scripted_) {
@@ -68,9 +68,9 @@ KeyEvent WebConsole::read_key() {
 
 // A script that has run out never gets another key; a reader on the page waits for one.
 void WebConsole::idle() {
-  if (closed_) return;
+  if (closed()) return;
   if (scripted_) {
-    if (next_run_ == run_count_) close_console();
+    if (next_run_ == run_count_) close({ConsoleClosed::Reason::keys_exhausted});
     return;
   }
   present();
@@ -80,7 +80,5 @@ void WebConsole::idle() {
 void WebConsole::present() {
   quire_present(screen().bytes().data(), cursor_pos_, cursor_shape_);
 }
-
-void WebConsole::close_console() { closed_ = true; }
 
 }  // namespace quire

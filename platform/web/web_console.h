@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/key_table.h"
@@ -36,14 +37,12 @@ class WebConsole final : public Console {
   void present() override;
 
   bool scripted() const { return scripted_; }
-  bool has_closed() const { return closed_; }
 
  private:
   static constexpr size_t queue_size = 64;
   static constexpr size_t script_runs = 32768;  // a list of 64 KiB holds no more
 
   bool queue_empty() const { return head_ == tail_; }
-  void close_console();
 
   uint8_t video_mode_;
   uint16_t cursor_pos_ = 0;
@@ -54,7 +53,6 @@ class WebConsole final : public Console {
   std::array<KeyRun, script_runs> runs_{};
   size_t run_count_ = 0, next_run_ = 0;
   uint64_t taken_ = 0;
-  bool closed_ = false;
 };
 
 }  // namespace quire

@@ -2,6 +2,7 @@
 // key list into buffers here, then runs the reader; keys typed on the page are queued.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -28,6 +29,12 @@ SaveArea save_area;
 
 // Where the page's unwound stack is kept while the reader waits for a key.
 alignas(8) uint8_t pause_space[16384];
+
+// The book in the page's buffer, seen by the reader as its image.
+class PageImage final : public ProgramImage {
+ public:
+  using ProgramImage::ProgramImage;
+};
 
 void put_text(ScreenMemory& screen, int row, std::string_view text) {
   for (size_t k = 0; k < text.size() && k < screen_columns; ++k)
@@ -78,10 +85,10 @@ QUIRE_EXPORT(key_named) uint32_t key_named(uint32_t size) {
 // The reader from start-up to its end. Returns 0 when the user left (the user's screen
 // back, the line that says the book is closed below it), 1 when the keys ran out.
 QUIRE_EXPORT(run) uint32_t run(uint32_t image_size, uint32_t tail_size) {
-  ProgramImage image(std::span<uint8_t>(image_bytes, image_size < sizeof image_bytes ? image_size : sizeof image_bytes));
+  PageImage image(std::span<uint8_t>(image_bytes, image_size < sizeof image_bytes ? image_size : sizeof image_bytes));
   Context ctx{image, *console, ports, save_area};
   run_reader(ctx, std::string_view(tail_text, tail_size < sizeof tail_text ? tail_size : 0));
-  return console->has_closed() ? 1 : 0;
+  return console->closed() ? 1 : 0;
 }
 
 // After a run on the page: the book-closed line, where the user's prompt would come back.

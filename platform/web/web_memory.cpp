@@ -1,5 +1,6 @@
-// The few routines the compiler calls on its own (copies of structures, filled arrays),
-// which a module with no C library must bring itself.
+// The few routines the compiler and the C++ library's headers call on their own (copies
+// of structures, filled arrays, the length of a string), which a module with no C
+// library must bring itself.
 #include <cstddef>
 
 extern "C" {
@@ -35,6 +36,24 @@ int memcmp(const void* a, const void* b, size_t n) {
     if (*x != *y) return *x < *y ? -1 : 1;
   return 0;
 }
+
+// std::string_view measures and searches with these when the compiler cannot fold them.
+size_t strlen(const char* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+void* memchr(const void* bytes, int value, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (; n; --n, ++p)
+    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
+  return nullptr;
+}
+
+// What the C++ library calls where it would throw (a substring past the end, which
+// quire never asks for): stop the module.
+[[noreturn]] void abort() { __builtin_trap(); }
 
 // Never called: no object is left abstract. A trap, should one ever be.
 void __cxa_pure_virtual() { __builtin_trap(); }
