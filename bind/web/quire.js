@@ -160,16 +160,19 @@
     printout.size = 0;
     if (bytes.length === 0) return;
     const text = printedText(bytes);
+    // A form feed ends a page; the one after the last chapter starts no page of its own.
+    const pages = text.split("\f");
+    if (pages.length > 1 && pages[pages.length - 1] === "") pages.pop();
     const paper = document.getElementById("quire-paper");
     paper.replaceChildren();
-    for (const page of text.split("\f")) {
+    for (const page of pages) {
       const sheet = document.createElement("pre");
       sheet.textContent = page.replace(/\r\n/g, "\n");
       paper.append(sheet);
     }
     const lines = text.split("\r\n").length - 1;
     document.getElementById("quire-printout-what").textContent =
-      `Printout: ${lines} lines, ${text.split("\f").length} page${text.includes("\f") ? "s" : ""}`;
+      `Printout: ${lines} line${lines === 1 ? "" : "s"}, ${pages.length} page${pages.length === 1 ? "" : "s"}`;
     const save = document.getElementById("quire-save");
     if (save.dataset.made) URL.revokeObjectURL(save.dataset.made);
     save.dataset.made = URL.createObjectURL(new Blob([text], { type: "text/plain;charset=utf-8" }));
@@ -227,7 +230,13 @@
   const textCoder = new TextEncoder();
   let wasm = null;
   let memory = null;
-  let state = "idle";  // idle, running, unwinding, paused, rewinding, closed
+  // idle, running, unwinding, paused (waiting for a key), rewinding, closed (the user
+  // left, or the keys of #keys= ran out). Shown on the page's root for those who drive it.
+  let state = "idle";
+  function enter(next) {
+    state = next;
+    document.documentElement.dataset.quireState = next;
+  }
   const asked = fragment();
   const book = bytesOf("quire-book");
 
@@ -257,7 +266,7 @@
       wait_for_key() {
         if (state === "rewinding") {
           wasm.asyncify_stop_rewind();
-          state = "running";
+          enter("running");
           return;
         }
         const at = wasm.pause_buffer();
@@ -265,7 +274,7 @@
         frame[0] = at + 8;
         frame[1] = at + wasm.pause_capacity();
         wasm.asyncify_start_unwind(at);
-        state = "unwinding";
+        enter("unwinding");
       },
     },
   };
@@ -298,10 +307,10 @@
     const result = wasm.run(sizes.image, sizes.tail);
     if (state === "unwinding") {
       wasm.asyncify_stop_unwind();
-      state = "paused";
+      enter("paused");
       return;
     }
-    state = "closed";
+    enter("closed");
     if (asked.keys !== null) return finishScript(result);
     wasm.show_closed();
   }
@@ -309,7 +318,7 @@
   function start() {
     wasm.prepare(asked.mono ? 1 : 0, -1);
     fresh();
-    state = "running";
+    enter("running");
     proceed();
   }
 
@@ -323,7 +332,7 @@
     if (state !== "paused") return;
     const name = textCoder.encode(key.name);
     if (!wasm.key_named(put(wasm.list_buffer(), wasm.list_capacity(), name))) return;
-    state = "rewinding";
+    enter("rewinding");
     wasm.asyncify_start_rewind(wasm.pause_buffer());
     proceed();
   }
@@ -353,7 +362,7 @@
       return report("quire-error", `unknown key '${new TextDecoder().decode(item)}' in the key list`);
     }
     fresh();
-    state = "running";
+    enter("running");
     proceed();
   }
 
