@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_table.h"
 #include "screen/console.h"
 
 namespace quire {
+
+struct KeyRun {
+  KeyEvent key;
+  uint64_t count = 1;
+  friend bool operator==(const KeyRun&, const KeyRun&) = default;
+};
 
 class KeyScript {
  public:

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/key_names.h"
+#include "platform/key_list.h"
 #include "platform/screen_dump.h"
 #include "platform/scripted_console.h"
 #include "reader/reader.h"

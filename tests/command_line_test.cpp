@@ -6,7 +6,7 @@
 
 #include "bind/image_writer.h"
 #include "platform/command_line.h"
-#include "platform/key_names.h"
+#include "platform/key_list.h"
 #include "platform/screen_dump.h"
 #include "support/run_program.h"
 #include "support/test_book.h"

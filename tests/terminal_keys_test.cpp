@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_names.h"
+#include "platform/key_list.h"
 #include "platform/terminal_keys.h"
 
 namespace quire {

@@ -21,10 +21,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# Every header the core reaches, its own and through its own, includes only these.
+objects=()
 for src in "$@"; do
-  "$cxx" "${flags[@]}" -MM -MT x "$src" | tr ' \\' '\n\n' | grep -E '\.(h|cpp)$' || true
-done | sort -u >"$work/files"
+  obj="$work/${#objects[@]}-$(basename "$src" .cpp).o"
+  "$cxx" "${flags[@]}" -MD -MF "$obj.d" -c "$src" -o "$obj" &
+  objects+=("$obj")
+done
+for _ in "${objects[@]}"; do wait -n || status=1; done
+[[ $status == 0 ]] || exit 1
+
+# Every header the core reaches, its own and through its own, includes only these.
+cat "$work"/*.d | tr ' \\' '\n\n' | grep -E "^$root/.*\.(h|cpp)$" | sort -u >"$work/files"
 while read -r file; do
   while read -r header; do
     if ! [[ $header =~ $allowed_headers ]]; then
@@ -34,12 +41,6 @@ while read -r file; do
   done < <(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file")
 done <"$work/files"
 
-objects=()
-for src in "$@"; do
-  obj="$work/$(basename "$src" .cpp).o"
-  "$cxx" "${flags[@]}" -c "$src" -o "$obj"
-  objects+=("$obj")
-done
 ld -r -o "$work/core.o" "${objects[@]}"
 while read -r symbol; do
   if ! [[ $symbol =~ $allowed_symbols ]]; then

@@ -24,12 +24,12 @@ std::optional<std::string_view> WebConsole::script(std::string_view list) {
   run_count_ = next_run_ = 0;
   taken_ = 0;
   bool full = false;
-  std::optional<std::string_view> unknown = read_key_list(list, [&](KeyRun run) {
+  std::optional<std::string_view> unknown = read_key_list(list, [&](KeyItem run) {
     if (run.count == 0) return;
     if (run_count_ > 0 && runs_[run_count_ - 1].key == run.key)
       runs_[run_count_ - 1].count += run.count;
     else if (run_count_ < script_runs)
-      runs_[run_count_++] = run;
+      runs_[run_count_++] = {run.key, run.count};
     else
       full = true;
   });

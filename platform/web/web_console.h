@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key_table.h"
+#include "platform/key_names.h"
 #include "screen/console.h"
 
 namespace quire {
@@ -50,7 +50,13 @@ class WebConsole final : public Console {
   std::array<KeyEvent, queue_size> queue_{};
   size_t head_ = 0, tail_ = 0;
   bool scripted_ = false;
-  std::array<KeyRun, script_runs> runs_{};
+  // A key and its presses still to come; runs of one key typed one after another are
+  // joined, so their count may pass what one item can say.
+  struct ScriptRun {
+    KeyEvent key;
+    uint64_t count;
+  };
+  std::array<ScriptRun, script_runs> runs_{};
   size_t run_count_ = 0, next_run_ = 0;
   uint64_t taken_ = 0;
 };

@@ -77,7 +77,7 @@ QUIRE_EXPORT(key) void key(uint32_t scan, uint32_t chr) {
 // A key typed on the page by its name in the key table (the name in list_buffer).
 // Returns 1 if the table has it.
 QUIRE_EXPORT(key_named) uint32_t key_named(uint32_t size) {
-  std::optional<KeyEvent> k = key_item(std::string_view(list_text, size < sizeof list_text ? size : 0));
+  std::optional<KeyEvent> k = key_of_item(std::string_view(list_text, size < sizeof list_text ? size : 0));
   if (k && console) console->queue_key(*k);
   return k.has_value();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bind/image_writer.h"
-#include "platform/key_names.h"
+#include "platform/key_list.h"
 #include "platform/scripted_console.h"
 #include "print/context.h"
 #include "support/screen_text.h"
