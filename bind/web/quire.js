@@ -108,6 +108,11 @@
     }
     pen.setTransform(1, 0, 0, 1, 0, 0);
     drawCursor();
+    if (firstScreen && state !== "idle") {
+      // For the benchmark: how long the page took to show the book.
+      firstScreen = false;
+      document.documentElement.dataset.quireFirstScreenMs = performance.now().toFixed(1);
+    }
   }
 
   // Shape bit 5 hides the cursor; its start and end lines count in a cell of 8 lines
@@ -126,6 +131,7 @@
     pen.fillRect(col * cell.w, y0, cell.w, Math.max(1, y1 - y0));
   }
 
+  let firstScreen = true;
   function present(cells, pos, shape) {
     shown.cells.set(cells);
     shown.pos = pos;
@@ -213,6 +219,7 @@
       if (e.key === "Clear") return { name: "KP5", browsers };
     }
     const nav = navigation[e.key];
+    if (nav && e.altKey) return null;  // Alt+Left and Alt+Right are the browser's back and forward
     if (nav) return { name: e.ctrlKey && withCtrl.has(nav) ? `Ctrl+${nav}` : nav, browsers };
     if (/^F([1-9]|1[0-2])$/.test(e.key)) return { name: e.key, browsers: true };
     if (plain[e.key]) return { name: plain[e.key], browsers };
@@ -311,6 +318,7 @@
       return;
     }
     enter("closed");
+    present(new Uint8Array(memory.buffer, wasm.screen_cells(), 4000), wasm.cursor_pos(), wasm.cursor_shape());
     if (asked.keys !== null) return finishScript(result);
     wasm.show_closed();
   }
@@ -380,6 +388,7 @@
     fitScreen();
     window.addEventListener("resize", fitScreen);
     window.addEventListener("keydown", typed);
+    canvas.addEventListener("pointerdown", () => canvas.focus());
     setInterval(() => {
       blinkOn = !blinkOn;
       draw();
