@@ -366,7 +366,7 @@
     if (list.length > wasm.list_capacity()) return report("quire-error", "the key list is too long");
     const unknown = wasm.prepare(asked.mono ? 1 : 0, put(wasm.list_buffer(), wasm.list_capacity(), list));
     if (unknown) {
-      const item = new Uint8Array(memory.buffer, wasm.list_buffer(), unknown & 0xFFFF);
+      const item = new Uint8Array(memory.buffer, wasm.list_buffer(), unknown & 0x3FFFFFFF);
       return report("quire-error", `unknown key '${new TextDecoder().decode(item)}' in the key list`);
     }
     fresh();

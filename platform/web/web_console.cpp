@@ -23,19 +23,15 @@ std::optional<std::string_view> WebConsole::script(std::string_view list) {
   scripted_ = true;
   run_count_ = next_run_ = 0;
   taken_ = 0;
-  bool full = false;
-  std::optional<std::string_view> unknown = read_key_list(list, [&](KeyItem run) {
+  // A list of list_capacity bytes holds at most one item for every two bytes, so the
+  // runs never fill up; a run beyond them would be dropped, never written past them.
+  return read_key_list(list, [&](KeyItem run) {
     if (run.count == 0) return;
     if (run_count_ > 0 && runs_[run_count_ - 1].key == run.key)
       runs_[run_count_ - 1].count += run.count;
     else if (run_count_ < script_runs)
       runs_[run_count_++] = {run.key, run.count};
-    else
-      full = true;
   });
-  if (unknown) run_count_ = 0;
-  if (full) return std::string_view("(too many keys)");
-  return unknown;
 }
 
 void WebConsole::bell() {

@@ -22,7 +22,7 @@ class WebConsole final : public Console {
   // keyboard buffer drops it.
   void queue_key(KeyEvent key);
   // Scripted: these keys and no others; when they run out, the console closes. Returns
-  // the item that names no key, if one does (then nothing is typed).
+  // the item that names no key, if one does (then no key is typed).
   std::optional<std::string_view> script(std::string_view list);
 
   uint8_t video_mode() override { return video_mode_; }

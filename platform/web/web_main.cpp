@@ -2,6 +2,7 @@
 // key list into buffers here, then runs the reader; keys typed on the page are queued.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 #include <string_view>
@@ -19,7 +20,7 @@ namespace {
 // What the page fills before a run. The image is read and written in place by the
 // reader, so the page copies the book's bytes afresh for every run.
 alignas(4) uint8_t image_bytes[max_image_size];
-char tail_text[256];
+char tail_text[4096];
 char list_text[65536];
 
 alignas(WebConsole) unsigned char console_place[sizeof(WebConsole)];
@@ -56,17 +57,17 @@ QUIRE_EXPORT(pause_buffer) uint8_t* pause_buffer() { return pause_space; }
 QUIRE_EXPORT(pause_capacity) uint32_t pause_capacity() { return sizeof pause_space; }
 
 // Sets up the console for a run: colour (mode 3) or monochrome (mode 7); a key list of
-// `list_size` bytes in list_buffer, or none (-1) for keys typed on the page. Returns 0, or
-// the length of the item that names no key, copied to the start of list_buffer.
-QUIRE_EXPORT(prepare) int32_t prepare(uint32_t mono, int32_t list_size) {
+// `list_size` bytes in list_buffer, or none (-1) for keys typed on the page. Returns 0,
+// or, when an item names no key, 0x40000000 plus its length, the item copied to the
+// start of list_buffer.
+QUIRE_EXPORT(prepare) uint32_t prepare(uint32_t mono, int32_t list_size) {
   console = new (console_place) WebConsole(mono ? mono_video_mode : colour_video_mode);
   if (list_size < 0) return 0;
-  std::string_view list(list_text, static_cast<size_t>(list_size) < sizeof list_text ? list_size : 0);
+  std::string_view list(list_text, static_cast<size_t>(list_size) <= sizeof list_text ? list_size : 0);
   std::optional<std::string_view> unknown = console->script(list);
   if (!unknown) return 0;
-  size_t n = unknown->size() < sizeof list_text ? unknown->size() : sizeof list_text - 1;
-  for (size_t k = 0; k < n; ++k) list_text[k] = (*unknown)[k];
-  return static_cast<int32_t>(n > 0 ? n : 0) | 0x40000000;
+  std::memmove(list_text, unknown->data(), unknown->size());
+  return 0x40000000u | static_cast<uint32_t>(unknown->size());
 }
 
 // A key typed on the page: scan code and character code.
