@@ -186,6 +186,9 @@
     save.download = `${(document.title || "book").replace(/[^\w.-]+/g, "-")}-printout.txt`;
     bar.hidden = false;
     fitScreen();
+    // The reader asked for a printout: the browser's print dialog is where it goes, once
+    // the module has finished its work and the screen is drawn.
+    setTimeout(() => window.print(), 0);
   }
   document.getElementById("quire-print").addEventListener("click", () => {
     window.print();
