@@ -256,6 +256,25 @@ TEST(WebPage, NeedsNothingFromTheNetwork) {
   EXPECT_GE(links, 1);  // the font's
 }
 
+// Text in an attribute with bit 7 blinks, as the terminal shows it; no other cell changes.
+TEST(WebPage, BlinksTheCellsWhoseAttributeSaysSo) {
+  const Case odd{pages().odd, "", ""};
+  ProgramResult host = host_run(odd).result;
+  ASSERT_EQ(host.out.size(), 4004u);
+  std::string expected;
+  for (int k = 0; k < 2000; ++k) {
+    uint8_t ch = static_cast<uint8_t>(host.out[k * 2]), attr = static_cast<uint8_t>(host.out[k * 2 + 1]);
+    // A blank shows only its background, which does not blink.
+    if (attr & 0x80 && ch != ' ' && ch != 0 && ch != 0xFF) expected += (expected.empty() ? "" : " ") + std::to_string(k);
+  }
+  ASSERT_FALSE(expected.empty());
+  const std::string out = temp_path("blinking.txt");
+  ProgramResult r = run_program("node " + shell_quote(scripts + "blinking_cells.js") + " " + shell_quote(url_of(odd)) + " " +
+                                shell_quote(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), expected + "\n");
+}
+
 // A reader at the page with real key events (tests/web/read_with_keys.js).
 TEST(WebPage, ReadsPrintsLeavesAndStartsAgainWithRealKeys) {
   const std::string out = temp_path("keys");
