@@ -120,6 +120,8 @@ std::string css(const std::set<uint8_t>& used) {
 
 }  // namespace
 
+std::string html_escaped(std::span<const uint8_t> bytes) { return escaped(bytes); }
+
 const char* pc_colour(unsigned colour) { return palette[colour & 0x0F]; }
 
 bool write_book_html(const ProgramImage& image, const ByteWriter& write) {

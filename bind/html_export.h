@@ -2,6 +2,7 @@
 // and each chapter in a monospace block, every row as the chapter view draws it.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "bind/output_target.h"
@@ -14,6 +15,9 @@ bool write_book_html(const ProgramImage& image, const ByteWriter& write);
 
 // The whole page in memory, for books known to be small.
 std::string book_html(const ProgramImage& image);
+
+// CP437 bytes as HTML text: each byte's glyph, the characters HTML reserves escaped.
+std::string html_escaped(std::span<const uint8_t> bytes);
 
 // The CSS colour of PC colour number 0 to 15.
 const char* pc_colour(unsigned colour);

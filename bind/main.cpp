@@ -16,6 +16,7 @@
 #include "bind/book_info.h"
 #include "bind/book_output.h"
 #include "bind/html_export.h"
+#include "bind/web_export.h"
 #include "bind/output_target.h"
 #include "bind/plain_unpack.h"
 #include "bind/print_form.h"
@@ -58,8 +59,9 @@ constexpr CommandUsage commands[] = {
      "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
      "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},
     {"unpack", "unpack BOOK -o SOURCE\n", "Writes the plain source of BOOK to SOURCE (- for standard output).\n"},
-    {"export", "export BOOK --as text|html [-o FILE]\n",
-     "Writes BOOK's printout (text) or a web page (html); without -o, to standard output.\n"},
+    {"export", "export BOOK --as text|html|web [-o FILE]\n",
+     "Writes BOOK's printout (text), its chapters as a web page (html), or a web page that\n"
+     "is the reader itself (web); without -o, to standard output.\n"},
     {"info", "info BOOK\n", "Shows BOOK's configuration fields, its chapters and what its checks find.\n"},
 };
 
@@ -277,14 +279,15 @@ int unpack(const Arguments& a) {
 
 // Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
-  if (!a.as || (*a.as != "text" && *a.as != "html")) return usage_fault("export needs --as text or --as html");
+  if (!a.as || (*a.as != "text" && *a.as != "html" && *a.as != "web"))
+    return usage_fault("export needs --as text, --as html or --as web");
   if (a.out)
     if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
-  const bool html = *a.as == "html";
   auto produce = [&](const quire::ByteWriter& write) {
-    return html ? quire::write_book_html(*image, write) : quire::write_book_printout(*image, write);
+    if (*a.as == "web") return quire::write_book_web(*image, write);
+    return *a.as == "html" ? quire::write_book_html(*image, write) : quire::write_book_printout(*image, write);
   };
   std::string error = quire::write_output(a.out.value_or("-"), produce, false);
   return error.empty() ? 0 : fault(error);

@@ -1,8 +1,11 @@
 # The Debian packages each set-up command needs.
-build_packages=(g++ g++-multilib binutils cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
-  libcmark-gfm-extensions-dev libicu-dev)
+build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader for DOS
+  cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
+  libcmark-gfm-extensions-dev libicu-dev
+  clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
+  fonts-dejavu-core)                       # the page's font
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
-  cups cups-client dosbox chromium
+  cups cups-client dosbox chromium nodejs  # nodejs drives Chromium for the web page's tests
   xvfb xterm xdotool  # the mouse wheel in a real xterm
   locales)            # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.

@@ -1,0 +1,16 @@
+// What the web page is made of, built into quire-bind: the reader's WebAssembly module,
+// the page's HTML, style and script, its tables and its font.
+#pragma once
+
+#include <string_view>
+
+namespace quire::web_assets {
+
+std::string_view module();   // quire.wasm
+std::string_view page();     // bind/web/page.html, with @QUIRE_...@ where parts go
+std::string_view style();    // bind/web/quire.css
+std::string_view script();   // bind/web/quire.js
+std::string_view tables();   // the glyph and colour tables made at build time
+std::string_view font();     // DejaVu Sans Mono, TrueType
+
+}  // namespace quire::web_assets

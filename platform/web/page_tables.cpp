@@ -1,0 +1,50 @@
+// Writes the page's tables as JavaScript at build time, from the tables the terminal
+// console draws with: each screen byte's CP437 glyph, and each attribute's look in
+// colour and in monochrome, so the page and the terminal show a cell alike.
+#include <cstdio>
+
+#include "platform/terminal_colours.h"
+#include "screen/cp437.h"
+
+namespace {
+
+// The PC's sixteen colours in the terminal's (ANSI) order, as tools/screenshot.sh gives
+// them to xterm for the README's picture.
+constexpr const char* terminal_rgb[16] = {
+    "000000", "AA0000", "00AA00", "AA5500", "0000AA", "AA00AA", "00AAAA", "AAAAAA",
+    "555555", "FF5555", "55FF55", "FFFF55", "5555FF", "FF55FF", "55FFFF", "FFFFFF"};
+
+// Flags beside the colours: 1 the text blinks, 2 only the background shows.
+void write_looks(const char* name, quire::Palette palette) {
+  std::printf("const %s = [\n", name);
+  for (int attr = 0; attr < 256; ++attr) {
+    quire::CellLook look = quire::cell_look(static_cast<uint8_t>(attr), palette);
+    int fg = look.fg, bg = look.bg;
+    if (palette == quire::Palette::mono) {
+      fg = look.bold ? 15 : 7;
+      bg = 0;
+    }
+    if (look.reverse) {
+      int was = fg;
+      fg = bg;
+      bg = was & 7;
+    }
+    int flags = (look.blink ? 1 : 0) | (look.hidden ? 2 : 0);
+    std::printf("  ['#%s', '#%s', %d],%s", terminal_rgb[fg & 15], terminal_rgb[bg & 15], flags,
+                attr % 4 == 3 ? "\n" : "");
+  }
+  std::printf("];\n");
+}
+
+}  // namespace
+
+int main() {
+  std::printf("// Made at build time by page_tables from the terminal console's tables.\n");
+  std::printf("const QUIRE_GLYPHS = [");
+  for (int b = 0; b < 256; ++b)
+    std::printf("%s0x%04X,", b % 16 == 0 ? "\n  " : " ", static_cast<unsigned>(quire::cp437_glyph(static_cast<uint8_t>(b))));
+  std::printf("\n].map((c) => String.fromCodePoint(c));\n");
+  write_looks("QUIRE_COLOUR_LOOKS", quire::Palette::sixteen);
+  write_looks("QUIRE_MONO_LOOKS", quire::Palette::mono);
+  return 0;
+}

@@ -1,0 +1,52 @@
+# The reader as a WebAssembly module for the web page, and the page's tables. The module
+# is the freestanding core with platform/web/ and the shared key names, built by clang
+# for wasm32 with no C library and no runtime but our own; binaryen's asyncify then lets
+# its one blocking wait (for a key) return to the browser and resume later.
+find_program(QUIRE_WASM_CXX NAMES clang++-14 clang++ REQUIRED)
+find_program(QUIRE_WASM_OPT NAMES wasm-opt REQUIRED)
+find_program(QUIRE_WASM_LD NAMES wasm-ld-14 wasm-ld REQUIRED)
+
+set(QUIRE_WEB_SOURCES ${QUIRE_READER_SOURCES} ${QUIRE_SHARED_PLATFORM_SOURCES}
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_console.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_main.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_memory.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_ports.cpp)
+file(GLOB_RECURSE QUIRE_WEB_HEADERS CONFIGURE_DEPENDS
+  image/*.h screen/*.h print/*.h views/*.h reader/*.h platform/key_names.h platform/web/*.h)
+set(QUIRE_WEB_WASM ${CMAKE_CURRENT_BINARY_DIR}/quire.wasm)
+set(QUIRE_WEB_RAW ${CMAKE_CURRENT_BINARY_DIR}/quire-unpaused.wasm)
+
+# wasm32-wasi only names the target whose headers Debian's libc++ for wasm32 is built
+# for; nothing of WASI is linked or imported.
+add_custom_command(
+  OUTPUT ${QUIRE_WEB_RAW}
+  COMMAND ${QUIRE_WASM_CXX} --target=wasm32-wasi -std=c++20 -O2 -ffreestanding -fno-exceptions
+          -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector
+          -nostdlib -fuse-ld=${QUIRE_WASM_LD} -Wall -Wextra -I${CMAKE_CURRENT_SOURCE_DIR}
+          -Wl,--no-entry -Wl,--export=__wasm_call_ctors -Wl,--gc-sections -Wl,--strip-all
+          -Wl,-z,stack-size=262144
+          ${QUIRE_WEB_SOURCES} -o ${QUIRE_WEB_RAW}
+  DEPENDS ${QUIRE_WEB_SOURCES} ${QUIRE_WEB_HEADERS}
+  COMMENT "Building the reader for the web page (WebAssembly)")
+add_custom_command(
+  OUTPUT ${QUIRE_WEB_WASM}
+  COMMAND ${QUIRE_WASM_OPT} --asyncify --pass-arg=asyncify-imports@quire.wait_for_key -O2
+          ${QUIRE_WEB_RAW} -o ${QUIRE_WEB_WASM}
+  DEPENDS ${QUIRE_WEB_RAW}
+  COMMENT "Letting the web reader wait for keys without blocking the browser")
+
+# The page's glyph and colour tables, from the terminal console's own.
+add_executable(quire_page_tables platform/web/page_tables.cpp)
+target_link_libraries(quire_page_tables PRIVATE quire_terminal)
+set(QUIRE_WEB_TABLES ${CMAKE_CURRENT_BINARY_DIR}/quire_tables.js)
+add_custom_command(
+  OUTPUT ${QUIRE_WEB_TABLES}
+  COMMAND quire_page_tables > ${QUIRE_WEB_TABLES}
+  DEPENDS quire_page_tables
+  COMMENT "Writing the web page's glyph and colour tables")
+add_custom_target(quire_web_module DEPENDS ${QUIRE_WEB_WASM} ${QUIRE_WEB_TABLES})
+
+set(QUIRE_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
+if(NOT EXISTS ${QUIRE_WEB_FONT})
+  message(FATAL_ERROR "The web page's font is missing: install fonts-dejavu-core (tools/install-deps.sh)")
+endif()
