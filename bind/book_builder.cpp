@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bind/book_check.h"
+#include "bind/dos_reader.h"
 #include "reader/book_loader.h"
 
 namespace quire {
@@ -11,11 +12,12 @@ namespace {
 
 BookImage starting_head(const BookSource& source) {
   BookImage head = default_image_head();
-  if (!source.jump && !source.code) return head;
+  if (!source.jump && !source.code && !source.dos_program) return head;
   Bytes bytes(head.bytes().begin(), head.bytes().end());
-  if (source.code) {
+  if (source.code || source.dos_program) {
+    std::span<const uint8_t> code = source.code ? std::span<const uint8_t>(*source.code) : dos_reader_code();
     bytes.resize(config_block_end);
-    bytes.insert(bytes.end(), source.code->begin(), source.code->end());
+    bytes.insert(bytes.end(), code.begin(), code.end());
   }
   if (source.jump) std::copy(source.jump->begin(), source.jump->end(), bytes.begin());
   return BookImage(std::move(bytes));
@@ -54,10 +56,10 @@ BuiltBook lay_out(const BookSource& source) {
   if (chapters.empty()) return out;
   size_t size = laid_out_size(head, chapters);
   // An unpacked book may read the same lines in several chapters: they share them.
-  const bool share_text = source.unpacked && size > max_image_size;
-  if (size > max_image_size && !share_text) {
-    out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; an image holds at most " +
-                                   std::to_string(max_image_size) + " (64 KiB less the program segment prefix)"});
+  const size_t limit = image_limit(source);
+  const bool share_text = source.unpacked && size > limit;
+  if (size > limit && !share_text) {
+    out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; " + image_limit_text(source)});
     return out;
   }
   // A chapter without lines is reported already; laid out with one empty line, the rest
@@ -69,6 +71,12 @@ BuiltBook lay_out(const BookSource& source) {
     out.problems.push_back({0, written.error});
     return out;
   }
+  if (written.value.size() > limit) {
+    out.problems.push_back({0, "the book takes " + std::to_string(written.value.size()) + " bytes; " +
+                                   image_limit_text(source)});
+    return out;
+  }
+  store_dos_image_size(written.value);
   BookImage image(std::move(written.value));
   apply(image, source.settings);  // what the layout computes, unless the source says otherwise
   std::string loader = check_image(image);

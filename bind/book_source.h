@@ -42,7 +42,16 @@ struct BookSource {
   // them, even where a well-made book would not store them so, and a book too large for
   // an image lets chapters share the text they repeat.
   bool unpacked = false;
+  // Made to run under DOS (build --format exe): the code region is the DOS reader, unless
+  // `code` gives one, and the image leaves the reader its stack in the one segment.
+  bool dos_program = false;
 };
+
+// The most an image of `source` may hold.
+size_t image_limit(const BookSource& source);
+
+// What the most means, for a message: "an image holds at most N ...".
+std::string image_limit_text(const BookSource& source);
 
 // A setting of the field named `name` from its source value (NAME:bytes for a byte
 // list), or a problem at `line`.

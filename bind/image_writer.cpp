@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "image/dos_segment.h"
 #include "screen/canvas.h"
 #include "screen/draw.h"
 
@@ -245,6 +246,13 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
   return {Bytes(bytes.begin(), bytes.end()), {}};
 }
 
+uint16_t dos_paragraphs_beyond(size_t image_size) {
+  constexpr size_t paragraph = 16;
+  const size_t loaded = dos_prefix_bytes + (image_size + paragraph - 1) / paragraph * paragraph;
+  const size_t beyond = dos_segment_bytes + dos_shown_screen_bytes - std::min(loaded, dos_segment_bytes);
+  return static_cast<uint16_t>((beyond + paragraph - 1) / paragraph);
+}
+
 Bytes dos_executable(std::span<const uint8_t> image) {
   constexpr size_t header_size = 64;
   size_t file_size = header_size + image.size();
@@ -258,7 +266,7 @@ Bytes dos_executable(std::span<const uint8_t> image) {
   word(0x04, static_cast<uint16_t>((file_size + 511) / 512));
   word(0x06, 0);                                  // no relocations
   word(0x08, header_size / 16);                   // header size in paragraphs
-  word(0x0A, 0x0695);                             // paragraphs needed beyond the image
+  word(0x0A, dos_paragraphs_beyond(image.size()));  // the rest of the segment, for the stack
   word(0x0C, 0xFFFF);                             // and wanted
   word(0x0E, 0xFFF0);                             // SS: the program segment prefix's segment
   word(0x10, 0xFFFE);                             // SP: the top of that segment

@@ -38,6 +38,10 @@ using WrittenImage = Result<Bytes>;
 WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters,
                          bool share_text = false);
 
+// The DOS executable: a 64-byte header without relocations in front of the image,
+// whose minimum allocation gives the program the whole of its 64 KiB segment and the
+// copy of the text screen it keeps behind it.
+uint16_t dos_paragraphs_beyond(size_t image_size);
 // The DOS executable: a 64-byte header without relocations in front of the image.
 Bytes dos_executable(std::span<const uint8_t> image);
 

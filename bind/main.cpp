@@ -53,7 +53,8 @@ constexpr CommandUsage commands[] = {
      "                       form feed); the line is its first and gives its subject\n"
      "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
      "                       OUT-2.ext, ... of whole chapters\n"
-     "  --format FORMAT      image (the default), exe (a DOS executable) or program\n"
+     "  --format FORMAT      image (the default), exe (a DOS program: quire's reader for\n"
+     "                       the PC, 386 and DOS 3.0 or later, carries the book) or program\n"
      "  --reader QUIRE       the quire program a --format program book is made from\n"
      "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
      "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},
@@ -196,11 +197,12 @@ int build(const Arguments& a) {
     return book_problem;
   }
   quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
+  source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
     return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
-                 "); one image holds at most " + std::to_string(quire::max_image_size) + ": give --split to write it as " +
+                 "); " + quire::image_limit_text(source) + ": give --split to write it as " +
                  std::to_string(volumes.size()) + " volumes, or shorten it");
   // Volumes are named after OUT: never beside a device or standard output.
   if (volumes.size() > 1 && !quire::names_a_file(*a.out))

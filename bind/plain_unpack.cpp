@@ -5,6 +5,7 @@
 
 #include "bind/book_builder.h"
 #include "bind/book_contents.h"
+#include "bind/dos_reader.h"
 #include "bind/field_values.h"
 #include "bind/plain_source.h"
 #include "bind/stored_line.h"
@@ -58,6 +59,14 @@ std::string hex_directive(const char* name, std::span<const uint8_t> bytes) {
 }
 
 bool same(std::span<const uint8_t> a, std::span<const uint8_t> b) { return std::ranges::equal(a, b); }
+
+// `source` built as `image` was: a DOS program again when its code region is quire's DOS
+// reader, which the source leaves out.
+BuiltBook rebuild(const ProgramImage& image, const std::string& source) {
+  BookSource parsed = parse_plain_source(source);
+  parsed.dos_program = is_dos_reader(read_contents(image).code);
+  return build_book(parsed);
+}
 
 std::string chapters_source(const std::vector<BookChapter>& chapters) {
   std::string out;
@@ -124,7 +133,7 @@ bool is_text_offset(Field f) {
 // What the builder works out and `image` stores otherwise, written out as well; the
 // offsets of the text data only when the book keeps its layout.
 std::string derived_settings(const ProgramImage& image, const std::string& source, bool same_layout) {
-  BuiltBook first = build_book(parse_plain_source(source));
+  BuiltBook first = rebuild(image, source);
   if (first.image.empty()) return {};
   BookImage built(first.image);
   std::string out;
@@ -150,6 +159,8 @@ std::string settings_source(const ProgramImage& image) {
 std::string code_source(std::span<const uint8_t> code) {
   BookImage base = default_image_head();
   if (same(code, base.bytes().subspan(config_block_end))) return {};
+  // quire's own DOS reader is what build --format exe puts there.
+  if (is_dos_reader(code)) return {};
   return code.empty() ? "@code\n" : hex_directive("code", code);
 }
 
@@ -162,7 +173,7 @@ std::optional<std::string> same_bytes_source(const ProgramImage& image, const Bo
     std::string top = mark + head;
     top += derived_settings(image, top + "\n" + chapters, true);
     std::string source = top + "\n" + chapters;
-    BuiltBook again = build_book(parse_plain_source(source));
+    BuiltBook again = rebuild(image, source);
     if (!same(again.image, image.bytes())) return std::nullopt;
     if (again.problems.empty()) return source;
   }
@@ -252,7 +263,7 @@ UnpackedBook unpack_book(const ProgramImage& image) {
                       (keep_code ? code_source(contents.code) : "");
     top += derived_settings(image, top + "\n" + chapters, false);
     std::string source = top + "\n" + chapters;
-    BuiltBook again = build_book(parse_plain_source(source));
+    BuiltBook again = rebuild(image, source);
     if (!again.image.empty() && again.problems.empty()) return {source, {}};
     if (!again.problems.empty()) last_problem = again.problems.front().message;
   }

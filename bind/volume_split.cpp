@@ -78,9 +78,9 @@ std::string volume_name(const std::string& out, size_t volume) {
 }
 
 std::vector<BookSource> split_volumes(const BookSource& source) {
-  if (book_bytes(source) <= max_image_size) return {source};
+  if (book_bytes(source) <= image_limit(source)) return {source};
   const BookImage head = book_head(source);
-  const size_t room = max_image_size - head.size() - chapter_table_ends;
+  const size_t room = image_limit(source) - head.size() - chapter_table_ends;
   std::vector<SourceChapter> pieces;
   for (const SourceChapter& ch : source.chapters) add_parts(ch, room, longest_subject(head), pieces);
 
@@ -93,6 +93,7 @@ std::vector<BookSource> split_volumes(const BookSource& source) {
       volume.settings = source.settings;
       volume.jump = source.jump;
       volume.code = source.code;
+      volume.dos_program = source.dos_program;
       if (volumes.empty()) volume.problems = source.problems;
       volumes.push_back(std::move(volume));
       used = 0;

@@ -94,8 +94,10 @@ struct FieldInfo {
   bool is_position;  // holds a ScreenOffset, which must be even and on the screen
 };
 
+// An array deduced from its initialiser would lose its const in GCC 12 and lie among
+// the writable data, which the DOS reader cannot have: the element type is named.
 // clang-format off
-inline constexpr std::array config_fields{
+inline constexpr auto config_fields = std::to_array<FieldInfo>({
   FieldInfo{Field::banner,                 "banner",                 0x0003, 37,  FieldKind::text,  FieldUse::reserved, false},
   FieldInfo{Field::banner_end,             "banner_end",             0x0028, 1,   FieldKind::byte,  FieldUse::reserved, false},
   FieldInfo{Field::reserved_0029,          "reserved_0029",          0x0029, 4,   FieldKind::bytes, FieldUse::reserved, false},
@@ -159,7 +161,7 @@ inline constexpr std::array config_fields{
   FieldInfo{Field::print_aborted,          "print_aborted",          0x02ED, 1,   FieldKind::byte,  FieldUse::run_time, false},
   FieldInfo{Field::retries_left,           "retries_left",           0x02EE, 1,   FieldKind::byte,  FieldUse::run_time, false},
   FieldInfo{Field::screen_origin,          "screen_origin",          0x02EF, 2,   FieldKind::word,  FieldUse::setting,  true},
-};
+});
 // clang-format on
 
 inline constexpr uint16_t config_block_start = 0x0003;

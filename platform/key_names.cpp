@@ -11,8 +11,10 @@ struct NamedKey {
   KeyEvent key;
 };
 
+// The element type is named, so that GCC 12 keeps the table among the constants (see
+// config_fields).
 // clang-format off
-constexpr std::array named_keys{
+constexpr auto named_keys = std::to_array<NamedKey>({
   NamedKey{"esc", {0x01, 0x1B}},       NamedKey{"enter", {0x1C, 0x0D}},
   NamedKey{"kpenter", {0x1C, 0x0D}},   NamedKey{"tab", {0x0F, 0x09}},
   NamedKey{"backspace", {0x0E, 0x08}}, NamedKey{"space", {0x39, 0x20}},
@@ -38,7 +40,7 @@ constexpr std::array named_keys{
   NamedKey{"pgdn", {0x51, 0}}, NamedKey{"kp3", {0x51, '3'}},
   NamedKey{"ins", {0x52, 0}},  NamedKey{"kp0", {0x52, '0'}},
   NamedKey{"del", {0x53, 0}},  NamedKey{"kp.", {0x53, '.'}},
-};
+});
 
 // Scan codes of the US keyboard's keys for the printable characters 0x20 to 0x7E.
 constexpr std::array<uint8_t, 95> char_scans{

@@ -2,6 +2,11 @@
 // executables and programs that carry their book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "bind/dos_reader.h"
+#include "bind/image_writer.h"
 #include "bind/print_form.h"
 #include "reader/book_loader.h"
 #include "support/bind_support.h"
@@ -33,35 +38,87 @@ std::string quire_bind(const std::string& args) {
 TEST(BookFormats, ImageAndExecutableLoadInQuire) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
+  std::string shown[2];
+  int k = 0;
   for (std::string format : {"image", "exe"}) {
     quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book." + format) + " --format " + format);
-    testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "book." + format) + " --keys Esc,Y");
+    testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "book." + format) +
+                                           " --keys Down,Enter,Down,Enter,Esc");
     EXPECT_EQ(r.status, 0) << format << ": " << r.err;
+    shown[k++] = r.out;
   }
+  EXPECT_EQ(shown[0], shown[1]);  // the same book, whatever reader its code region holds
   std::string exe = testing::read_file(dir / "book.exe");
-  std::string image = testing::read_file(dir / "book.image");
-  ASSERT_EQ(exe.size(), image.size() + 64);
+  ASSERT_GT(exe.size(), 64u + config_block_end + dos_reader_code().size());
   EXPECT_EQ(exe.substr(0, 2), "MZ");
-  EXPECT_EQ(exe.substr(64), image);
+  auto word = [&](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(exe[at]) | static_cast<uint8_t>(exe[at + 1]) << 8);
+  };
+  const size_t image = exe.size() - 64;
+  EXPECT_EQ(word(0x06), 0u);          // no relocations
+  EXPECT_EQ(word(0x08), 4u);          // a 64-byte header
+  EXPECT_EQ(word(0x14), 0x100u);      // entry at image offset 0
+  EXPECT_EQ(word(0x16), word(0x0E));  // CS = SS: the prefix's segment
+  EXPECT_EQ(word(0x10), 0xFFFEu);
+  // DOS gives the prefix, the image and the minimum allocation: the whole segment and
+  // the screen's copy behind it.
+  EXPECT_EQ(0x10 + (image + 15) / 16 + word(0x0A), 0x1000u + 250);
+  // The code region is the DOS reader, with the image's size stored in it.
+  EXPECT_TRUE(is_dos_reader(testing::bytes_of(exe.substr(64 + config_block_end, dos_reader_code().size()))));
+  EXPECT_EQ(word(64 + config_block_end + dos_image_size_at), image);
   // A file that is no book is refused before the terminal is touched.
   testing::write_file(dir / "junk", "not a book");
   testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "junk") + " --keys Esc");
   EXPECT_EQ(r.status, 2);
 }
 
-TEST(BookFormats, ExecutableRunsUnderDos) {
-  if (!testing::have_program("dosbox")) GTEST_SKIP() << "dosbox is not installed";
+// The minimum allocation follows the image: every size gets the whole segment and the
+// 4,000 bytes (250 paragraphs) behind it.
+TEST(BookFormats, ExecutableAsksForTheWholeSegment) {
+  for (size_t image : {size_t{1}, size_t{15}, size_t{16}, size_t{38574}, dos_image_limit})
+    EXPECT_EQ(0x10 + (image + 15) / 16 + dos_paragraphs_beyond(image), 0x1000u + 250) << image;
+}
+
+// quire's DOS reader is no part of a book's source: unpacked, a DOS program gives a
+// source that makes the same program again, and a bare image with the native stub.
+TEST(BookFormats, ExecutableUnpacksToItsBookAlone) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", small_book);
-  std::filesystem::create_directories(dir / "c");
-  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "c/BOOK.EXE") + " --format exe");
-  testing::write_file(dir / "dosbox.conf",
-                      "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncycles=max\n[autoexec]\n"
-                      "mount c " + (dir / "c") + "\nc:\nBOOK.EXE > OUT.TXT\nexit\n");
-  testing::ProgramResult r = run_program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 dosbox -conf " + (dir / "dosbox.conf") +
-                           " -noconsole");
-  if (!std::filesystem::exists(dir / "c/OUT.TXT")) GTEST_SKIP() << "dosbox cannot run here: " << r.err;
-  EXPECT_EQ(testing::read_file(dir / "c/OUT.TXT"), "This book is read with quire.\r\n");
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
+  quire_bind("unpack " + (dir / "book.exe") + " -o " + (dir / "again.qbook"));
+  const std::string source = testing::read_file(dir / "again.qbook");
+  EXPECT_EQ(source.find("@code"), std::string::npos);
+  EXPECT_LT(source.size(), 1000u);
+  quire_bind("build " + (dir / "again.qbook") + " -o " + (dir / "again.exe") + " --format exe");
+  EXPECT_TRUE(testing::read_file(dir / "again.exe") == testing::read_file(dir / "book.exe"));
+  quire_bind("build " + (dir / "again.qbook") + " -o " + (dir / "again.img"));
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
+  EXPECT_TRUE(testing::read_file(dir / "again.img") == testing::read_file(dir / "book.img"));
+}
+
+// A book that fits an image but not beside the DOS reader and its stack is refused as a
+// DOS program, in one line that gives the room; info tells a DOS program's room.
+TEST(BookFormats, ExecutableLeavesTheReaderItsRoom) {
+  ScratchDir dir;
+  std::string big = "@title  Big \n@chapter One\n";
+  for (size_t n = 0; n < dos_book_room() / 60 + 10; ++n) big += std::string(59, 'a' + n % 26) + "\n";
+  testing::write_file(dir / "big.qbook", big);
+  quire_bind("build " + (dir / "big.qbook") + " -o " + (dir / "big.img"));
+  testing::ProgramResult r = run_program(testing::bind_tool() + " build " + (dir / "big.qbook") + " -o " +
+                                         (dir / "big.exe") + " --format exe");
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.exe"));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("leaves " + std::to_string(dos_book_room()) + " for the book"), std::string::npos) << r.err;
+
+  testing::write_file(dir / "book.qbook", small_book);
+  quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
+  const std::string info = quire_bind("info " + (dir / "book.exe"));
+  EXPECT_NE(info.find("DOS program: its reader takes " + std::to_string(dos_reader_code().size()) + " bytes"),
+            std::string::npos) << info;
+  EXPECT_NE(info.find(" of the " + std::to_string(dos_book_room()) + " they leave it"), std::string::npos) << info;
+  EXPECT_NE(info.find("of at most " + std::to_string(dos_image_limit) + " ("), std::string::npos) << info;
+  EXPECT_EQ(quire_bind("info " + (dir / "big.img")).find("DOS program"), std::string::npos);
 }
 
 TEST(BookFormats, ProgramCarriesItsBook) {
@@ -124,9 +181,10 @@ TEST(BookInfo, NamesFieldsChaptersSizeAndCheck) {
   testing::write_file(dir / "book.qbook", small_book);
   quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
   std::string info = quire_bind("info " + (dir / "book.exe"));
-  for (std::string want : {"confirm_quit           setting   1", "left_margin            state     2",
+  for (std::string want : std::vector<std::string>{"confirm_quit           setting   1", "left_margin            state     2",
                            "title                  setting   \" Carried Book \"", "colours                setting   1E 17",
-                           "  1       3 lines      42 bytes  One", "Image: ", "of at most 65280", "every invariant holds"})
+                           "  1       3 lines      42 bytes  One", "Image: ", "of at most " + std::to_string(dos_image_limit),
+                           "every invariant holds"})
     EXPECT_NE(info.find(want), std::string::npos) << want << "\n" << info;
 }
 

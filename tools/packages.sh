@@ -1,5 +1,6 @@
 # The Debian packages each set-up command needs.
-build_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
+build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader for DOS
+  cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
   libcmark-gfm-extensions-dev libicu-dev
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
   fonts-dejavu-core)                       # the page's font
@@ -11,3 +12,5 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
+# tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.
+dos_screenshot_packages=(xvfb x11-apps imagemagick dosbox xdotool)

@@ -1,0 +1,46 @@
+#include "platform/dos/dos_ports.h"
+
+#include "platform/dos/bios.h"
+
+namespace quire::dos {
+
+namespace {
+
+bool is_serial(unsigned port) { return port >= 2; }
+
+uint8_t bios_send(unsigned port, uint8_t byte) {
+  Registers r;
+  r.ax = word(is_serial(port) ? 0x01 : 0x00, byte);
+  r.dx = static_cast<uint16_t>(is_serial(port) ? port - 2 : port);
+  if (is_serial(port))
+    interrupt<0x14>(r);
+  else
+    interrupt<0x17>(r);
+  return high(r.ax);
+}
+
+}  // namespace
+
+uint8_t DosPorts::send(unsigned port, uint8_t byte, PortWait&) {
+  if (port > 3) return port_status::lpt_io_error;
+  switch (modes_[port]) {
+    case PortMode::bios:
+      return bios_send(port, byte);
+    case PortMode::fail:
+      return is_serial(port) ? port_status::com_failed : port_status::lpt_io_error;
+    case PortMode::ok:
+      break;
+  }
+  if (held_ == sizeof buffer_) flush();
+  buffer_[held_++] = byte;
+  return is_serial(port) ? port_status::com_ready : port_status::lpt_selected;
+}
+
+void DosPorts::end_printout(PortWait&) { flush(); }
+
+void DosPorts::flush() {
+  if (printed_ && held_ > 0) printed_->write(buffer_, held_);
+  held_ = 0;
+}
+
+}  // namespace quire::dos

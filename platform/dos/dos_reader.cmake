@@ -1,0 +1,59 @@
+# The DOS reader: the reader's core and platform/dos/ compiled for 16-bit real mode with
+# the host's g++ (-m16 makes code for a 386 or later running in real mode), linked at the
+# code region's address and cut out as bare bytes, which quire-bind carries and puts in
+# every --format exe book.
+#
+# In: QUIRE_READER_SOURCES (the reader's core, freestanding) and
+# QUIRE_SHARED_PLATFORM_SOURCES (the key names). Out: ${QUIRE_DOS_READER_CPP}, the
+# reader's bytes as a C++ array, for quire-bind.
+
+set(QUIRE_DOS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos)
+# GCC's, whatever compiles the host's side (the fuzz build's clang links differently).
+find_program(QUIRE_DOS_CXX NAMES g++ REQUIRED)
+file(GLOB QUIRE_DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${QUIRE_DOS_DIR}/*.cpp ${QUIRE_DOS_DIR}/*.S)
+
+# Small code first: the reader's bytes are room a book cannot have. Arguments go in
+# registers and the stack keeps 4-byte alignment; every object is compiled here, so
+# the calling convention is the program's own. Link-time optimisation takes out what
+# the host's library boundaries kept.
+set(QUIRE_DOS_FLAGS -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=3 -flto -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+  -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -nostdlib -fno-pic
+  -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections
+  -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow
+  -I${CMAKE_CURRENT_SOURCE_DIR})
+set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
+set(QUIRE_DOS_OBJECTS)
+foreach(src ${QUIRE_READER_SOURCES} ${QUIRE_SHARED_PLATFORM_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
+  file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+  string(REGEX REPLACE "[/.]" "_" name ${rel})
+  set(obj ${QUIRE_DOS_OBJ_DIR}/${name}.o)
+  add_custom_command(
+    OUTPUT ${obj}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIRE_DOS_OBJ_DIR}
+    COMMAND ${QUIRE_DOS_CXX} ${QUIRE_DOS_FLAGS} -MD -MF ${obj}.d -c ${src} -o ${obj}
+    DEPENDS ${src}
+    DEPFILE ${obj}.d
+    COMMENT "Compiling ${rel} for DOS"
+    VERBATIM)
+  list(APPEND QUIRE_DOS_OBJECTS ${obj})
+endforeach()
+
+set(QUIRE_DOS_ELF ${QUIRE_DOS_OBJ_DIR}/dos_reader.elf)
+set(QUIRE_DOS_READER_BIN ${QUIRE_DOS_OBJ_DIR}/dos_reader.bin)
+add_custom_command(
+  OUTPUT ${QUIRE_DOS_READER_BIN}
+  COMMAND ${QUIRE_DOS_CXX} ${QUIRE_DOS_FLAGS} -static -Wl,-m,elf_i386 -Wl,-T,${QUIRE_DOS_DIR}/dos.ld
+          -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections
+          -Wl,-Map,${QUIRE_DOS_OBJ_DIR}/dos_reader.map -o ${QUIRE_DOS_ELF} ${QUIRE_DOS_OBJECTS}
+  COMMAND objcopy -O binary -j .text -j .rodata ${QUIRE_DOS_ELF} ${QUIRE_DOS_READER_BIN}
+  DEPENDS ${QUIRE_DOS_OBJECTS} ${QUIRE_DOS_DIR}/dos.ld
+  COMMENT "Linking the DOS reader"
+  VERBATIM)
+
+set(QUIRE_DOS_READER_CPP ${CMAKE_CURRENT_BINARY_DIR}/dos_reader_code.cpp)
+add_custom_command(
+  OUTPUT ${QUIRE_DOS_READER_CPP}
+  COMMAND ${CMAKE_COMMAND} -DIMAGE=${QUIRE_DOS_READER_BIN} -DOUT=${QUIRE_DOS_READER_CPP}
+          -P ${QUIRE_DOS_DIR}/embed_reader.cmake
+  DEPENDS ${QUIRE_DOS_READER_BIN} ${QUIRE_DOS_DIR}/embed_reader.cmake
+  COMMENT "Carrying the DOS reader in quire-bind")
