@@ -160,7 +160,9 @@ class DosPrograms : public ::testing::Test {
       const std::string shown = read_file(dump);
       EXPECT_EQ(shown.size(), 4004u) << what;
       EXPECT_TRUE(shown == host.out) << what << ": the DOS program's screen differs from quire's";
-      if (run.leaves) EXPECT_TRUE(shown == read_file(before)) << what << ": the user's screen is not given back";
+      if (run.leaves) {
+        EXPECT_TRUE(shown == read_file(before)) << what << ": the user's screen is not given back";
+      }
       if (run.lpt1 == Port::ok || run.com1 == Port::ok) {
         const std::string printed = read_file(dir_ / ("c/P" + n + ".BIN"));
         EXPECT_FALSE(printed.empty()) << what;
