@@ -12,11 +12,11 @@ namespace quire {
 inline constexpr size_t dos_segment_bytes = 0x10000;
 inline constexpr size_t dos_prefix_bytes = 0x100;  // the image starts here
 inline constexpr size_t dos_stack_top = 0xFFFE;
-// What the reader's deepest call needs, with a margin for the interrupt handlers that
-// run on it: the screen memory, the save area and the run's context lie on the stack,
-// and the find and go-to boxes draw the quit box on a scratch screen of their own
-// (the DOSBox tests measure each run's use; about 16,000 bytes at most).
-inline constexpr size_t dos_stack_bytes = 0x4400;
+// What the reader's deepest call needs, with a margin of some 2 KB for the interrupt
+// handlers that run on it: the screen memory, the save area and the run's context lie
+// on the stack, and a search draws each line into a few scratch rows (the DOSBox tests
+// measure each run's use; about 12,700 bytes at most).
+inline constexpr size_t dos_stack_bytes = 0x3A00;
 
 // Beyond the segment, the DOS program keeps a copy of what the text screen shows.
 inline constexpr size_t dos_shown_screen_bytes = 4000;

@@ -15,8 +15,18 @@ struct MarkupRun {
   bool ended;  // stopped at the string's NUL rather than at the limit
 };
 
-MarkupRun run_markup(Canvas c, ScreenOffset start, Text s, uint8_t attr, unsigned limit,
-                     bool draw) {
+// `cells` are the screen memory's bytes, or the few rows a box is read from
+// (PanelRows): one routine for both, so the PC's reader carries it once.
+void put_cell(std::span<uint8_t> cells, size_t pos, uint8_t ch, uint8_t attr) {
+  pos &= ~size_t{1};
+  if (pos + 1 < cells.size()) {
+    cells[pos] = ch;
+    cells[pos + 1] = attr;
+  }
+}
+
+MarkupRun run_markup(std::span<uint8_t> cells, const ProgramImage& image, ScreenOffset start, Text s,
+                     uint8_t attr, unsigned limit, bool draw) {
   // Kept wide so that a position near the top of the 16-bit range runs off the screen
   // instead of wrapping round to its first row.
   size_t pos = start;
@@ -30,17 +40,45 @@ MarkupRun run_markup(Canvas c, ScreenOffset start, Text s, uint8_t attr, unsigne
     if (item.open) continue;
     int ch = item.value;
     if (item.kind == StoredItem::Kind::markup) {
-      ch = apply_markup_code(c.image, item.value, attr);
+      ch = apply_markup_code(image, item.value, attr);
       if (ch < 0) continue;
     }
-    if (draw) c.screen.put_cell(pos, static_cast<uint8_t>(ch), attr);
+    if (draw) put_cell(cells, pos, static_cast<uint8_t>(ch), attr);
     pos += 2;
     ++written;
   }
   return result(false);
 }
 
+MarkupResult run_panel(std::span<uint8_t> cells, const ProgramImage& image, ScreenOffset pos, Text panel,
+                       uint8_t attr) {
+  pos = static_cast<ScreenOffset>(pos & ~1u);
+  MarkupResult r{pos, attr, panel};
+  // Past the last row nothing more can show; that also bounds a panel with no end.
+  while (pos < screen_bytes) {
+    // A line of fewer than 80 cells is written as it stands, running on in screen memory
+    // like any markup string; a longer one is clipped at the end of its row and the rest
+    // of it passed over, so that the next line still starts on the next row.
+    bool fits = run_markup(cells, image, pos, r.next, r.attr, default_markup_limit, false).ended;
+    unsigned cells_to_row_end = screen_columns - (pos % row_bytes) / 2;
+    unsigned limit = fits ? default_markup_limit : std::min(cells_to_row_end, default_markup_limit);
+    MarkupRun run = run_markup(cells, image, pos, r.next, r.attr, limit, true);
+    while (!run.ended)
+      run = run_markup(cells, image, run.result.pos, run.result.next, run.result.attr, screen_bytes, false);
+    r = run.result;
+    if (r.next.peek() == 0) break;
+    pos = static_cast<ScreenOffset>(pos + row_bytes);
+  }
+  return r;
+}
+
 }  // namespace
+
+PanelRows panel_rows(const ProgramImage& image, Text panel, uint8_t attr) {
+  PanelRows rows;
+  run_panel(rows.bytes, image, 0, panel, attr);
+  return rows;
+}
 
 void draw_box(Canvas c, ScreenOffset pos, uint8_t width, uint8_t height, uint8_t attr) {
   std::span<const uint8_t> fc = c.image.field_bytes(Field::frame_chars);
@@ -68,28 +106,11 @@ void draw_main_frame(Canvas c, uint8_t attr) {
 }
 
 MarkupResult write_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr, unsigned limit) {
-  return run_markup(c, pos, s, attr, limit, true).result;
+  return run_markup(c.screen.bytes(), c.image, pos, s, attr, limit, true).result;
 }
 
 MarkupResult write_panel(Canvas c, ScreenOffset pos, Text panel, uint8_t attr) {
-  pos = static_cast<ScreenOffset>(pos & ~1u);
-  MarkupResult r{pos, attr, panel};
-  // Past the last row nothing more can show; that also bounds a panel with no end.
-  while (pos < screen_bytes) {
-    // A line of fewer than 80 cells is written as it stands, running on in screen memory
-    // like any markup string; a longer one is clipped at the end of its row and the rest
-    // of it passed over, so that the next line still starts on the next row.
-    bool fits = run_markup(c, pos, r.next, r.attr, default_markup_limit, false).ended;
-    unsigned cells_to_row_end = screen_columns - (pos % row_bytes) / 2;
-    unsigned limit = fits ? default_markup_limit : std::min(cells_to_row_end, default_markup_limit);
-    MarkupRun run = run_markup(c, pos, r.next, r.attr, limit, true);
-    while (!run.ended)
-      run = run_markup(c, run.result.pos, run.result.next, run.result.attr, screen_bytes, false);
-    r = run.result;
-    if (r.next.peek() == 0) break;
-    pos = static_cast<ScreenOffset>(pos + row_bytes);
-  }
-  return r;
+  return run_panel(c.screen.bytes(), c.image, pos, panel, attr);
 }
 
 ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint16_t value) {

@@ -3,6 +3,8 @@
 // position or size off the screen loses cells, never memory.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/canvas.h"
@@ -29,6 +31,18 @@ MarkupResult write_markup(Canvas c, ScreenOffset pos, Text s, uint8_t attr,
 // Each string of the panel on its own row; the attribute carries from line to line.
 // A line of 80 visible cells or more is clipped at the end of its row.
 MarkupResult write_panel(Canvas c, ScreenOffset pos, Text panel, uint8_t attr);
+
+// The first rows of a panel as write_panel draws it from the screen's first cell, the
+// cells it does not write left 0: enough to copy a box's look (its corners, sides and
+// inside) without a whole screen to draw it on.
+struct PanelRows {
+  static constexpr size_t rows = 3;
+  std::array<uint8_t, rows * row_bytes> bytes{};
+
+  uint8_t char_at(size_t pos) const { return pos < bytes.size() ? bytes[pos & ~size_t{1}] : 0; }
+  uint8_t attr_at(size_t pos) const { return pos + 1 < bytes.size() ? bytes[(pos & ~size_t{1}) + 1] : 0; }
+};
+PanelRows panel_rows(const ProgramImage& image, Text panel, uint8_t attr);
 
 // Digits only, last digit at `pos`; attributes stay. Returns the cell left of the first
 // digit.

@@ -15,12 +15,11 @@ void show_line(const ProgramImage& image, Text line, ScreenOffset text_pos, Show
   out.row_cells = std::max(1u, width);
   out.length = 0;
   if (width == 0) return;
-  Canvas scratch{out.rows, image};
   for (unsigned r = 0; r < shown_line_rows; ++r) {
     const size_t before = line.at;
     const ScreenOffset row_start = cell_offset(static_cast<int>(r), static_cast<int>(column));
-    TextLineResult drawn = render_text_line(scratch, row_start, line);
-    for (unsigned k = 0; k < width; ++k) out.chars[out.length++] = out.rows.char_at(row_start + 2 * k);
+    TextLineResult drawn = render_text_line(out.rows, image, row_start, line);
+    for (unsigned k = 0; k < width; ++k) out.chars[out.length++] = out.rows[row_start + 2 * k];
     if (row_ends_line(drawn.next) || drawn.next.at == before) break;
     line = drawn.next;
   }

@@ -1,6 +1,6 @@
 // The text a stored chapter line shows, for finding words in it: the characters of its
 // cells, codes gone and space runs as blanks. It is read off the renderer itself, drawn
-// into a scratch screen, so it always agrees with what the chapter view shows.
+// into a few scratch rows, so it always agrees with what the chapter view shows.
 #pragma once
 
 #include <array>
@@ -14,7 +14,8 @@ namespace quire {
 inline constexpr unsigned shown_line_rows = 4;
 
 struct ShownLine {
-  ScreenMemory rows;  // scratch: the line drawn from row 0 down
+  // Scratch: the line drawn from row 0 down, laid out as screen memory is.
+  std::array<uint8_t, shown_line_rows * row_bytes> rows{};
   // The characters of its cells, counted along the rows it fills.
   std::array<uint8_t, shown_line_rows * screen_columns> chars{};
   unsigned length = 0;     // its cells, the blanks that fill its last row left out

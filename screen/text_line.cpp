@@ -10,15 +10,14 @@ namespace {
 
 // The row being drawn: where the next cell goes, how many are left, in what colour.
 struct Row {
-  Canvas c;
+  std::span<uint8_t> cells;  // the screen memory's, or a few rows of scratch
   ScreenOffset pos;
   unsigned cells_left;
   uint8_t attr;
 
   // `pos` is always a cell's even offset here.
   void put(uint8_t ch) {
-    if (pos < screen_bytes) {
-      ScreenMemory::Bytes& cells = c.screen.bytes();
+    if (pos < cells.size()) {
       cells[pos] = ch;
       cells[pos + 1u] = attr;
     }
@@ -27,7 +26,7 @@ struct Row {
   }
   // Where all that is left of the row lies on the screen, its cells are written in one go.
   uint8_t* cells_in_reach() {
-    return size_t{pos} + 2u * cells_left <= screen_bytes ? c.screen.bytes().data() + pos : nullptr;
+    return size_t{pos} + 2u * cells_left <= cells.size() ? cells.data() + pos : nullptr;
   }
   // A run wider than what is left is cut at the row's end.
   void blanks(unsigned n) {
@@ -61,11 +60,15 @@ struct Row {
 }  // namespace
 
 TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line) {
+  return render_text_line(c.screen.bytes(), c.image, pos, line);
+}
+
+TextLineResult render_text_line(std::span<uint8_t> cells, const ProgramImage& image, ScreenOffset pos,
+                                Text line) {
   pos = static_cast<ScreenOffset>(pos & ~1u);
   const ScreenOffset next_row = static_cast<ScreenOffset>(pos + row_bytes);
   unsigned to_row_end = screen_columns - (pos % row_bytes) / 2;
-  Row row{c, pos, std::min<unsigned>(c.image.word(Field::text_width), to_row_end),
-          c.image.colour(1)};
+  Row row{cells, pos, std::min<unsigned>(image.word(Field::text_width), to_row_end), image.colour(1)};
 
   using Kind = StoredItem::Kind;
   for (;;) {
@@ -88,7 +91,7 @@ TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line) {
     uint8_t shown = item.value;
     if (item.kind == Kind::markup) {
       uint8_t attr = row.attr;
-      int code_shows = apply_markup_code(c.image, item.value, attr);
+      int code_shows = apply_markup_code(image, item.value, attr);
       if (code_shows < 0) {
         line.at += item.length;
         row.attr = attr;

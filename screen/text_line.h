@@ -3,6 +3,9 @@
 // the text as # codes (as in markup strings) and ~ codes (a raw attribute in hex).
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "screen/canvas.h"
 
 namespace quire {
@@ -16,5 +19,9 @@ struct TextLineResult {
 // at `line`. Every row starts in colour #1; the NUL fills what is left in the current
 // attribute. A line wider than the row goes on from the result's `next`.
 TextLineResult render_text_line(Canvas c, ScreenOffset pos, Text line);
+// The same into `cells` laid out as screen memory is, for a scratch of a few rows: cells
+// past its end are lost, as past the screen's.
+TextLineResult render_text_line(std::span<uint8_t> cells, const ProgramImage& image, ScreenOffset pos,
+                                Text line);
 
 }  // namespace quire

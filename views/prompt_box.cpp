@@ -14,7 +14,7 @@ struct Cell {
 };
 
 // The quit box as the book draws it: its corners, fills and sides, and the colour of
-// its inside, read back from a scratch screen.
+// its inside, read back from its first rows drawn apart.
 struct BoxLook {
   Cell top_left, top_fill, top_right;
   Cell left_side, right_side;
@@ -23,8 +23,7 @@ struct BoxLook {
 };
 
 BoxLook quit_box_look(const ProgramImage& image) {
-  ScreenMemory scratch;
-  write_panel({scratch, image}, 0, field_string(image, Field::quit_box), image.colour(quit_box_colour));
+  const PanelRows scratch = panel_rows(image, field_string(image, Field::quit_box), image.colour(quit_box_colour));
   auto cell = [&](int row, int column) {
     ScreenOffset at = cell_offset(row, column);
     return Cell{scratch.char_at(at), scratch.attr_at(at)};
