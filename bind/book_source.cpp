@@ -46,8 +46,8 @@ std::string image_limit_text(const BookSource& source) {
   if (!source.dos_program)
     return "an image holds at most " + std::to_string(max_image_size) + " (64 KiB less the program segment prefix)";
   return "a DOS program holds at most " + std::to_string(dos_image_limit) + " (64 KiB less the program segment prefix and " +
-         std::to_string(dos_stack_bytes) + " of stack), which leaves " + std::to_string(dos_book_room()) +
-         " for the book beside the reader's " + std::to_string(dos_reader_code().size());
+         std::to_string(dos_stack_bytes) + " of stack), the DOS reader's " + std::to_string(dos_reader_code().size()) +
+         " among them, which leaves " + std::to_string(dos_book_room()) + " for the book's own";
 }
 
 }  // namespace quire
