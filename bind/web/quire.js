@@ -15,6 +15,11 @@
     for (let k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k);
     return bytes;
   }
+  // The module and the font come gzipped; the browser unpacks them itself.
+  async function unpacked(id) {
+    const stream = new Blob([bytesOf(id)]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
   function base64(bytes) {
     let text = "";
     for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode(...bytes.subarray(k, k + 0x8000));
@@ -378,12 +383,13 @@
   }
 
   async function begin() {
-    const { instance } = await WebAssembly.instantiate(bytesOf("quire-module"), imports);
+    const { instance } = await WebAssembly.instantiate(await unpacked("quire-module"), imports);
     wasm = instance.exports;
     memory = wasm.memory;
     wasm.__wasm_call_ctors();
     try {
-      await document.fonts.load(`16px ${fontFamily}`, "\u2554\u2550A");
+      const face = new FontFace("Quire DejaVu Sans Mono", await unpacked("quire-font"));
+      document.fonts.add(await face.load());
     } catch (_) {
       // The browser's own monospace font stands in.
     }

@@ -44,9 +44,25 @@ add_custom_command(
   COMMAND quire_page_tables > ${QUIRE_WEB_TABLES}
   DEPENDS quire_page_tables
   COMMENT "Writing the web page's glyph and colour tables")
-add_custom_target(quire_web_module DEPENDS ${QUIRE_WEB_WASM} ${QUIRE_WEB_TABLES})
 
 set(QUIRE_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
 if(NOT EXISTS ${QUIRE_WEB_FONT})
   message(FATAL_ERROR "The web page's font is missing: install fonts-dejavu-core (tools/install-deps.sh)")
 endif()
+
+# The page carries the module and the font gzipped, for the browser's own
+# DecompressionStream to unpack: the font is most of the page, and gzip takes 40% off it.
+find_program(QUIRE_GZIP NAMES gzip REQUIRED)
+set(QUIRE_WEB_MODULE_PACKED ${QUIRE_WEB_WASM}.gz)
+set(QUIRE_WEB_FONT_PACKED ${CMAKE_CURRENT_BINARY_DIR}/DejaVuSansMono.ttf.gz)
+foreach(pair "${QUIRE_WEB_WASM}|${QUIRE_WEB_MODULE_PACKED}" "${QUIRE_WEB_FONT}|${QUIRE_WEB_FONT_PACKED}")
+  string(REPLACE "|" ";" pair ${pair})
+  list(GET pair 0 unpacked)
+  list(GET pair 1 packed)
+  add_custom_command(
+    OUTPUT ${packed}
+    COMMAND ${QUIRE_GZIP} -9 -n -c ${unpacked} > ${packed}
+    DEPENDS ${unpacked}
+    COMMENT "Packing ${unpacked} for the web page")
+endforeach()
+add_custom_target(quire_web_module DEPENDS ${QUIRE_WEB_MODULE_PACKED} ${QUIRE_WEB_FONT_PACKED} ${QUIRE_WEB_TABLES})

@@ -25,7 +25,7 @@ for book in guide big; do
     "$(stat -c %s "$([ $book = guide ] && echo "$build/guide.img" || echo "$work/big.img")")" \
     "$(stat -c %s "$work/$book.html")"
 done
-printf 'of the page: module %d bytes, font %d bytes (both before base64)\n' \
-  "$(stat -c %s "$build/quire.wasm")" "$(stat -c %s /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)"
+printf 'of the page: module %d bytes, font %d bytes (both gzipped, before base64)\n' \
+  "$(stat -c %s "$build/quire.wasm.gz")" "$(stat -c %s "$build/DejaVuSansMono.ttf.gz")"
 node "$root/tests/bench/web_first_screen.js" "$work/guide.html"
 node "$root/tests/bench/web_first_screen.js" "$work/big.html"

@@ -230,8 +230,8 @@ TEST(WebPage, ReadsKeyListsAsQuireDoes) {
 TEST(WebPage, NeedsNothingFromTheNetwork) {
   std::string page = read_file(pages().guide);
   ASSERT_GT(page.size(), 100000u);
-  // The module and the book, base64 inside their script elements, and data URLs, could
-  // spell anything; what is left is the page's own markup, style and script.
+  // The module, the font and the book, base64 inside their script elements, and data
+  // URLs, could spell anything; what is left is the page's own markup, style and script.
   auto cut = [](const std::string& text, const std::string& opening, const std::string& allowed) {
     std::string out;
     size_t at = 0;
@@ -243,17 +243,16 @@ TEST(WebPage, NeedsNothingFromTheNetwork) {
     return out + text.substr(at);
   };
   const std::string base64_text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\n";
-  std::string own = cut(page, "<script type=\"application/wasm\" id=\"quire-module\">", base64_text);
+  std::string own = cut(page, "<script type=\"application/gzip\" id=\"quire-module\">", base64_text);
+  own = cut(own, "<script type=\"application/gzip\" id=\"quire-font\">", base64_text);
   own = cut(own, "<script type=\"application/octet-stream\" id=\"quire-book\">", base64_text);
-  own = cut(own, "data:font/ttf;base64,", base64_text);
+  own = cut(own, "data:", base64_text);
   EXPECT_LT(own.size(), 40000u);
   EXPECT_EQ(own.find("http"), std::string::npos);
   std::smatch m;
   const std::regex link("(src|href)\\s*[=:]\\s*(\"|'|url\\()?([^\"')\\s;]*)");
-  int links = 0;
-  for (auto at = own.cbegin(); std::regex_search(at, own.cend(), m, link); at = m.suffix().first, ++links)
+  for (auto at = own.cbegin(); std::regex_search(at, own.cend(), m, link); at = m.suffix().first)
     EXPECT_EQ(m[3].str().substr(0, 5), "data:") << m[0].str();
-  EXPECT_GE(links, 1);  // the font's
 }
 
 // Text in an attribute with bit 7 blinks, as the terminal shows it; no other cell changes.
