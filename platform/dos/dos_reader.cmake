@@ -51,11 +51,5 @@ add_custom_command(
   VERBATIM)
 
 set(QUIRE_DOS_READER_CPP ${CMAKE_CURRENT_BINARY_DIR}/dos_reader_code.cpp)
-add_custom_command(
-  OUTPUT ${QUIRE_DOS_READER_CPP}
-  COMMAND ${CMAKE_COMMAND} -DFILE=${QUIRE_DOS_READER_BIN} -DOUT=${QUIRE_DOS_READER_CPP}
-          -DHEADER=bind/dos_reader.h -DFUNCTION=dos_reader_code "-DWHAT=the DOS reader, platform/dos/"
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_bytes.cmake
-  DEPENDS ${QUIRE_DOS_READER_BIN} ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_bytes.cmake
-  COMMENT "Carrying the DOS reader in quire-bind"
-  VERBATIM)
+quire_embed_bytes(${QUIRE_DOS_READER_CPP} ${QUIRE_DOS_READER_BIN} bind/dos_reader.h dos_reader_code
+                  "the DOS reader, platform/dos/")
