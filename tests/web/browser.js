@@ -12,7 +12,8 @@ class Browser {
     this.child = spawn(process.env.CHROMIUM || "chromium",
       ["--headless", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe", "--no-first-run",
        `--user-data-dir=${this.profile}`, "--window-size=1000,560", "about:blank"],
-      { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] });
+      // Its own process group, so that closing it ends its helper processes too.
+      { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"], detached: true });
     this.next = 1;
     this.waiting = new Map();
     this.listeners = [];
@@ -66,8 +67,18 @@ class Browser {
     await Promise.race([this.send("Browser.close"), new Promise((r) => setTimeout(r, 2000))]).catch(() => {});
     this.child.kill();
     await gone;
-    // Its helpers may still be writing into the profile for a moment.
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    try {
+      process.kill(-this.child.pid, "SIGKILL");
+    } catch (_) {
+      // The whole group has gone already.
+    }
+    // A helper may still be writing into the profile for a moment; a profile left in the
+    // temporary folder is no failure of the page.
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (error) {
+      process.stderr.write(`left ${this.profile}: ${error.message}\n`);
+    }
   }
 }
 
