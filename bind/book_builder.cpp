@@ -4,7 +4,7 @@
 
 #include "bind/book_check.h"
 #include "bind/dos_reader.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 namespace quire {
 

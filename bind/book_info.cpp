@@ -6,7 +6,7 @@
 #include "bind/book_contents.h"
 #include "bind/dos_reader.h"
 #include "bind/field_values.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 namespace quire {
 

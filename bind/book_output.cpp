@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 namespace quire {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "bind/utf8.h"
+#include "host/utf8.h"
 #include "screen/cp437.h"
 
 namespace quire {

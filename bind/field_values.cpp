@@ -3,9 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "bind/utf8.h"
+#include "host/utf8.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 
 namespace quire {
 

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "bind/print_form.h"
+#include "host/utf8.h"
 #include "print/printout_layout.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 #include "screen/text_line.h"
 #include "views/chapter_view.h"
 

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <utility>
 
+#include "host/utf8.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 
 namespace quire {
 

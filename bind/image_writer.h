@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bind/result.h"
-#include "image/book_image.h"
+#include "host/book_image.h"
 
 namespace quire {
 

@@ -16,14 +16,14 @@
 #include "bind/book_info.h"
 #include "bind/book_output.h"
 #include "bind/html_export.h"
-#include "bind/web_export.h"
 #include "bind/output_target.h"
 #include "bind/plain_unpack.h"
 #include "bind/print_form.h"
 #include "bind/source_input.h"
 #include "bind/source_kind.h"
 #include "bind/volume_split.h"
-#include "reader/book_loader.h"
+#include "bind/web_export.h"
+#include "host/book_loader.h"
 
 namespace {
 

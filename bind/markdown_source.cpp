@@ -17,7 +17,7 @@
 #include "bind/markdown_table.h"
 #include "bind/source_kind.h"
 #include "bind/stored_line.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 
 namespace quire {
 

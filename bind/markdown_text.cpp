@@ -6,9 +6,8 @@
 
 #include "bind/cp437_fallback.h"
 #include "bind/html_text.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 
 namespace quire {
 

@@ -5,7 +5,7 @@
 #include "bind/field_values.h"
 #include "bind/source_input.h"
 #include "bind/stored_line.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 #include "screen/cp437.h"
 
 namespace quire {

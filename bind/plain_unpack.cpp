@@ -9,8 +9,8 @@
 #include "bind/field_values.h"
 #include "bind/plain_source.h"
 #include "bind/stored_line.h"
+#include "host/utf8.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 #include "screen/stored_text.h"
 
 namespace quire {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "bind/utf8.h"
+#include "host/utf8.h"
 
 namespace quire {
 

@@ -9,7 +9,7 @@
 #include "bind/plain_source.h"
 #include "bind/stored_line.h"
 #include "bind/text_source.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 
 namespace quire {
 

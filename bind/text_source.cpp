@@ -5,7 +5,7 @@
 #include "bind/cp437_fallback.h"
 #include "bind/source_input.h"
 #include "bind/stored_line.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 
 namespace quire {
 

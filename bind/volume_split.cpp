@@ -2,7 +2,7 @@
 
 #include "bind/book_builder.h"
 #include "bind/book_check.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 namespace quire {
 

@@ -1,7 +1,7 @@
 // A book image in memory: the configuration block read and written in place, and the
 // three lookups the views and the printout use to find subjects, chapters and lines.
 // The image is a view over bytes that live elsewhere: on the PC, the program's own
-// image in its segment; on the host, a BookImage (image/book_image.h) that owns them.
+// image in its segment; on the host, a BookImage (host/book_image.h) that owns them.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_names.h"
+#include "keys/key_names.h"
 #include "platform/key_script.h"
 
 namespace quire {

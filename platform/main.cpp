@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "books/builtin_book.h"
+#include "host/book_loader.h"
 #include "platform/command_line.h"
 #include "platform/port_targets.h"
 #include "platform/scripted_run.h"
 #include "platform/terminal_console.h"
-#include "reader/book_loader.h"
 #include "reader/reader.h"
 
 namespace {

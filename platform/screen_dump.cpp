@@ -1,7 +1,7 @@
 #include "platform/screen_dump.h"
 
+#include "host/utf8.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 
 namespace quire {
 

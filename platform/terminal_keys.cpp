@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_names.h"
+#include "keys/key_names.h"
 
 namespace quire {
 

@@ -25,19 +25,19 @@ constexpr char print_error_box[] =
 
 bool aborted(const ProgramImage& image) { return image.byte(Field::print_aborted) == 1; }
 
-void show_box(Context& ctx, Text box, uint8_t attr) {
+void show_box(PrintContext& ctx, Text box, uint8_t attr) {
   auto pos = static_cast<ScreenOffset>(ctx.image.word(Field::dialog_anchor) - box_from_anchor);
   write_panel(ctx.canvas(), pos, box, attr);
   // A byte may block on a slow printer: the user must see the box before it does.
   ctx.console.present();
 }
 
-void stop_printout(Context& ctx) { ctx.image.set_byte(Field::print_aborted, 1); }
+void stop_printout(PrintContext& ctx) { ctx.image.set_byte(Field::print_aborted, 1); }
 
 // Keys typed while printing are dropped, except an Esc, which stops the printout and
 // leaves whatever was typed behind it waiting. A console that closed stops it too. True
 // when the printout is to stop.
-bool stop_check(Context& ctx) {
+bool stop_check(PrintContext& ctx) {
   while (ctx.console.key_waiting()) {
     if (ctx.console.read_key().scan == scan::esc) {
       stop_printout(ctx);
@@ -54,16 +54,16 @@ bool stop_check(Context& ctx) {
 // for, not even a command still at work on it.
 class StopKeyWait final : public PortWait {
  public:
-  explicit StopKeyWait(Context& ctx) : ctx_(ctx) {}
+  explicit StopKeyWait(PrintContext& ctx) : ctx_(ctx) {}
   bool stop_waiting() override { return aborted(ctx_.image) || stop_check(ctx_); }
 
  private:
-  Context& ctx_;
+  PrintContext& ctx_;
 };
 
 // Sends the byte as the port's service would: a printer is tried until it reports
 // neither time-out nor I/O error or the tries run out, a serial port once.
-bool send_byte(Context& ctx, uint8_t ch) {
+bool send_byte(PrintContext& ctx, uint8_t ch) {
   ProgramImage& image = ctx.image;
   StopKeyWait wait(ctx);
   unsigned port = image.word(Field::printer_port);
@@ -80,7 +80,7 @@ bool send_byte(Context& ctx, uint8_t ch) {
 
 }  // namespace
 
-void print_char(Context& ctx, uint8_t ch) {
+void print_char(PrintContext& ctx, uint8_t ch) {
   ProgramImage& image = ctx.image;
   for (;;) {
     image.set_byte(Field::retries_left, tries_per_byte);
@@ -100,12 +100,12 @@ void print_char(Context& ctx, uint8_t ch) {
   stop_check(ctx);
 }
 
-void end_printout(Context& ctx) {
+void end_printout(PrintContext& ctx) {
   StopKeyWait wait(ctx);
   ctx.ports.end_printout(wait);
 }
 
-void print_chapter(Context& ctx, unsigned i) {
+void print_chapter(PrintContext& ctx, unsigned i) {
   emit_chapter(ctx.image, i, [&ctx](uint8_t ch) { print_char(ctx, ch); });
 }
 

@@ -4,21 +4,21 @@
 
 #include <cstdint>
 
-#include "print/context.h"
+#include "print/print_context.h"
 
 namespace quire {
 
 // Chapter i (from 0): rule, heading, rule, an empty line, the lines, and a form feed when
 // form_feeds is 1. The chapter view's own chapter and position are left alone.
-void print_chapter(Context& ctx, unsigned i);
+void print_chapter(PrintContext& ctx, unsigned i);
 
 // One byte of the printout, through the retries and the error prompt, then the stop
 // check. Once print_aborted is set nothing more is sent or drawn. While a port waits for
 // its target, the keyboard is checked as the stop check does.
-void print_char(Context& ctx, uint8_t ch);
+void print_char(PrintContext& ctx, uint8_t ch);
 
 // The printout is over: the ports close their targets. A command that has not finished
 // with its input is waited for until Esc, or not at all once the printout was stopped.
-void end_printout(Context& ctx);
+void end_printout(PrintContext& ctx);
 
 }  // namespace quire

@@ -29,18 +29,18 @@ constexpr char form_feed_values[] = " noyes";
 constexpr int surround_at = -664, box_at = -500, panel_at = -498;
 constexpr int range_at = -308, port_at = -148, form_feeds_at = 14, margin_at = 178;
 
-ScreenOffset from_anchor(const Context& ctx, int delta) {
+ScreenOffset from_anchor(const PrintContext& ctx, int delta) {
   return static_cast<ScreenOffset>(ctx.image.word(Field::dialog_anchor) + delta);
 }
 
-void draw_dialog(Context& ctx) {
+void draw_dialog(PrintContext& ctx) {
   Canvas c = ctx.canvas();
   draw_box(c, from_anchor(ctx, surround_at), 24, 5, 0x00);
   draw_box(c, from_anchor(ctx, box_at), 20, 3, ctx.image.colour(2));
   write_panel(c, from_anchor(ctx, panel_at), fixed_text(dialog_panel), ctx.image.colour(2));
 }
 
-void write_values(Context& ctx) {
+void write_values(PrintContext& ctx) {
   const ProgramImage& image = ctx.image;
   Canvas c = ctx.canvas();
   uint8_t attr = image.colour(3);
@@ -53,7 +53,7 @@ void write_values(Context& ctx) {
   write_number_rtl(ctx.screen(), from_anchor(ctx, margin_at), image.word(Field::left_margin));
 }
 
-void print_range(Context& ctx) {
+void print_range(PrintContext& ctx) {
   ProgramImage& image = ctx.image;
   if (image.byte(Field::print_all) == 1) {
     unsigned count = image.word(Field::chapter_count);
@@ -72,7 +72,7 @@ void print_range(Context& ctx) {
 // first), the values only, another key, or the end of the dialog.
 enum class Next { whole_dialog, values, key, leave };
 
-Next act_on(Context& ctx, KeyEvent key) {
+Next act_on(PrintContext& ctx, KeyEvent key) {
   ProgramImage& image = ctx.image;
   auto toggle_byte = [&](Field f, unsigned mask) {
     image.set_byte(f, static_cast<uint8_t>((image.byte(f) + 1u) & mask));
@@ -111,7 +111,7 @@ Next act_on(Context& ctx, KeyEvent key) {
 
 }  // namespace
 
-void printout_dialog(Context& ctx) {
+void printout_dialog(PrintContext& ctx) {
   // The dialog and the printout's boxes cover the view, which redraws whole after them.
   ctx.image.set_byte(Field::redraw_level, redraw::all);
   Next next = Next::whole_dialog;

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "print/context.h"
+#include "views/context.h"
 #include "views/view_change.h"
 
 namespace quire {

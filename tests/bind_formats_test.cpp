@@ -8,7 +8,7 @@
 #include "bind/dos_reader.h"
 #include "bind/image_writer.h"
 #include "bind/print_form.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

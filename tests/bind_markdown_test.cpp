@@ -8,7 +8,7 @@
 #include "bind/book_builder.h"
 #include "bind/cp437_fallback.h"
 #include "bind/markdown_source.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

@@ -15,7 +15,7 @@
 #include "bind/output_target.h"
 #include "bind/source_kind.h"
 #include "bind/volume_split.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

@@ -4,7 +4,7 @@
 
 #include "bind/book_builder.h"
 #include "bind/plain_source.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

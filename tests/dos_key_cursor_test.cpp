@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/key_cursor.h"
+#include "keys/key_cursor.h"
 #include "platform/key_list.h"
 
 namespace quire {

@@ -9,7 +9,7 @@
 
 #include "bind/html_export.h"
 #include "bind/print_form.h"
-#include "bind/utf8.h"
+#include "host/utf8.h"
 #include "reader/reader.h"
 #include "screen/cp437.h"
 #include "support/random_lines.h"

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "bind/image_writer.h"
+#include "host/book_loader.h"
 #include "print/printout_dialog.h"
-#include "reader/book_loader.h"
 #include "support/test_book.h"
 #include "views/quit_prompt.h"
 

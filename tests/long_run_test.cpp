@@ -8,7 +8,7 @@
 #include <random>
 
 #include "books/builtin_book.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 #include "reader/reader.h"
 #include "support/reader_invariants.h"
 #include "support/test_book.h"

@@ -8,7 +8,7 @@
 #include "bind/book_builder.h"
 #include "bind/plain_source.h"
 #include "bind/plain_unpack.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 #include "support/book_reading.h"
 #include "support/test_book.h"
 

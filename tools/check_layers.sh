@@ -6,19 +6,22 @@
 #   books   the built-in book's declaration
 #   image   the configuration block, the image and its state
 #   screen  screen memory, the console, stored strings, drawing, text lines
-#   print   the printer ports, the run's context, the printout
-#   views   the index and chapter views, their keys and boxes
-#   reader  start-up, the dispatcher, exit; loading and checking a book file
-#   platform and bind, side by side: the terminal and scripted consoles, the ports and
-#           the program's entry; quire-bind
+#   print   the printer ports, what a printout works with, the printout
+#   views   the run's context, the index and chapter views, their keys and boxes
+#   reader  start-up, the dispatcher, exit
+#   keys    the key names and the walk of a key list, shared by every console
+#   host    what only the host does: loading and checking a book file, UTF-8
+#   platform and bind, side by side: the terminal and scripted consoles, the DOS and web
+#           consoles, the ports and the program's entry; quire-bind
 # tests/ stands above all of them and is not checked.
 #
 # Usage: check_layers.sh [SOURCE_DIR]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-order=(books image screen print views reader platform bind)
-declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [platform]=6 [bind]=6)
+order=(books image screen print views reader keys host platform bind)
+declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [keys]=6 [host]=7
+  [platform]=8 [bind]=8)
 
 upward=0
 for from in "${order[@]}"; do

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "image/program_image.h"
-#include "print/find_memory.h"
+#include "views/find_memory.h"
 
 namespace quire {
 

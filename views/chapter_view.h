@@ -1,7 +1,7 @@
 // One chapter at a time in the main frame, scrolled by line and by page.
 #pragma once
 
-#include "print/context.h"
+#include "views/context.h"
 #include "views/view_change.h"
 
 namespace quire {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "print/context.h"
+#include "views/context.h"
 #include "views/view_change.h"
 
 namespace quire {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "image/selection.h"
-#include "print/context.h"
+#include "views/context.h"
 #include "views/view_change.h"
 
 namespace quire {

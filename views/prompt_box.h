@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "print/context.h"
+#include "views/context.h"
 
 namespace quire {
 

@@ -1,8 +1,8 @@
 // Esc in either view: end the reader, asking first where the book says so.
 #pragma once
 
-#include "print/context.h"
 #include "screen/screen_memory.h"
+#include "views/context.h"
 
 namespace quire {
 

@@ -1,8 +1,8 @@
 // The keys both views answer alike: Esc goes to the quit step, P to the printout dialog.
 #pragma once
 
-#include "print/context.h"
 #include "screen/console.h"
+#include "views/context.h"
 
 namespace quire {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/key_cursor.h"
+#include "keys/key_cursor.h"
 #include "screen/console.h"
 
 namespace quire::dos {

@@ -4,7 +4,7 @@
 # every --format exe book.
 #
 # In: QUIRE_READER_SOURCES (the reader's core, freestanding) and
-# QUIRE_SHARED_PLATFORM_SOURCES (the key names). Out: ${QUIRE_DOS_READER_CPP}, the
+# QUIRE_KEYS_SOURCES (the key names). Out: ${QUIRE_DOS_READER_CPP}, the
 # reader's bytes as a C++ array, for quire-bind.
 
 set(QUIRE_DOS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos)
@@ -23,7 +23,7 @@ set(QUIRE_DOS_FLAGS -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=
   -I${CMAKE_CURRENT_SOURCE_DIR})
 set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
 set(QUIRE_DOS_OBJECTS)
-foreach(src ${QUIRE_READER_SOURCES} ${QUIRE_SHARED_PLATFORM_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
+foreach(src ${QUIRE_READER_SOURCES} ${QUIRE_KEYS_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
   file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
   string(REGEX REPLACE "[/.]" "_" name ${rel})
   set(obj ${QUIRE_DOS_OBJ_DIR}/${name}.o)

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "keys/key_cursor.h"
 #include "platform/dos/environment.h"
-#include "platform/dos/key_cursor.h"
 
 namespace quire::dos {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key_names.h"
+#include "keys/key_names.h"
 #include "screen/console.h"
 
 namespace quire {

@@ -6,13 +6,13 @@ find_program(QUIRE_WASM_CXX NAMES clang++-14 clang++ REQUIRED)
 find_program(QUIRE_WASM_OPT NAMES wasm-opt REQUIRED)
 find_program(QUIRE_WASM_LD NAMES wasm-ld-14 wasm-ld REQUIRED)
 
-set(QUIRE_WEB_SOURCES ${QUIRE_READER_SOURCES} ${QUIRE_SHARED_PLATFORM_SOURCES}
+set(QUIRE_WEB_SOURCES ${QUIRE_READER_SOURCES} ${QUIRE_KEYS_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_console.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_memory.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_ports.cpp)
 file(GLOB_RECURSE QUIRE_WEB_HEADERS CONFIGURE_DEPENDS
-  image/*.h screen/*.h print/*.h views/*.h reader/*.h platform/key_names.h platform/web/*.h)
+  image/*.h screen/*.h print/*.h views/*.h reader/*.h keys/*.h platform/web/*.h)
 set(QUIRE_WEB_WASM ${CMAKE_CURRENT_BINARY_DIR}/quire.wasm)
 set(QUIRE_WEB_RAW ${CMAKE_CURRENT_BINARY_DIR}/quire-unpaused.wasm)
 

@@ -10,10 +10,11 @@
 
 #include "bind/image_writer.h"
 #include "books/builtin_book.h"
+#include "host/book_loader.h"
 #include "platform/port_targets.h"
 #include "platform/scripted_console.h"
 #include "print/printout_dialog.h"
-#include "reader/book_loader.h"
+#include "views/context.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quire::LoadedBook book = quire::load_book_bytes({data, size});

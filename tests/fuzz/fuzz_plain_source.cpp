@@ -7,7 +7,7 @@
 #include "bind/book_builder.h"
 #include "bind/plain_source.h"
 #include "bind/plain_unpack.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view source(reinterpret_cast<const char*>(data), size);

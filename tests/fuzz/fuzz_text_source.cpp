@@ -11,7 +11,7 @@
 #include "bind/plain_unpack.h"
 #include "bind/source_kind.h"
 #include "bind/volume_split.h"
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "image/book_image.h"
+#include "host/book_image.h"
 
 namespace quire::testing {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/utf8.h"
 #include "platform/terminal_glyphs.h"
 #include "screen/cp437.h"
-#include "screen/utf8.h"
 
 namespace quire::testing {
 

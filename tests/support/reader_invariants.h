@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "print/context.h"
+#include "views/context.h"
 
 namespace quire::testing {
 

@@ -9,8 +9,8 @@
 #include "bind/image_writer.h"
 #include "platform/key_list.h"
 #include "platform/scripted_console.h"
-#include "print/context.h"
 #include "support/screen_text.h"
+#include "views/context.h"
 
 namespace quire::testing {
 

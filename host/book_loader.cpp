@@ -1,4 +1,4 @@
-#include "reader/book_loader.h"
+#include "host/book_loader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "reader/screen_extents.h"
+#include "host/screen_extents.h"
 #include "screen/screen_memory.h"
 
 namespace quire {

@@ -1,4 +1,5 @@
-// UTF-8 in and out of book sources.
+// UTF-8, in and out of what the host reads and writes: book sources, screen dumps,
+// terminals and exported pages. The reader itself never needs it.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,7 @@ std::string unicode_name(char32_t c);
 
 // Characters, not bytes: the columns a source line fills in an editor.
 size_t utf8_length(std::string_view s);
+
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace quire

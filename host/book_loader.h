@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/book_image.h"
+#include "host/book_image.h"
 
 namespace quire {
 

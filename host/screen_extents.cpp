@@ -1,4 +1,4 @@
-#include "reader/screen_extents.h"
+#include "host/screen_extents.h"
 
 #include <algorithm>
 #include <cstdio>
