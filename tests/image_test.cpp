@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bind/image_writer.h"
+#include "host/volume_mark.h"
 #include "image/line_starts.h"
 #include "support/random_lines.h"
 #include "support/test_book.h"
@@ -139,6 +140,21 @@ TEST(Lookups, TheTableOfLineStartsFindsWhatTheScanFinds) {
   table.build(image);
   image.set_word(Field::chapter_text, static_cast<uint16_t>(image.find_chapter(2).start));
   EXPECT_EQ(table.find_line(image, 35), image.find_line(35));
+}
+
+TEST(VolumeMark, ReadsBackWhatWasWrittenAndZerosAreNoVolume) {
+  BookImage image = default_image_head();
+  EXPECT_FALSE(volume_mark(image).is_volume());
+  const VolumeMark mark{document_number("a document"), 2, 3};
+  set_volume_mark(image, mark);
+  const VolumeMark read = volume_mark(image);
+  EXPECT_EQ(read.document, mark.document);
+  EXPECT_EQ(read.number, 2);
+  EXPECT_EQ(read.count, 3);
+  EXPECT_TRUE(read.same_split(mark));
+  EXPECT_FALSE(read.same_split({mark.document + 1, 1, 3}));
+  EXPECT_FALSE(read.same_split({mark.document, 1, 4}));
+  EXPECT_NE(document_number(""), 0u);
 }
 
 }  // namespace

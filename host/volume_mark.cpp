@@ -1,0 +1,33 @@
+#include "host/volume_mark.h"
+
+#include <array>
+
+namespace quire {
+
+VolumeMark volume_mark(const ProgramImage& image) {
+  const auto id = image.field_bytes(Field::reserved_0029);
+  const uint16_t part = image.word(Field::reserved_0031);
+  VolumeMark mark;
+  for (size_t k = 0; k < id.size() && k < 4; ++k) mark.document |= uint32_t{id[k]} << (8 * k);
+  mark.number = static_cast<uint8_t>(part & 0xFF);
+  mark.count = static_cast<uint8_t>(part >> 8);
+  return mark;
+}
+
+void set_volume_mark(ProgramImage& image, const VolumeMark& mark) {
+  std::array<uint8_t, 4> id{};
+  for (size_t k = 0; k < id.size(); ++k) id[k] = static_cast<uint8_t>(mark.document >> (8 * k));
+  image.set_field_bytes(Field::reserved_0029, id);
+  image.set_word(Field::reserved_0031, static_cast<uint16_t>(mark.number | mark.count << 8));
+}
+
+uint32_t document_number(std::string_view source) {
+  uint32_t h = 2166136261u;
+  for (const char c : source) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h == 0 ? 1 : h;
+}
+
+}  // namespace quire
