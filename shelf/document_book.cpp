@@ -16,14 +16,12 @@ void mark_volumes(std::vector<BookImage>& volumes, std::string_view text) {
     set_volume_mark(volumes[v], {document, static_cast<uint8_t>(v + 1), static_cast<uint8_t>(volumes.size())});
 }
 
-// A document of several chapters opens at its index, as a table of contents, and one
-// of a single chapter at its text; a document that says where it opens is left so, and
-// quire's own source, written as a book, opens as its book does.
-void open_at_index(std::vector<BookImage>& volumes, const BookSource& source) {
+// Where a document opens is the builder's (its first chapter) unless quire may show its
+// contents first: a document of Markdown or text that does not say where it opens.
+bool start_view_given(const BookSource& source) {
   for (const Setting& s : source.settings)
-    if (s.field == Field::in_chapter_view && s.line > 0) return;
-  if (volumes.size() == 1 && volumes[0].word(Field::chapter_count) < 2) return;
-  for (BookImage& volume : volumes) volume.set_byte(Field::in_chapter_view, 0);
+    if (s.field == Field::in_chapter_view && s.line > 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -44,7 +42,9 @@ DocumentBook document_book(std::string_view text, const std::string& path, const
   }
   out.said = problem_lines(path, warnings_in_order(source), "warning: ");
   for (Bytes& image : built.images) out.volumes.emplace_back(std::move(image));
-  if (reading.value.kind != SourceKind::plain) open_at_index(out.volumes, source);
+  size_t chapters = 0;
+  for (const BookImage& volume : out.volumes) chapters += volume.word(Field::chapter_count);
+  out.contents_first = reading.value.kind != SourceKind::plain && !start_view_given(source) && chapters > 1;
   mark_volumes(out.volumes, text);
   return out;
 }

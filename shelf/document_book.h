@@ -15,6 +15,9 @@ struct DocumentBook {
   std::vector<BookImage> volumes;  // empty when the document could not be made a book
   std::string said;   // the build's warnings, or its problems, as lines for standard error
   std::string error;  // one line when no book was made
+  // A document of several chapters (Markdown or text, its start view not set) may open
+  // at its index, a table of contents, rather than at its first chapter.
+  bool contents_first = false;
 };
 
 // `text` is the document `path` holds; `name` the name its kind and title come from.

@@ -6,6 +6,7 @@
 
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
+#include "reader/command_tail.h"
 #include "shelf/document_book.h"
 #include "shelf/shelf_file.h"
 #include "shelf/volume_siblings.h"
@@ -50,6 +51,8 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
   out.volumes = std::move(document.volumes);
   out.said = std::move(document.said);
   out.error = std::move(document.error);
+  // quire README.md shows what the document holds; quire README.md 3 opens chapter 3.
+  if (document.contents_first && !scan_command_tail(out.tail)) out.volumes[0].set_byte(Field::in_chapter_view, 0);
   return out;
 }
 
