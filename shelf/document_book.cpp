@@ -35,6 +35,12 @@ DocumentBook document_book(std::string_view text, const std::string& path, const
   reading.value.markdown.name = path;
   const BookSource source = read_book_source(reading.value.kind, text, name, reading.value.options());
   BuiltVolumes built = build_volumes(split_volumes(source));
+  if (built.problems.size() == 1) {
+    // One problem is the one line that says why (an empty file: "the book has no chapters").
+    out.error = problem_lines(path, built.problems);
+    out.error.pop_back();
+    return out;
+  }
   if (!built.problems.empty()) {
     out.said = problem_lines(path, built.problems);
     out.error = (path == "-" ? std::string("standard input") : path) + ": not made into a book, for the problems above";

@@ -119,16 +119,29 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
     EXPECT_EQ(from_file.err, bound.err);
   }
   // A choice that does not fit the document, and a build that fails, end with status 2
-  // before any screen: the build's own lines, then quire's.
+  // before any screen: the build's one problem as quire's line, or its problems and then
+  // quire's line.
   ProgramResult misfit = run_quire(dir, "--chapters 2 notes.txt");
   EXPECT_EQ(misfit.status, 2);
   EXPECT_EQ(misfit.err, "quire: --chapters is for Markdown (--from markdown)\n");
-  ProgramResult strict = run_quire(dir, "--strict notes.md");
-  ProgramResult bind_strict = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) +
-                                          " build --strict notes.md -o strict.img");
-  EXPECT_EQ(strict.status, 2);
-  EXPECT_EQ(strict.out, "");
-  EXPECT_EQ(strict.err, bind_strict.err + "quire: notes.md: not made into a book, for the problems above\n");
+  write_file(dir / "empty.txt", "");
+  write_file(dir / "euros.md", "# Euros\n\n5 \xE2\x82\xAC\n\n6 \xE2\x82\xAC\n");
+  struct Refusal {
+    const char* args;
+    long problems;  // lines quire-bind says
+  };
+  for (const Refusal& c : {Refusal{"--strict notes.md", 1}, Refusal{"empty.txt", 1}, Refusal{"--strict euros.md", 2}}) {
+    SCOPED_TRACE(c.args);
+    ProgramResult refused = run_quire(dir, c.args);
+    ProgramResult bind_refused = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) +
+                                             " build " + c.args + " -o refused.img");
+    ASSERT_EQ(bind_refused.status, 1);
+    ASSERT_EQ(std::count(bind_refused.err.begin(), bind_refused.err.end(), '\n'), c.problems) << bind_refused.err;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.problems == 1 ? "quire: " + bind_refused.err
+                                           : bind_refused.err + "quire: euros.md: not made into a book, for the problems above\n");
+  }
 }
 
 // With no chapter asked for, a document of several chapters opens at its index; a

@@ -6,18 +6,8 @@
 # volume already bound, to show what the making costs. Prints one table.
 #   bash tests/bench/open_document.sh [BUILD_DIR]     (default: build; RUNS=N timing runs, default 15)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-. "$root/tools/packages.sh"
-bash "$root/tools/install-deps.sh" "${bench_packages[@]}"
-build=${1:-$root/build}
-runs=${RUNS:-15}
-[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target pty_meter quire quire-bind >/dev/null
-build=$(cd "$build" && pwd)
-meter=$build/tests/bench/pty_meter
-quire=$build/quire
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+RUNS_DEFAULT=15
+. "$(dirname "$0")/pty_bench.sh"
 
 doc=/usr/share/doc/nodejs/api/fs.md
 if [ ! -f "$doc" ]; then
