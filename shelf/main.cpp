@@ -49,6 +49,12 @@ int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::Tar
   return 0;
 }
 
+// The reader reads one volume: the one the book opens at.
+int run_book(const quire::Options& o, quire::OpenedBook& book, quire::TargetPorts& ports) {
+  quire::BookImage& volume = book.volumes[book.opened];
+  return o.keys ? quire::run_scripted(o, volume, ports) : run_terminal(o, volume, ports);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,14 +72,12 @@ int main(int argc, char** argv) {
     std::cout << "quire " QUIRE_VERSION_TEXT "\n";
     return 0;
   }
-  quire::OpenedBook book = quire::open_book(parsed.options);
+  quire::OpenedBook book = quire::open_book(o);
   // Said before the terminal is taken, where the user still sees it.
   std::cerr << book.said;
   if (!book.error.empty()) return fail(book.error);
-  quire::Options run = parsed.options;
+  quire::Options run = o;
   run.tail = book.tail;
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  // A book of several volumes opens at the volume asked for.
-  quire::BookImage& volume = book.volumes[book.opened];
-  return o.keys ? quire::run_scripted(run, volume, ports) : run_terminal(run, volume, ports);
+  return run_book(run, book, ports);
 }
