@@ -149,6 +149,9 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
 TEST_F(OpenFile, ADocumentOpensAtItsContents) {
   EXPECT_NE(run_quire(dir, "notes.md").out.find("3 Second"), std::string::npos);
   EXPECT_EQ(run_quire(dir, "notes.md 3").out, run_quire(dir, "--keys Down,Down,Enter notes.md").out);
+  // A document that says where it opens opens there.
+  write_file(dir / "start.md", std::string("<!-- quire\n@in_chapter_view 1\n-->\n") + notes_md);
+  EXPECT_EQ(run_quire(dir, "start.md").out, run_quire(dir, "start.md 1").out);
   // A single chapter opens at its text.
   write_file(dir / "one.txt", "Only this.\n");
   std::string one = run_quire(dir, "one.txt").out;
