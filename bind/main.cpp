@@ -1,10 +1,8 @@
 // quire-bind: makes book files from book sources, and unpacks, exports and describes
 // book files.
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_info.h"
 #include "bind/book_output.h"
+#include "bind/document_reading.h"
 #include "bind/html_export.h"
 #include "bind/output_target.h"
 #include "bind/plain_unpack.h"
@@ -139,13 +138,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   return a;
 }
 
-// FILE:LINE:COLUMN: what, each part where it is known.
 void report(const std::string& input, const std::vector<quire::SourceProblem>& problems, const char* kind = "") {
-  const std::string name = input == "-" ? std::string("standard input") : input;
-  for (const quire::SourceProblem& p : problems)
-    std::cerr << name << (p.line > 0 ? ":" + std::to_string(p.line) : std::string())
-              << (p.line > 0 && p.column > 0 ? ":" + std::to_string(p.column) : std::string()) << ": " << kind
-              << p.message << "\n";
+  std::cerr << quire::problem_lines(input, problems, kind);
 }
 
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
@@ -170,33 +164,16 @@ int build(const Arguments& a) {
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
     return usage_fault("--format is image, exe or program, not " + format);
-  std::optional<quire::SourceKind> kind = a.from ? quire::source_kind_named(*a.from) : quire::source_kind_of(a.input);
-  if (!kind) return usage_fault("--from is plain, markdown or text, not " + *a.from);
-  std::optional<std::regex> chapter_start;
-  if (a.chapter_regex) {
-    if (kind != quire::SourceKind::text) return usage_fault("--chapter-regex is for plain text (--from text)");
-    try {
-      chapter_start.emplace(*a.chapter_regex, std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-      return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what());
-    }
-  }
-  quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr, {a.input}};
-  options.markdown.strict = a.strict;
-  if (a.chapters) {
-    const std::string& level = *a.chapters;
-    if (kind != quire::SourceKind::markdown) return usage_fault("--chapters is for Markdown (--from markdown)");
-    if (level.size() != 1 || level[0] < '1' || level[0] > '6')
-      return usage_fault("--chapters is a heading level from 1 to 6, not " + level);
-    options.markdown.chapter_level = level[0] - '0';
-  }
+  quire::Result<quire::DocumentReading> reading =
+      quire::document_reading({a.from, a.chapters, a.chapter_regex, a.strict}, a.input);
+  if (!reading.ok()) return usage_fault(reading.error);
   quire::SourceText text = quire::read_source(a.input);
   if (!text.error.empty()) return fault(text.error);
   if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.value)) {
     report(a.input, {*nul});
     return book_problem;
   }
-  quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
+  quire::BookSource source = quire::read_book_source(reading.value.kind, text.value, a.input, reading.value.options());
   source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
@@ -210,23 +187,15 @@ int build(const Arguments& a) {
   quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
                                 : format == "program" ? quire::BookFormat::program
                                                       : quire::BookFormat::image;
+  quire::BuiltVolumes built = quire::build_volumes(volumes);
+  report(a.input, built.problems);
+  if (!built.problems.empty()) return book_problem;
   std::vector<quire::BookFile> files;
-  bool problems = false;
-  for (const quire::BookSource& volume : volumes) {
-    quire::BuiltBook book = quire::build_book(volume);
-    report(a.input, book.problems);
-    problems = problems || !book.problems.empty();
-    if (!problems) {
-      files.push_back(quire::book_file(book.image, file_kind, a.reader.value_or(quire::reader_beside_this_program())));
-      if (!files.back().error.empty()) return fault(files.back().error);
-    }
+  for (const quire::Bytes& image : built.images) {
+    files.push_back(quire::book_file(image, file_kind, a.reader.value_or(quire::reader_beside_this_program())));
+    if (!files.back().error.empty()) return fault(files.back().error);
   }
-  if (problems) return book_problem;
-  // In the order of the source, the warnings about the whole document first.
-  std::vector<quire::SourceProblem> warnings = source.warnings;
-  std::stable_sort(warnings.begin(), warnings.end(),
-                   [](const quire::SourceProblem& x, const quire::SourceProblem& y) { return x.line < y.line; });
-  report(a.input, warnings, "warning: ");
+  report(a.input, quire::warnings_in_order(source), "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
     std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
     std::string error = quire::write_output(out, files[v].value, file_kind == quire::BookFormat::program);

@@ -310,7 +310,8 @@ class MarkdownBook {
     for (const Glyphs& l : fill_glyphs(plain(glyphs), fill_width())) {
       LineWriter w;
       unsigned length = static_cast<unsigned>(l.size());
-      w.blanks(length < fill_width() + 2 ? (fill_width() + 2 - length) / 2 : 0);
+      // Centred, as far as the row leaves room: a heading that fills it has no blank.
+      w.blanks(length < fill_width() ? std::min((fill_width() + 2 - length) / 2, fill_width() - length) : 0);
       w.raw(std::array<uint8_t, 2>{'#', '4'});
       for (const Glyph& g : l) store_byte(w, g.byte);
       w.raw(std::array<uint8_t, 2>{'#', '1'});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace quire {
 
@@ -10,7 +11,7 @@ namespace {
 // Options that take a value, as --name VALUE or --name=VALUE.
 bool takes_value(const std::string& name) {
   for (const char* n : {"--book", "--keys", "--dump", "--screen", "--lpt1", "--lpt2", "--com1",
-                        "--com2", "--print-timeout"})
+                        "--com2", "--print-timeout", "--from", "--chapters", "--chapter-regex"})
     if (name == n) return true;
   return false;
 }
@@ -19,6 +20,9 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
   if (name == "--book") o.book_path = value;
   else if (name == "--keys") o.keys = value;
   else if (name == "--screen") o.screen_path = value;
+  else if (name == "--from") o.from = value;
+  else if (name == "--chapters") o.chapters = value;
+  else if (name == "--chapter-regex") o.chapter_regex = value;
   else if (name == "--dump") {
     if (value == "text") o.dump = DumpFormat::text;
     else if (value == "cells") o.dump = DumpFormat::cells;
@@ -40,6 +44,15 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
 
 }  // namespace
 
+std::string joined_tail(std::span<const std::string> operands) {
+  std::string tail;
+  for (const std::string& operand : operands) {
+    if (!tail.empty()) tail += ' ';
+    tail += operand;
+  }
+  return tail;
+}
+
 ParsedOptions parse_command_line(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
@@ -48,6 +61,7 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
     const std::string& arg = args[k];
     if (arg == "--") {
       ++k;
+      o.operands_after_dashes = true;
       break;
     }
     if (arg.rfind("--", 0) != 0) break;
@@ -57,10 +71,11 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    if (name == "--help" || name == "--version" || name == "--mono") {
+    if (name == "--help" || name == "--version" || name == "--mono" || name == "--strict") {
       if (value) return {o, name + " takes no value"};
       if (name == "--help") o.help = true;
       else if (name == "--version") o.version = true;
+      else if (name == "--strict") o.strict = true;
       else o.mono = true;
       continue;
     }
@@ -71,20 +86,28 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
     }
     if (std::string error = apply(o, name, *value); !error.empty()) return {o, error};
   }
-  for (; k < args.size(); ++k) {
-    if (!o.tail.empty()) o.tail += ' ';
-    o.tail += args[k];
-  }
+  o.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+  o.tail = joined_tail(o.operands);
   if (o.screen_path && !o.keys) return {o, "--screen goes with --keys"};
   return parsed;
 }
 
 std::string usage_text(const std::string& program) {
-  return "Usage: " + program + " [OPTION]... [--] [CHAPTER]\n"
-         "Read the book: CHAPTER opens that chapter, 0 the index.\n"
+  return "Usage: " + program + " [OPTION]... [FILE] [CHAPTER]\n"
+         "       " + program + " [OPTION]... -- [CHAPTER]\n"
+         "Read FILE: a book, or a Markdown or text document made into a book as\n"
+         "quire-bind build makes it (gzipped too; - is standard input); without FILE,\n"
+         "the built-in book.\n"
+         "CHAPTER opens that chapter, 0 the index.\n"
          "\n"
          "  --book FILE           read this book file instead of the built-in book (- reads\n"
          "                        it from standard input)\n"
+         "  --from KIND           read a document as plain (quire's source), markdown or\n"
+         "                        text, whatever its name says\n"
+         "  --chapters LEVEL      Markdown: the heading level (1 to 6) beginning chapters\n"
+         "  --chapter-regex RE    text: a chapter begins at each line RE matches\n"
+         "  --strict              refuse characters code page 437 lacks instead of their\n"
+         "                        closest form\n"
          "  --keys LIST           no terminal: type these keys, then print the screen and end\n"
          "  --dump text|cells     what --keys prints (default text)\n"
          "  --screen FILE         with --keys: the user's screen found at start\n"

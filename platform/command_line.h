@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,12 @@ struct Options {
   double print_timeout = 2.0;
   bool help = false;
   bool version = false;
+  // How a document becomes a book, as quire-bind build takes them.
+  std::optional<std::string> from, chapters, chapter_regex;
+  bool strict = false;
   std::string tail;  // the arguments after the options, joined by single blanks
+  std::vector<std::string> operands;  // the same arguments, one by one
+  bool operands_after_dashes = false;  // they stand after "--": all of them are the tail
 };
 
 struct ParsedOptions {
@@ -29,6 +35,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions parse_command_line(const std::vector<std::string>& args);
+
+// Operands as the command tail: joined by single blanks.
+std::string joined_tail(std::span<const std::string> operands);
 
 std::string usage_text(const std::string& program);
 

@@ -85,6 +85,23 @@ TEST(MarkdownSource, FilledLinesStayBelowTheTextWidth) {
   EXPECT_TRUE(built.problems.empty()) << built.problems[0].message;
 }
 
+// A chapter heading as long as a row, or longer, still fits: centred as far as it can
+// be, filled onto more rows.
+TEST(MarkdownSource, LongChapterHeadingsStayBelowTheTextWidth) {
+  for (size_t length : {75, 76, 77, 78, 150}) {
+    SCOPED_TRACE(length);
+    BookSource book = parse_markdown_source("## " + std::string(length, 'h') + "\n\nText.\n\n## Two\n\nMore.\n");
+    BuiltBook built = build_book(book);
+    EXPECT_TRUE(built.problems.empty()) << built.problems[0].message;
+    const std::string first = lines_of(book.chapters.at(0)).at(0);
+    // The row's cells: its blanks, then the heading between #4 and #1.
+    const size_t blanks = first.find('#');
+    EXPECT_EQ(first.substr(blanks + 2, std::min<size_t>(length, 77)), std::string(std::min<size_t>(length, 77), 'h'));
+    EXPECT_LE(first.size() - 4, 77u);
+    if (length <= 75) EXPECT_EQ(blanks, (79 - length) / 2);
+  }
+}
+
 // A list item whose first block takes no marker (raw HTML) must not hand its marker to
 // the paragraph after the list: the paragraph starts at the margin, as written. (Found
 // by fuzzing: the marker was subtracted from an indent of 0.)

@@ -12,16 +12,18 @@
 #   keys    the key names and the walk of a key list, shared by every console
 #   host    what only the host does: loading and checking a book file, UTF-8
 #   platform and bind, side by side: the terminal and scripted consoles, the DOS and web
-#           consoles, the ports and the program's entry; quire-bind
+#           consoles, the ports; quire-bind
+#   shelf   what quire opens: the file its command line names (a book, or a document
+#           made into one by bind's builder), and quire's entry
 # tests/ stands above all of them and is not checked.
 #
 # Usage: check_layers.sh [SOURCE_DIR]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-order=(books image screen print views reader keys host platform bind)
+order=(books image screen print views reader keys host platform bind shelf)
 declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [keys]=6 [host]=7
-  [platform]=8 [bind]=8)
+  [platform]=8 [bind]=8 [shelf]=9)
 
 upward=0
 for from in "${order[@]}"; do

@@ -2,6 +2,7 @@
 build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader for DOS
   cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
   libcmark-gfm-extensions-dev libicu-dev
+  zlib1g-dev                               # quire opens gzipped documents
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
   fonts-dejavu-core)                       # the page's font
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev

@@ -10,18 +10,8 @@
 # 16-bit word), so that Down near its end shows the cost of finding the first line by
 # scanning from the chapter's start. less reads the same lines from a plain file.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-. "$root/tools/packages.sh"
-bash "$root/tools/install-deps.sh" "${bench_packages[@]}"
-build=${1:-$root/build}
-runs=${RUNS:-9}
-[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target pty_meter quire quire-bind >/dev/null
-build=$(cd "$build" && pwd)
-meter=$build/tests/bench/pty_meter
-quire=$build/quire
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+RUNS_DEFAULT=9
+. "$(dirname "$0")/pty_bench.sh"
 
 # Lines of about 60 characters of words, single blanks only, so that the stored chapter
 # and the text file have the same bytes (a NUL where the file has a newline).

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "books/builtin_book.h"
-#include "host/book_loader.h"
 #include "platform/command_line.h"
 #include "platform/port_targets.h"
 #include "platform/scripted_run.h"
 #include "platform/terminal_console.h"
 #include "reader/reader.h"
+#include "shelf/opened_book.h"
 
 namespace {
 
@@ -50,12 +49,10 @@ int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::Tar
   return 0;
 }
 
-// A program made by quire-bind carries its book behind quire's own code; plain quire
-// reads its user's guide.
-quire::LoadedBook own_book() {
-  if (std::optional<quire::LoadedBook> carried = quire::load_carried_book("/proc/self/exe"))
-    return std::move(*carried);
-  return quire::load_book_bytes(quire::builtin_book());
+// The reader reads one volume: the one the book opens at.
+int run_book(const quire::Options& o, quire::OpenedBook& book, quire::TargetPorts& ports) {
+  quire::BookImage& volume = book.volumes[book.opened];
+  return o.keys ? quire::run_scripted(o, volume, ports) : run_terminal(o, volume, ports);
 }
 
 }  // namespace
@@ -75,8 +72,12 @@ int main(int argc, char** argv) {
     std::cout << "quire " QUIRE_VERSION_TEXT "\n";
     return 0;
   }
-  quire::LoadedBook book = o.book_path ? quire::load_book_file(*o.book_path) : own_book();
+  quire::OpenedBook book = quire::open_book(o);
+  // Said before the terminal is taken, where the user still sees it.
+  std::cerr << book.said;
   if (!book.error.empty()) return fail(book.error);
+  quire::Options run = o;
+  run.tail = book.tail;
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  return o.keys ? quire::run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);
+  return run_book(run, book, ports);
 }

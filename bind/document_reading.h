@@ -1,0 +1,52 @@
+// How a document becomes a book: the choices quire-bind build offers (--from, --chapters,
+// --chapter-regex, --strict), checked once for quire-bind and quire alike, and the
+// volumes laid out with the problems and warnings met on the way.
+#pragma once
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bind/book_source.h"
+#include "bind/result.h"
+#include "bind/source_kind.h"
+
+namespace quire {
+
+// The choices as the user wrote them.
+struct DocumentChoices {
+  std::optional<std::string> from, chapters, chapter_regex;
+  bool strict = false;
+};
+
+// The kind a document is read as and how. `options()` points into the reading: keep the
+// reading while the options are used.
+struct DocumentReading {
+  SourceKind kind = SourceKind::text;
+  std::optional<std::regex> chapter_start;
+  MarkdownOptions markdown;
+
+  SourceOptions options() const { return {chapter_start ? &*chapter_start : nullptr, markdown}; }
+};
+
+// The reading `choices` make of the document `path` (whose kind, without --from, its
+// name says), or one line saying which choice does not fit.
+Result<DocumentReading> document_reading(const DocumentChoices& choices, const std::string& path);
+
+// Every volume's image, or every problem that keeps one from being laid out.
+struct BuiltVolumes {
+  std::vector<Bytes> images;  // empty when any volume has a problem
+  std::vector<SourceProblem> problems;
+};
+BuiltVolumes build_volumes(const std::vector<BookSource>& volumes);
+
+// The warnings of a document in the order of its lines, those about the whole first.
+std::vector<SourceProblem> warnings_in_order(const BookSource& source);
+
+// FILE:LINE:COLUMN: KIND message, one line each, with the parts that are known ("-" is
+// standard input).
+std::string problem_lines(const std::string& input, const std::vector<SourceProblem>& problems,
+                          const char* kind = "");
+
+}  // namespace quire

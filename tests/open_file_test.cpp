@@ -1,0 +1,279 @@
+// quire FILE: which operand is the book, and what a file becomes: a book as it is, a
+// document made into a book as quire-bind build makes it, gzipped or not, one volume or
+// the volumes of a split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bind/image_writer.h"
+#include "host/book_loader.h"
+#include "host/volume_mark.h"
+#include "platform/command_line.h"
+#include "shelf/gzip_stream.h"
+#include "shelf/opened_book.h"
+#include "support/bind_support.h"
+#include "support/long_document.h"
+#include "support/test_book.h"
+
+namespace quire::testing {
+namespace {
+
+// One chapter a level-2 heading, under a lone title; the euro sign has no code page 437
+// form, so the builder warns about it.
+constexpr const char* notes_md =
+    "# Notes\n\n## First\n\nCosts 5 \xE2\x82\xAC, paid.\n\n## Second\n\nThe second chapter.\n";
+constexpr const char* notes_txt = "Part one\nIts line.\n\fPart two\nIts line.\n";
+
+// quire --keys '' ARGS in the folder, its standard input from PIPED when given.
+ProgramResult run_quire(const ScratchDir& dir, const std::string& args, const std::string& piped = "") {
+  return run_program("cd " + shell_quote(dir.str()) + " && " + (piped.empty() ? "" : piped + " | ") +
+                     shell_quote(reader_tool()) + " --keys '' " + args);
+}
+
+std::string first_row(const std::string& screen) { return screen.substr(0, screen.find('\n')); }
+
+class OpenFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BookImage image = make_book(3);
+    write_file(dir / "book.img", std::string(image.bytes().begin(), image.bytes().end()));
+    write_file(dir / "notes.md", notes_md);
+    write_file(dir / "notes.txt", notes_txt);
+    write_file(dir / "blob.bin", std::string("\x7F" "ELF\0\0\1\0plain words", 18));
+    write_file(dir / "broken.book", "no book at all\n");
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(run_program("gzip -c " + shell_quote(dir / "notes.md") + " >" + shell_quote(dir / "notes.md.gz")).status, 0);
+  }
+  ScratchDir dir;
+};
+
+struct OperandCase {
+  const char* args;
+  const char* piped;    // a command whose output is quire's standard input, or ""
+  const char* same_as;  // the arguments of a run whose screen this one must show, or nullptr
+  const char* shows;    // text on the screen, or nullptr
+  int status;
+  const char* says;     // standard error, whole, or nullptr for "whatever the build warns"
+};
+
+TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
+  const OperandCase cases[] = {
+      {"book.img 2", "", "--book book.img 2", "c2 l1 ", 0, ""},
+      {"- 2", "cat book.img", "--book book.img 2", nullptr, 0, ""},
+      {"notes.md", "", nullptr, "Chapter Subject", 0, nullptr},
+      {"notes.md.gz", "", "notes.md", nullptr, 0, nullptr},
+      {"--from markdown -", "cat notes.md", "notes.md", nullptr, 0, nullptr},
+      {"notes.txt", "", nullptr, "Part two", 0, ""},
+      {"nothere.md", "", nullptr, nullptr, 2, "quire: nothere.md: no such file\n"},
+      {"sub/nothere", "", nullptr, nullptr, 2, "quire: sub/nothere: no such file\n"},
+      {"sub", "", nullptr, nullptr, 2, "quire: sub: is a folder, neither a book nor a document\n"},
+      {"blob.bin", "", nullptr, nullptr, 2, "quire: blob.bin: a binary file, neither a book nor a document\n"},
+      {"broken.book", "", nullptr, nullptr, 2, nullptr},
+      // Operands that name no file are the command tail, as they always were.
+      {"3", "", "-- 3", "Chapter 3", 0, ""},
+      {"nothere 3", "", "-- 3", nullptr, 0, ""},
+      {"-- abc", "", "", nullptr, 0, ""},
+      {"-- notes.md", "", "", nullptr, 0, ""},
+      {"--book book.img notes.md", "", "--book book.img", nullptr, 0, ""},
+  };
+  for (const OperandCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramResult r = run_quire(dir, c.args, c.piped);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.says) EXPECT_EQ(r.err, c.says);
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      continue;
+    }
+    if (c.same_as) EXPECT_EQ(r.out, run_quire(dir, c.same_as).out);
+    if (c.shows) EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+  }
+  ProgramResult refused = run_quire(dir, "broken.book");
+  EXPECT_EQ(refused.err.rfind("quire: broken.book: not a quire book: ", 0), 0u) << refused.err;
+}
+
+// The same builder with the same choices: the book quire makes in memory reads as the
+// one quire-bind build writes, and the build says the same on standard error first.
+TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
+  write_file(dir / "parts.txt", "Part one\nIts line.\nPart two\nIts line.\n");
+  struct Case {
+    const char* file;
+    const char* choices;
+    const char* keys;
+  };
+  for (const Case& c : {Case{"notes.md", "", "''"}, Case{"notes.md", "--chapters 1", "Enter"},
+                        Case{"notes.txt", "", "Right,Down"}, Case{"parts.txt", "--chapter-regex '^Part'", "Right"},
+                        Case{"notes.md", "--from text", "''"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.choices);
+    ProgramResult bound = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) + " build " +
+                                      c.file + " " + c.choices + " -o built.img");
+    ASSERT_EQ(bound.status, 0) << bound.err;
+    ProgramResult from_book = run_quire(dir, std::string("--keys ") + c.keys + " --book built.img 1");
+    ProgramResult from_file = run_quire(dir, std::string("--keys ") + c.keys + " " + c.choices + " " + c.file + " 1");
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_EQ(from_file.out, from_book.out);
+    EXPECT_EQ(from_file.err, bound.err);
+  }
+  // A choice that does not fit the document, and a build that fails, end with status 2
+  // before any screen: the build's one problem as quire's line, or its problems and then
+  // quire's line.
+  ProgramResult misfit = run_quire(dir, "--chapters 2 notes.txt");
+  EXPECT_EQ(misfit.status, 2);
+  EXPECT_EQ(misfit.err, "quire: --chapters is for Markdown (--from markdown)\n");
+  write_file(dir / "empty.txt", "");
+  write_file(dir / "euros.md", "# Euros\n\n5 \xE2\x82\xAC\n\n6 \xE2\x82\xAC\n");
+  struct Refusal {
+    const char* args;
+    long problems;  // lines quire-bind says
+  };
+  for (const Refusal& c : {Refusal{"--strict notes.md", 1}, Refusal{"empty.txt", 1}, Refusal{"--strict euros.md", 2}}) {
+    SCOPED_TRACE(c.args);
+    ProgramResult refused = run_quire(dir, c.args);
+    ProgramResult bind_refused = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) +
+                                             " build " + c.args + " -o refused.img");
+    ASSERT_EQ(bind_refused.status, 1);
+    ASSERT_EQ(std::count(bind_refused.err.begin(), bind_refused.err.end(), '\n'), c.problems) << bind_refused.err;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.problems == 1 ? "quire: " + bind_refused.err
+                                           : bind_refused.err + "quire: euros.md: not made into a book, for the problems above\n");
+  }
+}
+
+// With no chapter asked for, a document of several chapters opens at its index; a
+// chapter in the command tail opens as in any book.
+TEST_F(OpenFile, ADocumentOpensAtItsContents) {
+  EXPECT_NE(run_quire(dir, "notes.md").out.find("3 Second"), std::string::npos);
+  EXPECT_EQ(run_quire(dir, "notes.md 3").out, run_quire(dir, "--keys Down,Down,Enter notes.md").out);
+  // A document that says where it opens opens there.
+  write_file(dir / "start.md", std::string("<!-- quire\n@in_chapter_view 1\n-->\n") + notes_md);
+  EXPECT_EQ(run_quire(dir, "start.md").out, run_quire(dir, "start.md 1").out);
+  // A single chapter opens at its text.
+  write_file(dir / "one.txt", "Only this.\n");
+  std::string one = run_quire(dir, "one.txt").out;
+  EXPECT_NE(first_row(one).find("Chapter 1"), std::string::npos) << one;
+  EXPECT_NE(one.find("Only this."), std::string::npos) << one;
+}
+
+TEST(GzipStream, ReadAsWhatItHolds) {
+  ScratchDir dir;
+  write_file(dir / "a", "first member\n");
+  write_file(dir / "b", std::string(5000, 'x'));
+  ASSERT_EQ(run_program("cd " + shell_quote(dir.str()) + " && gzip -c a >ab.gz && gzip -c b >>ab.gz && " +
+                        "head -c 30 ab.gz >cut.gz")
+                .status,
+            0);
+  const std::string both = read_file(dir / "ab.gz");
+  ASSERT_TRUE(is_gzip(both));
+  Result<std::string> whole = gunzip(both, 1 << 20);
+  EXPECT_EQ(whole.error, "");
+  EXPECT_EQ(whole.value, "first member\n" + std::string(5000, 'x'));
+  // Past the limit the unpacking stops: a small file that would unpack to gigabytes.
+  Result<std::string> capped = gunzip(both, 4096);
+  EXPECT_NE(capped.error.find("too large"), std::string::npos) << capped.error;
+  EXPECT_EQ(capped.value, "");
+  EXPECT_EQ(gunzip(read_file(dir / "cut.gz"), 1 << 20).error, "the gzip stream is cut short");
+  EXPECT_FALSE(is_gzip("plain text"));
+}
+
+OpenedBook open_operands(const std::vector<std::string>& args) {
+  return open_book(parse_command_line(args).options);
+}
+
+std::vector<uint8_t> bytes_of_image(const ProgramImage& image) { return {image.bytes().begin(), image.bytes().end()}; }
+
+BookImage image_file(const std::string& path) {
+  LoadedBook book = load_book_file(path);
+  EXPECT_EQ(book.error, "") << path;
+  return book.image;
+}
+
+void mark_file(const std::string& path, VolumeMark mark) {
+  BookImage image = image_file(path);
+  set_volume_mark(image, mark);
+  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+}
+
+// A document too large for one image is the volumes quire-bind build --split writes,
+// held in memory and marked as the volumes of one document; and those files, marked,
+// open as the same one book from any of them.
+TEST(OpenVolumes, ALongDocumentIsOneBookOfVolumes) {
+  ScratchDir dir;
+  const std::string doc = long_markdown(150000);
+  write_file(dir / "long.md", doc);
+  ASSERT_EQ(run_program(shell_quote(bind_tool()) + " build " + shell_quote(dir / "long.md") + " --split -o " +
+                        shell_quote(dir / "long.book"))
+                .status,
+            0);
+  size_t count = 0;
+  while (std::filesystem::exists(dir / ("long-" + std::to_string(count + 1) + ".book"))) ++count;
+  ASSERT_GE(count, 2u);
+
+  OpenedBook in_memory = open_operands({dir / "long.md"});
+  ASSERT_EQ(in_memory.error, "");
+  ASSERT_EQ(in_memory.volumes.size(), count);
+  EXPECT_EQ(in_memory.opened, 0u);
+  const uint32_t document = volume_mark(in_memory.volumes[0]).document;
+  EXPECT_EQ(document, document_number(doc));
+  for (size_t v = 0; v < count; ++v) {
+    SCOPED_TRACE("volume " + std::to_string(v + 1));
+    BookImage held = in_memory.volumes[v];
+    VolumeMark mark = volume_mark(held);
+    EXPECT_EQ(mark.number, v + 1);
+    EXPECT_TRUE(mark.same_split({document, 1, static_cast<uint8_t>(count)}));
+    // Unmarked, and opened where the file opens, the volume is the file's image.
+    set_volume_mark(held, {});
+    held.set_byte(Field::in_chapter_view, 1);
+    BookImage written = image_file(dir / ("long-" + std::to_string(v + 1) + ".book"));
+    set_volume_mark(written, {});
+    EXPECT_EQ(bytes_of_image(held), bytes_of_image(written));
+  }
+  std::string title = "(1/" + std::to_string(count) + ")";
+  ProgramResult shown = run_program(shell_quote(reader_tool()) + " --keys '' " + shell_quote(dir / "long.md"));
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(first_row(shown.out).find(title), std::string::npos) << first_row(shown.out);
+
+  // The written volumes, marked as one split, open together from any of them.
+  for (size_t v = 1; v <= count; ++v)
+    mark_file(dir / ("long-" + std::to_string(v) + ".book"), {0xC0FFEE, static_cast<uint8_t>(v), static_cast<uint8_t>(count)});
+  OpenedBook from_second = open_operands({dir / "long-2.book", "5"});
+  EXPECT_EQ(from_second.said, "");
+  ASSERT_EQ(from_second.volumes.size(), count);
+  EXPECT_EQ(from_second.opened, 1u);
+  EXPECT_EQ(from_second.tail, "5");
+  for (size_t v = 0; v < count; ++v)
+    EXPECT_EQ(bytes_of_image(from_second.volumes[v]), bytes_of_image(image_file(dir / ("long-" + std::to_string(v + 1) + ".book"))));
+}
+
+TEST(OpenVolumes, AFileBesideThatIsNoVolumeOfTheBookIsNamedAndLeftOut) {
+  ScratchDir dir;
+  const uint8_t count = 4;
+  for (uint8_t v = 1; v <= count; ++v) {
+    BookImage image = make_book(2);
+    set_volume_mark(image, {77, v, count});
+    write_file(dir / ("fs-" + std::to_string(v) + ".book"), std::string(image.bytes().begin(), image.bytes().end()));
+  }
+  mark_file(dir / "fs-2.book", {78, 2, count});   // another document's
+  mark_file(dir / "fs-3.book", {77, 2, count});   // this document's, but another volume
+  std::filesystem::remove(dir / "fs-4.book");
+  OpenedBook book = open_operands({dir / "fs-1.book"});
+  EXPECT_EQ(book.volumes.size(), 1u);
+  EXPECT_EQ(book.opened, 0u);
+  EXPECT_EQ(book.said, "quire: " + dir / "fs-2.book" + ": not volume 2 of 4 of " + dir / "fs-1.book" +
+                           "'s book; left out\n"
+                           "quire: " + dir / "fs-3.book" + ": not volume 3 of 4 of " + dir / "fs-1.book" +
+                           "'s book; left out\n"
+                           "quire: " + dir / "fs-4.book" + ": no such file; the book opens without its volume 4 of 4\n");
+  // A volume under another name stands alone, and says nothing.
+  std::filesystem::copy_file(dir / "fs-1.book", dir / "renamed.book");
+  OpenedBook alone = open_operands({dir / "renamed.book"});
+  EXPECT_EQ(alone.volumes.size(), 1u);
+  EXPECT_EQ(alone.said, "");
+}
+
+}  // namespace
+}  // namespace quire::testing
