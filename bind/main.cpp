@@ -21,9 +21,11 @@
 #include "bind/print_form.h"
 #include "bind/source_input.h"
 #include "bind/source_kind.h"
+#include "bind/volume_files.h"
 #include "bind/volume_split.h"
 #include "bind/web_export.h"
 #include "host/book_loader.h"
+#include "host/volume_mark.h"
 
 namespace {
 
@@ -148,6 +150,8 @@ void report(const std::string& input, const std::vector<quire::SourceProblem>& p
               << p.message << "\n";
 }
 
+std::string shown_name(const std::string& input) { return input == "-" ? std::string("standard input") : input; }
+
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
 // Why OUT may not be written, or nothing, known before any work is done: never a folder,
@@ -200,16 +204,24 @@ int build(const Arguments& a) {
   source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
-    return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
+    return fault(shown_name(a.input) + ": the book takes " +
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
                  "); " + quire::image_limit_text(source) + ": give --split to write it as " +
                  std::to_string(volumes.size()) + " volumes, or shorten it");
   // Volumes are named after OUT: never beside a device or standard output.
   if (volumes.size() > 1 && !quire::names_a_file(*a.out))
     return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out);
+  if (volumes.size() > quire::largest_volume_count)
+    return fault(shown_name(a.input) + ": the book takes " + std::to_string(volumes.size()) + " volumes; at most " +
+                 std::to_string(quire::largest_volume_count) + " are made");
+  quire::mark_volumes(volumes, quire::document_number(text.value));
   quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
                                 : format == "program" ? quire::BookFormat::program
                                                       : quire::BookFormat::image;
+  const bool dos_names = file_kind == quire::BookFormat::exe;
+  quire::VolumeFiles targets{{*a.out}, {}};
+  if (volumes.size() > 1) targets = quire::volume_files(*a.out, volumes.size(), dos_names, a.input);
+  if (!targets.error.empty()) return fault(targets.error);
   std::vector<quire::BookFile> files;
   bool problems = false;
   for (const quire::BookSource& volume : volumes) {
@@ -228,13 +240,19 @@ int build(const Arguments& a) {
                    [](const quire::SourceProblem& x, const quire::SourceProblem& y) { return x.line < y.line; });
   report(a.input, warnings, "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
-    std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
-    std::string error = quire::write_output(out, files[v].value, file_kind == quire::BookFormat::program);
+    std::string error = quire::write_output(targets.names[v], files[v].value, file_kind == quire::BookFormat::program);
     if (!error.empty()) return fault(error);
   }
-  if (files.size() > 1)
-    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << quire::volume_name(*a.out, 1)
-              << " to " << quire::volume_name(*a.out, files.size()) << "\n";
+  if (files.size() > 1) {
+    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << targets.names.front()
+              << " to " << targets.names.back() << "\n";
+    std::vector<std::string> stale = quire::stale_volumes(*a.out, files.size(), dos_names);
+    if (!stale.empty())
+      std::cerr << "quire-bind: warning: " << stale.front() << (stale.size() > 1 ? " to " + stale.back() : "")
+                << (stale.size() > 1 ? " are" : " is") << " left from an earlier split into more volumes;"
+                << " remove " << (stale.size() > 1 ? "them" : "it") << ", or a reader may take "
+                << (stale.size() > 1 ? "them" : "it") << " for part of this book\n";
+  }
   return 0;
 }
 
