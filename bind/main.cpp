@@ -61,9 +61,14 @@ constexpr CommandUsage commands[] = {
      "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
      "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},
     {"unpack", "unpack BOOK -o SOURCE\n", "Writes the plain source of BOOK to SOURCE (- for standard output).\n"},
-    {"export", "export BOOK --as text|html|web [-o FILE]\n",
-     "Writes BOOK's printout (text), its chapters as a web page (html), or a web page that\n"
-     "is the reader itself (web); without -o, to standard output.\n"},
+    {"export", "export BOOK --as text|printout|html|web [-o FILE]\n",
+     "Writes BOOK, without -o to standard output, as:\n"
+     "  text      the text of its printout in UTF-8 with LF line ends, for an editor or a\n"
+     "            terminal (form feeds kept where the book asks for them)\n"
+     "  printout  the bytes a printout of every chapter sends the printer: code page 437,\n"
+     "            CR LF line ends, form feeds and the left margin the book stores\n"
+     "  html      its chapters as a web page, row for row as quire shows them\n"
+     "  web       a web page that is the reader itself\n"},
     {"info", "info BOOK\n", "Shows BOOK's configuration fields, its chapters and what its checks find.\n"},
 };
 
@@ -297,15 +302,16 @@ int unpack(const Arguments& a) {
 
 // Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
-  if (!a.as || (*a.as != "text" && *a.as != "html" && *a.as != "web"))
-    return usage_fault("export needs --as text, --as html or --as web");
+  if (!a.as || (*a.as != "text" && *a.as != "printout" && *a.as != "html" && *a.as != "web"))
+    return usage_fault("export needs --as text, printout, html or web");
   if (a.out)
     if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
   auto produce = [&](const quire::ByteWriter& write) {
     if (*a.as == "web") return quire::write_book_web(*image, write);
-    return *a.as == "html" ? quire::write_book_html(*image, write) : quire::write_book_printout(*image, write);
+    if (*a.as == "printout") return quire::write_book_printout(*image, write);
+    return *a.as == "html" ? quire::write_book_html(*image, write) : quire::write_book_text(*image, write);
   };
   std::string error = quire::write_output(a.out.value_or("-"), produce, false);
   return error.empty() ? 0 : fault(error);

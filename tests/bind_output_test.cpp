@@ -386,7 +386,7 @@ TEST(BindRules, EachInOneLine) {
       {"unpack " + (dir / "junk") + " -o " + (dir / "junk.qbook"), 1, "quire-bind: not a quire book: "},
       {"build --help", 0, "--chapter-regex"},
       {"unpack --help", 0, "Usage: quire-bind unpack BOOK -o SOURCE"},
-      {"export --help", 0, "Usage: quire-bind export BOOK --as text|html"},
+      {"export --help", 0, "Usage: quire-bind export BOOK --as text|printout|html"},
       {"info --help", 0, "Usage: quire-bind info BOOK"},
       {"build " + (dir / "book.qbook") + " --chapter-regex x -o " + (dir / "x"), 2, "for plain text"},
       {"build x.txt --chapter-regex '(' -o " + (dir / "x"), 2, "--chapter-regex ("},
