@@ -43,14 +43,17 @@ constexpr CommandUsage commands[] = {
     {"build",
      "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
      "                        [--from plain|markdown|text] [--chapters LEVEL] [--strict]\n"
-     "                        [--chapter-regex REGEX] [--split]\n",
+     "                        [--chapter-regex REGEX] [--encoding ENCODING] [--split]\n",
      "Makes a book from SOURCE and writes it to OUT.\n"
      "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
      "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
      "                       default a lone level-1 heading is the title and level 2 begins\n"
      "                       them, else the highest level that occurs more than once\n"
      "  --strict             Markdown and text: refuse characters code page 437 lacks,\n"
-     "                       each with its line and column, instead of their closest form\n"
+     "                       each with its line and column, instead of their closest form,\n"
+     "                       and a text that is not UTF-8 instead of reading it as Windows-1252\n"
+     "  --encoding ENCODING  utf-8, windows-1252 or latin-1: how the source's bytes are read;\n"
+     "                       by default UTF-8, or Windows-1252 when the text is not UTF-8\n"
      "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
      "                       form feed); the line is its first and gives its subject\n"
      "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
@@ -91,8 +94,10 @@ std::string usage_of(const CommandUsage* command) {
   return out + usage_notes;
 }
 
-int usage_fault(const std::string& message) {
-  std::cerr << "quire-bind: " << message << "\n" << usage_of(nullptr);
+// One line, and where the usage is told in full.
+int usage_fault(const std::string& message, const std::string& command = {}) {
+  std::cerr << "quire-bind: " << message << " (see quire-bind " << (command_named(command) ? command + " " : "")
+            << "--help)\n";
   return usage_error;
 }
 
@@ -104,45 +109,76 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters;
+  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters, encoding;
   bool split = false;
   bool strict = false;
   bool help = false;
   std::string error;
 };
 
+// The options that take a value, and what the value is, for a message that it is missing.
+struct ValueOption {
+  const char* name;
+  std::optional<std::string> Arguments::*slot;
+  const char* value;
+};
+
+constexpr ValueOption value_options[] = {
+    {"-o", &Arguments::out, "a file"},
+    {"--format", &Arguments::format, "image, exe or program"},
+    {"--reader", &Arguments::reader, "a quire program"},
+    {"--as", &Arguments::as, "text, printout, html or web"},
+    {"--from", &Arguments::from, "plain, markdown or text"},
+    {"--chapter-regex", &Arguments::chapter_regex, "a pattern"},
+    {"--chapters", &Arguments::chapters, "a heading level from 1 to 6"},
+    {"--encoding", &Arguments::encoding, "utf-8, windows-1252 or latin-1"},
+};
+
+const ValueOption* value_option(const std::string& arg) {
+  for (const ValueOption& o : value_options)
+    if (arg == o.name) return &o;
+  return nullptr;
+}
+
+bool is_option(const std::string& arg) {
+  return value_option(arg) || arg == "--help" || arg == "-h" || arg == "--split" || arg == "--strict";
+}
+
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
   if (args.empty()) return a.error = "no command given", a;
   a.command = args[0];
+  if (a.command.starts_with("-")) return a.error = "unknown option " + a.command, a;
+  if (!command_named(a.command)) {
+    a.error = "unknown command " + a.command + "; the commands are build, unpack, export and info";
+    struct stat st;
+    if (stat(a.command.c_str(), &st) == 0) a.error += " (to make a book of it: quire-bind build " + a.command + " -o OUT)";
+    return a;
+  }
   for (size_t k = 1; k < args.size(); ++k) {
     const std::string& arg = args[k];
-    std::optional<std::string>* slot = arg == "-o"         ? &a.out
-                                       : arg == "--format" ? &a.format
-                                       : arg == "--reader" ? &a.reader
-                                       : arg == "--as"     ? &a.as
-                                       : arg == "--from"   ? &a.from
-                                       : arg == "--chapter-regex" ? &a.chapter_regex
-                                       : arg == "--chapters" ? &a.chapters
-                                                           : nullptr;
+    const ValueOption* option = value_option(arg);
     if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else if (arg == "--split") {
       a.split = true;
     } else if (arg == "--strict") {
       a.strict = true;
-    } else if (slot) {
-      if (k + 1 == args.size()) return a.error = arg + " needs a value", a;
-      *slot = args[++k];
+    } else if (option) {
+      // An option in the value's place means the value was left out.
+      if (k + 1 == args.size() || is_option(args[k + 1]))
+        return a.error = arg + " needs a value: " + option->value, a;
+      a.*(option->slot) = args[++k];
     } else if (arg.starts_with("-") && arg != "-") {
       return a.error = "unknown option " + arg, a;
     } else if (a.input.empty()) {
       a.input = arg;
     } else {
-      return a.error = "one file only: " + arg, a;
+      return a.error = a.command + " takes one file; " + a.input + " and " + arg + " are two", a;
     }
   }
-  if (a.input.empty() && !a.help) a.error = a.command + " needs a file";
+  if (a.input.empty() && !a.help)
+    a.error = a.command + " needs a " + (a.command == "build" ? "source file" : "book file") + " (- for standard input)";
   return a;
 }
 
@@ -174,30 +210,37 @@ std::string refusal_of_out(const std::string& input, const std::string& out, boo
 }
 
 int build(const Arguments& a) {
-  if (!a.out) return usage_fault("build needs -o OUT");
+  if (!a.out) return usage_fault("build needs -o OUT", a.command);
   if (std::string refusal = refusal_of_out(a.input, *a.out, true); !refusal.empty()) return fault(refusal);
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
-    return usage_fault("--format is image, exe or program, not " + format);
+    return usage_fault("--format is image, exe or program, not " + format, a.command);
   std::optional<quire::SourceKind> kind = a.from ? quire::source_kind_named(*a.from) : quire::source_kind_of(a.input);
-  if (!kind) return usage_fault("--from is plain, markdown or text, not " + *a.from);
+  if (!kind) return usage_fault("--from is plain, markdown or text, not " + *a.from, a.command);
   std::optional<std::regex> chapter_start;
   if (a.chapter_regex) {
-    if (kind != quire::SourceKind::text) return usage_fault("--chapter-regex is for plain text (--from text)");
+    if (kind != quire::SourceKind::text) return usage_fault("--chapter-regex is for plain text (--from text)", a.command);
     try {
       chapter_start.emplace(*a.chapter_regex, std::regex::ECMAScript);
     } catch (const std::regex_error& e) {
-      return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what());
+      return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what(), a.command);
     }
   }
   quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr, {a.input}};
   options.markdown.strict = a.strict;
   if (a.chapters) {
     const std::string& level = *a.chapters;
-    if (kind != quire::SourceKind::markdown) return usage_fault("--chapters is for Markdown (--from markdown)");
+    if (kind != quire::SourceKind::markdown) return usage_fault("--chapters is for Markdown (--from markdown)", a.command);
     if (level.size() != 1 || level[0] < '1' || level[0] > '6')
-      return usage_fault("--chapters is a heading level from 1 to 6, not " + level);
+      return usage_fault("--chapters is a heading level from 1 to 6, not " + level, a.command);
     options.markdown.chapter_level = level[0] - '0';
+  }
+  // quire's own source is UTF-8 unless the user says otherwise; a document may be older.
+  quire::TextEncoding encoding = kind == quire::SourceKind::plain ? quire::TextEncoding::utf8 : quire::TextEncoding::automatic;
+  if (a.encoding) {
+    std::optional<quire::TextEncoding> named = quire::text_encoding_named(*a.encoding);
+    if (!named) return usage_fault("--encoding is utf-8, windows-1252 or latin-1, not " + *a.encoding, a.command);
+    encoding = *named;
   }
   quire::SourceText text = quire::read_source(a.input);
   if (!text.error.empty()) return fault(text.error);
@@ -205,7 +248,16 @@ int build(const Arguments& a) {
     report(a.input, {*nul});
     return book_problem;
   }
-  quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
+  const uint32_t document = quire::document_number(text.value);
+  quire::DecodedText decoded = quire::decode_text(std::move(text.value), encoding, a.strict);
+  if (!decoded.note.message.empty() && a.strict) {
+    report(a.input, {decoded.note});
+    return book_problem;
+  }
+  if (quire::without_byte_order_mark(decoded.utf8).find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+    return fault(shown_name(a.input) + ": holds no text, and a book needs some");
+  quire::BookSource source = quire::read_book_source(*kind, decoded.utf8, a.input, options);
+  if (!decoded.note.message.empty()) source.warnings.push_back(decoded.note);
   source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
@@ -215,11 +267,11 @@ int build(const Arguments& a) {
                  std::to_string(volumes.size()) + " volumes, or shorten it");
   // Volumes are named after OUT: never beside a device or standard output.
   if (volumes.size() > 1 && !quire::names_a_file(*a.out))
-    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out);
+    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out, a.command);
   if (volumes.size() > quire::largest_volume_count)
     return fault(shown_name(a.input) + ": the book takes " + std::to_string(volumes.size()) + " volumes; at most " +
                  std::to_string(quire::largest_volume_count) + " are made");
-  quire::mark_volumes(volumes, quire::document_number(text.value));
+  quire::mark_volumes(volumes, document);
   quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
                                 : format == "program" ? quire::BookFormat::program
                                                       : quire::BookFormat::image;
@@ -291,7 +343,7 @@ int write_output(const std::optional<std::string>& out, const std::string& text)
 }
 
 int unpack(const Arguments& a) {
-  if (!a.out) return usage_fault("unpack needs -o SOURCE");
+  if (!a.out) return usage_fault("unpack needs -o SOURCE", a.command);
   if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
@@ -303,7 +355,7 @@ int unpack(const Arguments& a) {
 // Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
   if (!a.as || (*a.as != "text" && *a.as != "printout" && *a.as != "html" && *a.as != "web"))
-    return usage_fault("export needs --as text, printout, html or web");
+    return usage_fault("export needs --as text, printout, html or web", a.command);
   if (a.out)
     if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::BookImage> image = read_book(a.input);
@@ -342,10 +394,9 @@ int main(int argc, char** argv) {
     std::cout << usage_of(command_named(a.command));
     return 0;
   }
-  if (!a.error.empty()) return usage_fault(a.error);
+  if (!a.error.empty()) return usage_fault(a.error, a.command);
   if (a.command == "build") return build(a);
   if (a.command == "unpack") return unpack(a);
   if (a.command == "export") return export_book(a);
-  if (a.command == "info") return info(a);
-  return usage_fault("unknown command " + a.command);
+  return info(a);
 }
