@@ -78,5 +78,8 @@ int main(int argc, char** argv) {
   quire::LoadedBook book = o.book_path ? quire::load_book_file(*o.book_path) : own_book();
   if (!book.error.empty()) return fail(book.error);
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  return o.keys ? quire::run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);
+  const int status = o.keys ? quire::run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);
+  // The screen is the user's again: why a printout failed, where PRINT ERROR could not say.
+  for (const std::string& failure : ports.failures()) std::cerr << "quire: " << failure << "\n";
+  return status;
 }
