@@ -300,16 +300,14 @@ int build(const Arguments& a) {
     std::string error = quire::write_output(targets.names[v], files[v].value, file_kind == quire::BookFormat::program);
     if (!error.empty()) return fault(error);
   }
-  if (files.size() > 1) {
+  if (files.size() > 1)
     std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << targets.names.front()
               << " to " << targets.names.back() << "\n";
-    std::vector<std::string> stale = quire::stale_volumes(*a.out, files.size(), dos_names);
-    if (!stale.empty())
-      std::cerr << "quire-bind: warning: " << stale.front() << (stale.size() > 1 ? " to " + stale.back() : "")
-                << (stale.size() > 1 ? " are" : " is") << " left from an earlier split into more volumes;"
-                << " remove " << (stale.size() > 1 ? "them" : "it") << ", or a reader may take "
-                << (stale.size() > 1 ? "them" : "it") << " for part of this book\n";
-  }
+  // A book that now fits leaves every volume of an earlier split behind.
+  if (a.split)
+    if (std::string stale = quire::stale_volumes_warning(*a.out, files.size() > 1 ? files.size() : 0, dos_names);
+        !stale.empty())
+      std::cerr << "quire-bind: warning: " << stale << "\n";
   return 0;
 }
 

@@ -54,4 +54,13 @@ std::vector<std::string> stale_volumes(const std::string& out, size_t count, boo
   }
 }
 
+std::string stale_volumes_warning(const std::string& out, size_t count, bool dos_names) {
+  std::vector<std::string> stale = stale_volumes(out, count, dos_names);
+  if (stale.empty()) return {};
+  const bool one = stale.size() == 1;
+  return (one ? stale.front() + " is" : stale.front() + " to " + stale.back() + " are") +
+         " left from an earlier split into more volumes; remove " + (one ? "it" : "them") +
+         ", or a reader may take " + (one ? "it" : "them") + " for part of this book";
+}
+
 }  // namespace quire

@@ -22,4 +22,7 @@ VolumeFiles volume_files(const std::string& out, size_t count, bool dos_names, c
 // earlier split, and easily taken for this one's.
 std::vector<std::string> stale_volumes(const std::string& out, size_t count, bool dos_names);
 
+// Those volumes named in a warning of one line, or nothing when there are none.
+std::string stale_volumes_warning(const std::string& out, size_t count, bool dos_names);
+
 }  // namespace quire

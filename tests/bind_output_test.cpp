@@ -330,10 +330,13 @@ TEST(VolumeSplit, VolumesAreCheckedFirstMarkedAndStaleOnesNamed) {
     EXPECT_EQ(marks[v].document, document_number(text));
     EXPECT_TRUE(marks[v].same_split(marks[0]));
   }
-  // A book that fits is no volume.
+  // A book that fits is no volume, and leaves the whole earlier split behind.
   testing::write_file(dir / "short", many_pages(2));
-  ASSERT_EQ(run_program(testing::bind_tool() + " build " + (dir / "short") + " -o " + (dir / "short.img")).status, 0);
-  EXPECT_FALSE(volume_mark(load_book_file(dir / "short.img").image).is_volume());
+  r = run_program(testing::bind_tool() + " build " + (dir / "short") + " --split -o " + (dir / "vol.img"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + (dir / "vol-1.img") + " to " + (dir / "vol-5.img") + " are left"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(volume_mark(load_book_file(dir / "vol.img").image).is_volume());
 }
 
 // A signal that ends quire-bind while it writes a file removes the temporary file it was

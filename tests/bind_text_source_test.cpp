@@ -22,6 +22,19 @@ BookSource text_book(std::string_view text, const std::regex* chapters = nullptr
 
 std::string line_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
+std::vector<std::string> subjects_of(const BookSource& book) {
+  std::vector<std::string> subjects;
+  for (const SourceChapter& ch : book.chapters) subjects.push_back(line_text(ch.subject));
+  return subjects;
+}
+
+// The source line each chapter begins at.
+std::vector<int> first_lines_of(const BookSource& book) {
+  std::vector<int> lines;
+  for (const SourceChapter& ch : book.chapters) lines.push_back(ch.line);
+  return lines;
+}
+
 TEST(TextSource, LinesAreStoredAsTheyShow) {
   struct Case {
     std::string text;
@@ -84,15 +97,9 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);
-    std::vector<std::string> subjects;
-    std::vector<int> first_lines;
-    for (const SourceChapter& ch : book.chapters) {
-      subjects.push_back(line_text(ch.subject));
-      first_lines.push_back(ch.line);
-      EXPECT_LE(ch.subject.size(), 69u);
-    }
-    EXPECT_EQ(subjects, c.subjects) << c.text;
-    EXPECT_EQ(first_lines, c.first_lines) << c.text;
+    for (const SourceChapter& ch : book.chapters) EXPECT_LE(ch.subject.size(), 69u);
+    EXPECT_EQ(subjects_of(book), c.subjects) << c.text;
+    EXPECT_EQ(first_lines_of(book), c.first_lines) << c.text;
   }
   // The matched line is the chapter's first line.
   BookSource book = text_book("  2. Two\ntext", &numbered);
@@ -132,14 +139,8 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);
-    std::vector<std::string> subjects;
-    std::vector<int> first_lines;
-    for (const SourceChapter& ch : book.chapters) {
-      subjects.push_back(line_text(ch.subject));
-      first_lines.push_back(ch.line);
-    }
-    EXPECT_EQ(subjects, c.subjects) << c.what;
-    EXPECT_EQ(first_lines, c.first_lines) << c.what;
+    EXPECT_EQ(subjects_of(book), c.subjects) << c.what;
+    EXPECT_EQ(first_lines_of(book), c.first_lines) << c.what;
   }
   // The underline stays with its heading.
   BookSource book = text_book("Install\n=======\n\nsteps\n\nUse\n---\n\nmore\n");
