@@ -17,6 +17,16 @@ std::string_view unquoted(std::string_view s) {
   return s;
 }
 
+// "title: ...", "layout: default": a YAML key at the start of a line.
+bool is_yaml_key(std::string_view line) {
+  size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  for (char c : line.substr(0, colon))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 FrontMatter take_front_matter(std::string& markdown) {
@@ -39,6 +49,8 @@ FrontMatter take_front_matter(std::string& markdown) {
         if (markdown[k] != '\n') markdown[k] = ' ';
       return found;
     }
+    // A rule above the text, not data: front matter begins with a key.
+    if (line == 2 && !is_yaml_key(text)) return found;
     if (text.starts_with("title:") && std::string_view(markdown).substr(at).starts_with("title:"))
       title = std::string(unquoted(trimmed(text.substr(6))));
   }

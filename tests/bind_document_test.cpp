@@ -43,6 +43,7 @@ TEST(BindDocuments, FrontMatterAndEncodings) {
       {"heading.md", front + "\n# The Heading\n\nText.\n", "", 0, " The Heading ", "Text.",
        "front matter (lines 1 to 5) is left out\n"},
       {"unclosed.md", "---\ntitle: x\n\nText.\n", "", 0, " unclosed ", "title: x", ""},
+      {"rules.md", "---\nBetween rules.\n\n---\n", "", 0, " rules ", "Between rules.", ""},
       {"latin.txt", "Caf\xE9 cr\xE8me\n\x93quoted\x94\n", "", 0, " latin ", "Caf\u00E9 cr\u00E8me",
        "latin.txt:1:4: warning: the text is not valid UTF-8 (byte 0xE9); read as Windows-1252"},
       {"latin.md", "# Caf\xE9\n\nna\xEFve\n", "", 0, " Caf\x82 ", "na\u00EFve", "latin.md:1:6: warning"},
