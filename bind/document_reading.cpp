@@ -29,6 +29,26 @@ Result<DocumentReading> document_reading(const DocumentChoices& choices, const s
       return out.error = "--chapters is a heading level from 1 to 6, not " + level, out;
     r.markdown.chapter_level = level[0] - '0';
   }
+  // quire's own source is UTF-8 unless the user says otherwise; a document may be older.
+  r.encoding = r.kind == SourceKind::plain ? TextEncoding::utf8 : TextEncoding::automatic;
+  if (choices.encoding) {
+    std::optional<TextEncoding> named = text_encoding_named(*choices.encoding);
+    if (!named) return out.error = "--encoding is utf-8, windows-1252 or latin-1, not " + *choices.encoding, out;
+    r.encoding = *named;
+  }
+  return out;
+}
+
+ReadDocument read_document(std::string text, const DocumentReading& reading, const std::string& input) {
+  ReadDocument out;
+  DecodedText decoded = decode_text(std::move(text), reading.encoding, reading.markdown.strict);
+  const bool noted = !decoded.note.message.empty();
+  if (noted && reading.markdown.strict) return out.problems.push_back(decoded.note), out;
+  if (without_byte_order_mark(decoded.utf8).find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+    return out.error = (input == "-" ? std::string("standard input") : input) + ": holds no text, and a book needs some",
+           out;
+  out.source = read_book_source(reading.kind, decoded.utf8, input, reading.options());
+  if (noted) out.source.warnings.push_back(decoded.note);
   return out;
 }
 

@@ -10,13 +10,14 @@
 
 #include "bind/book_source.h"
 #include "bind/result.h"
+#include "bind/source_input.h"
 #include "bind/source_kind.h"
 
 namespace quire {
 
 // The choices as the user wrote them.
 struct DocumentChoices {
-  std::optional<std::string> from, chapters, chapter_regex;
+  std::optional<std::string> from, chapters, chapter_regex, encoding;
   bool strict = false;
 };
 
@@ -26,6 +27,7 @@ struct DocumentReading {
   SourceKind kind = SourceKind::text;
   std::optional<std::regex> chapter_start;
   MarkdownOptions markdown;
+  TextEncoding encoding = TextEncoding::automatic;
 
   SourceOptions options() const { return {chapter_start ? &*chapter_start : nullptr, markdown}; }
 };
@@ -33,6 +35,16 @@ struct DocumentReading {
 // The reading `choices` make of the document `path` (whose kind, without --from, its
 // name says), or one line saying which choice does not fit.
 Result<DocumentReading> document_reading(const DocumentChoices& choices, const std::string& path);
+
+// A document's bytes read as the reading says, in their encoding: the source, or the
+// problem that refuses it (--strict and a text that is not UTF-8), or one line that says
+// why no book can be made of it (it holds no text).
+struct ReadDocument {
+  BookSource source;
+  std::vector<SourceProblem> problems;
+  std::string error;
+};
+ReadDocument read_document(std::string text, const DocumentReading& reading, const std::string& input);
 
 // Every volume's image, or every problem that keeps one from being laid out.
 struct BuiltVolumes {

@@ -20,9 +20,11 @@
 #include "bind/print_form.h"
 #include "bind/source_input.h"
 #include "bind/source_kind.h"
+#include "bind/volume_files.h"
 #include "bind/volume_split.h"
 #include "bind/web_export.h"
 #include "host/book_loader.h"
+#include "host/volume_mark.h"
 
 namespace {
 
@@ -40,14 +42,17 @@ constexpr CommandUsage commands[] = {
     {"build",
      "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
      "                        [--from plain|markdown|text] [--chapters LEVEL] [--strict]\n"
-     "                        [--chapter-regex REGEX] [--split]\n",
+     "                        [--chapter-regex REGEX] [--encoding ENCODING] [--split]\n",
      "Makes a book from SOURCE and writes it to OUT.\n"
      "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
      "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
      "                       default a lone level-1 heading is the title and level 2 begins\n"
      "                       them, else the highest level that occurs more than once\n"
      "  --strict             Markdown and text: refuse characters code page 437 lacks,\n"
-     "                       each with its line and column, instead of their closest form\n"
+     "                       each with its line and column, instead of their closest form,\n"
+     "                       and a text that is not UTF-8 instead of reading it as Windows-1252\n"
+     "  --encoding ENCODING  utf-8, windows-1252 or latin-1: how the source's bytes are read;\n"
+     "                       by default UTF-8, or Windows-1252 when the text is not UTF-8\n"
      "  --chapter-regex RE   text: a chapter begins at each line RE matches (and at each\n"
      "                       form feed); the line is its first and gives its subject\n"
      "  --split              a book larger than one image is written as volumes OUT-1.ext,\n"
@@ -58,9 +63,14 @@ constexpr CommandUsage commands[] = {
      "An existing OUT is replaced whole (its mode kept); a link has the file it points to\n"
      "replaced; a FIFO or a character device is written directly; a folder is refused.\n"},
     {"unpack", "unpack BOOK -o SOURCE\n", "Writes the plain source of BOOK to SOURCE (- for standard output).\n"},
-    {"export", "export BOOK --as text|html|web [-o FILE]\n",
-     "Writes BOOK's printout (text), its chapters as a web page (html), or a web page that\n"
-     "is the reader itself (web); without -o, to standard output.\n"},
+    {"export", "export BOOK --as text|printout|html|web [-o FILE]\n",
+     "Writes BOOK, without -o to standard output, as:\n"
+     "  text      the text of its printout in UTF-8 with LF line ends, for an editor or a\n"
+     "            terminal (form feeds kept where the book asks for them)\n"
+     "  printout  the bytes a printout of every chapter sends the printer: code page 437,\n"
+     "            CR LF line ends, form feeds and the left margin the book stores\n"
+     "  html      its chapters as a web page, row for row as quire shows them\n"
+     "  web       a web page that is the reader itself\n"},
     {"info", "info BOOK\n", "Shows BOOK's configuration fields, its chapters and what its checks find.\n"},
 };
 
@@ -83,8 +93,10 @@ std::string usage_of(const CommandUsage* command) {
   return out + usage_notes;
 }
 
-int usage_fault(const std::string& message) {
-  std::cerr << "quire-bind: " << message << "\n" << usage_of(nullptr);
+// One line, and where the usage is told in full.
+int usage_fault(const std::string& message, const std::string& command = {}) {
+  std::cerr << "quire-bind: " << message << " (see quire-bind " << (command_named(command) ? command + " " : "")
+            << "--help)\n";
   return usage_error;
 }
 
@@ -96,51 +108,84 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters;
+  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters, encoding;
   bool split = false;
   bool strict = false;
   bool help = false;
   std::string error;
 };
 
+// The options that take a value, and what the value is, for a message that it is missing.
+struct ValueOption {
+  const char* name;
+  std::optional<std::string> Arguments::*slot;
+  const char* value;
+};
+
+constexpr ValueOption value_options[] = {
+    {"-o", &Arguments::out, "a file"},
+    {"--format", &Arguments::format, "image, exe or program"},
+    {"--reader", &Arguments::reader, "a quire program"},
+    {"--as", &Arguments::as, "text, printout, html or web"},
+    {"--from", &Arguments::from, "plain, markdown or text"},
+    {"--chapter-regex", &Arguments::chapter_regex, "a pattern"},
+    {"--chapters", &Arguments::chapters, "a heading level from 1 to 6"},
+    {"--encoding", &Arguments::encoding, "utf-8, windows-1252 or latin-1"},
+};
+
+const ValueOption* value_option(const std::string& arg) {
+  for (const ValueOption& o : value_options)
+    if (arg == o.name) return &o;
+  return nullptr;
+}
+
+bool is_option(const std::string& arg) {
+  return value_option(arg) || arg == "--help" || arg == "-h" || arg == "--split" || arg == "--strict";
+}
+
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
   if (args.empty()) return a.error = "no command given", a;
   a.command = args[0];
+  if (a.command.starts_with("-")) return a.error = "unknown option " + a.command, a;
+  if (!command_named(a.command)) {
+    a.error = "unknown command " + a.command + "; the commands are build, unpack, export and info";
+    struct stat st;
+    if (stat(a.command.c_str(), &st) == 0) a.error += " (to make a book of it: quire-bind build " + a.command + " -o OUT)";
+    return a;
+  }
   for (size_t k = 1; k < args.size(); ++k) {
     const std::string& arg = args[k];
-    std::optional<std::string>* slot = arg == "-o"         ? &a.out
-                                       : arg == "--format" ? &a.format
-                                       : arg == "--reader" ? &a.reader
-                                       : arg == "--as"     ? &a.as
-                                       : arg == "--from"   ? &a.from
-                                       : arg == "--chapter-regex" ? &a.chapter_regex
-                                       : arg == "--chapters" ? &a.chapters
-                                                           : nullptr;
+    const ValueOption* option = value_option(arg);
     if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else if (arg == "--split") {
       a.split = true;
     } else if (arg == "--strict") {
       a.strict = true;
-    } else if (slot) {
-      if (k + 1 == args.size()) return a.error = arg + " needs a value", a;
-      *slot = args[++k];
+    } else if (option) {
+      // An option in the value's place means the value was left out.
+      if (k + 1 == args.size() || is_option(args[k + 1]))
+        return a.error = arg + " needs a value: " + option->value, a;
+      a.*(option->slot) = args[++k];
     } else if (arg.starts_with("-") && arg != "-") {
       return a.error = "unknown option " + arg, a;
     } else if (a.input.empty()) {
       a.input = arg;
     } else {
-      return a.error = "one file only: " + arg, a;
+      return a.error = a.command + " takes one file; " + a.input + " and " + arg + " are two", a;
     }
   }
-  if (a.input.empty() && !a.help) a.error = a.command + " needs a file";
+  if (a.input.empty() && !a.help)
+    a.error = a.command + " needs a " + (a.command == "build" ? "source file" : "book file") + " (- for standard input)";
   return a;
 }
 
 void report(const std::string& input, const std::vector<quire::SourceProblem>& problems, const char* kind = "") {
   std::cerr << quire::problem_lines(input, problems, kind);
 }
+
+std::string shown_name(const std::string& input) { return input == "-" ? std::string("standard input") : input; }
 
 std::string kib(size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; }
 
@@ -159,34 +204,49 @@ std::string refusal_of_out(const std::string& input, const std::string& out, boo
 }
 
 int build(const Arguments& a) {
-  if (!a.out) return usage_fault("build needs -o OUT");
+  if (!a.out) return usage_fault("build needs -o OUT", a.command);
   if (std::string refusal = refusal_of_out(a.input, *a.out, true); !refusal.empty()) return fault(refusal);
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
-    return usage_fault("--format is image, exe or program, not " + format);
+    return usage_fault("--format is image, exe or program, not " + format, a.command);
   quire::Result<quire::DocumentReading> reading =
-      quire::document_reading({a.from, a.chapters, a.chapter_regex, a.strict}, a.input);
-  if (!reading.ok()) return usage_fault(reading.error);
+      quire::document_reading({a.from, a.chapters, a.chapter_regex, a.encoding, a.strict}, a.input);
+  if (!reading.ok()) return usage_fault(reading.error, a.command);
   quire::SourceText text = quire::read_source(a.input);
   if (!text.error.empty()) return fault(text.error);
   if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.value)) {
     report(a.input, {*nul});
     return book_problem;
   }
-  quire::BookSource source = quire::read_book_source(reading.value.kind, text.value, a.input, reading.value.options());
+  const uint32_t document = quire::document_number(text.value);
+  quire::ReadDocument doc = quire::read_document(std::move(text.value), reading.value, a.input);
+  if (!doc.error.empty()) return fault(doc.error);
+  if (!doc.problems.empty()) {
+    report(a.input, doc.problems);
+    return book_problem;
+  }
+  quire::BookSource& source = doc.source;
   source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)
-    return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
+    return fault(shown_name(a.input) + ": the book takes " +
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
                  "); " + quire::image_limit_text(source) + ": give --split to write it as " +
                  std::to_string(volumes.size()) + " volumes, or shorten it");
   // Volumes are named after OUT: never beside a device or standard output.
   if (volumes.size() > 1 && !quire::names_a_file(*a.out))
-    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out);
+    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out, a.command);
+  if (volumes.size() > quire::largest_volume_count)
+    return fault(shown_name(a.input) + ": the book takes " + std::to_string(volumes.size()) + " volumes; at most " +
+                 std::to_string(quire::largest_volume_count) + " are made");
+  quire::mark_volumes(volumes, document);
   quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
                                 : format == "program" ? quire::BookFormat::program
                                                       : quire::BookFormat::image;
+  const bool dos_names = file_kind == quire::BookFormat::exe;
+  quire::VolumeFiles targets{{*a.out}, {}};
+  if (volumes.size() > 1) targets = quire::volume_files(*a.out, volumes.size(), dos_names, a.input);
+  if (!targets.error.empty()) return fault(targets.error);
   quire::BuiltVolumes built = quire::build_volumes(volumes);
   report(a.input, built.problems);
   if (!built.problems.empty()) return book_problem;
@@ -197,13 +257,17 @@ int build(const Arguments& a) {
   }
   report(a.input, quire::warnings_in_order(source), "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
-    std::string out = files.size() == 1 ? *a.out : quire::volume_name(*a.out, v + 1);
-    std::string error = quire::write_output(out, files[v].value, file_kind == quire::BookFormat::program);
+    std::string error = quire::write_output(targets.names[v], files[v].value, file_kind == quire::BookFormat::program);
     if (!error.empty()) return fault(error);
   }
   if (files.size() > 1)
-    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << quire::volume_name(*a.out, 1)
-              << " to " << quire::volume_name(*a.out, files.size()) << "\n";
+    std::cerr << "quire-bind: the book is written as " << files.size() << " volumes, " << targets.names.front()
+              << " to " << targets.names.back() << "\n";
+  // A book that now fits leaves every volume of an earlier split behind.
+  if (a.split)
+    if (std::string stale = quire::stale_volumes_warning(*a.out, files.size() > 1 ? files.size() : 0, dos_names);
+        !stale.empty())
+      std::cerr << "quire-bind: warning: " << stale << "\n";
   return 0;
 }
 
@@ -237,7 +301,7 @@ int write_output(const std::optional<std::string>& out, const std::string& text)
 }
 
 int unpack(const Arguments& a) {
-  if (!a.out) return usage_fault("unpack needs -o SOURCE");
+  if (!a.out) return usage_fault("unpack needs -o SOURCE", a.command);
   if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
@@ -248,15 +312,16 @@ int unpack(const Arguments& a) {
 
 // Exports are written as they are made: a book's printout may be far larger than memory.
 int export_book(const Arguments& a) {
-  if (!a.as || (*a.as != "text" && *a.as != "html" && *a.as != "web"))
-    return usage_fault("export needs --as text, --as html or --as web");
+  if (!a.as || (*a.as != "text" && *a.as != "printout" && *a.as != "html" && *a.as != "web"))
+    return usage_fault("export needs --as text, printout, html or web", a.command);
   if (a.out)
     if (std::string refusal = refusal_of_out(a.input, *a.out, false); !refusal.empty()) return fault(refusal);
   std::optional<quire::BookImage> image = read_book(a.input);
   if (!image) return book_problem;
   auto produce = [&](const quire::ByteWriter& write) {
     if (*a.as == "web") return quire::write_book_web(*image, write);
-    return *a.as == "html" ? quire::write_book_html(*image, write) : quire::write_book_printout(*image, write);
+    if (*a.as == "printout") return quire::write_book_printout(*image, write);
+    return *a.as == "html" ? quire::write_book_html(*image, write) : quire::write_book_text(*image, write);
   };
   std::string error = quire::write_output(a.out.value_or("-"), produce, false);
   return error.empty() ? 0 : fault(error);
@@ -287,10 +352,9 @@ int main(int argc, char** argv) {
     std::cout << usage_of(command_named(a.command));
     return 0;
   }
-  if (!a.error.empty()) return usage_fault(a.error);
+  if (!a.error.empty()) return usage_fault(a.error, a.command);
   if (a.command == "build") return build(a);
   if (a.command == "unpack") return unpack(a);
   if (a.command == "export") return export_book(a);
-  if (a.command == "info") return info(a);
-  return usage_fault("unknown command " + a.command);
+  return info(a);
 }

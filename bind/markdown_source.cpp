@@ -12,9 +12,11 @@
 
 #include "bind/cp437_fallback.h"
 #include "bind/field_values.h"
+#include "bind/front_matter.h"
 #include "bind/html_text.h"
 #include "bind/markdown_chapters.h"
 #include "bind/markdown_table.h"
+#include "bind/plain_source.h"
 #include "bind/source_kind.h"
 #include "bind/stored_line.h"
 #include "host/utf8.h"
@@ -74,12 +76,6 @@ Bytes bytes_of(const Glyphs& glyphs) {
   return out;
 }
 
-// The name of the source without its folder and extension; "Book" for standard input.
-std::string file_title(const std::string& name) {
-  std::string base = name == "-" ? std::string() : name_without_extension(name);
-  return base.empty() ? "Book" : base;
-}
-
 struct Frame {
   cmark_node* node;
   unsigned indent;  // where the blocks inside begin
@@ -89,8 +85,8 @@ struct Frame {
 
 class MarkdownBook {
  public:
-  MarkdownBook(std::string_view markdown, const MarkdownOptions& options)
-      : markdown_(markdown), text_(markdown, options, book_) {}
+  MarkdownBook(std::string_view markdown, const MarkdownOptions& options, FrontMatter front)
+      : markdown_(markdown), text_(markdown, options, book_), front_(std::move(front)) {}
 
   BookSource read() {
     std::unique_ptr<cmark_node, NodeDeleter> doc(parse(markdown_));
@@ -100,6 +96,10 @@ class MarkdownBook {
     walk(doc.get());
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1);
+    if (front_.last_line > 0)
+      book_.warnings.push_back({1, "the front matter (lines 1 to " + std::to_string(front_.last_line) +
+                                       ") is left out" +
+                                       (front_.title && !has_title_ && !top_heading_ ? ", but for its title" : "")});
     // Set off from the frame by a blank each side, as a text's title and quire's own are.
     if (!has_title_) add_setting(book_, "title", " " + markup_of(shortened(book_title(), longest_title)) + " ", 0);
     text_.finish();
@@ -138,9 +138,13 @@ class MarkdownBook {
       start = end + 1;
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
       if (!text.starts_with("@")) continue;
-      size_t space = text.find(' ');
-      std::string_view name = text.substr(1, space == text.npos ? text.npos : space - 1);
-      std::string_view value = space == text.npos ? std::string_view() : text.substr(space + 1);
+      const Directive d = read_directive(text);
+      const auto [name, value] = d;
+      if (d.comment()) continue;
+      if (d.shapes_chapters()) {
+        book_.problems.push_back({line, "@" + std::string(name) + " has no place in a Markdown book's settings: its headings make its chapters"});
+        continue;
+      }
       if (name == "title") {
         has_title_ = true;
         title_text_ = value;
@@ -150,10 +154,13 @@ class MarkdownBook {
   }
 
   // The book's title as plain text: @title, else the single level-1 heading (read when
-  // its chapter began, so that its characters are counted once), else the file's name.
+  // its chapter began, so that its characters are counted once), else the front
+  // matter's title, else the file's name.
   Bytes book_title() {
     if (!has_title_ && top_heading_) return *top_heading_;
-    const std::string source = has_title_ ? title_text_ : file_title(text_.options().name);
+    const std::string source = has_title_      ? title_text_
+                               : front_.title ? *front_.title
+                                              : title_of_name(text_.options().name);
     Bytes title;
     for (size_t k = 0; k < source.size();)
       for (char b : cp437_form(next_utf8(source, k)).bytes) title.push_back(static_cast<uint8_t>(b));
@@ -434,6 +441,7 @@ class MarkdownBook {
   std::string_view markdown_;
   BookSource book_;
   MarkdownText text_;
+  FrontMatter front_;
   ChapterPlan plan_;
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
@@ -450,7 +458,9 @@ class MarkdownBook {
 }  // namespace
 
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
-  return MarkdownBook(markdown, options).read();
+  std::string text(markdown);
+  FrontMatter front = take_front_matter(text);
+  return MarkdownBook(text, options, std::move(front)).read();
 }
 
 }  // namespace quire

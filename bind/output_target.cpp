@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <csignal>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,12 +92,69 @@ mode_t new_file_mode(bool executable) {
   return (executable ? 0777 : 0666) & ~mask;
 }
 
+// The temporary file being written, for a signal that ends quire-bind to remove: an
+// export stopped half way may have written gigabytes beside its target.
+char temp_being_written[4096];
+volatile std::sig_atomic_t temp_in_use = 0;
+constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ};
+
+extern "C" void remove_temp_and_end(int signal_number) {
+  if (temp_in_use) ::unlink(temp_being_written);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+// While it lives, an ending signal removes the temporary file before it ends the program.
+class TempFileGuard {
+ public:
+  TempFileGuard() {
+    struct sigaction act {};
+    act.sa_handler = remove_temp_and_end;
+    sigemptyset(&act.sa_mask);
+    for (size_t k = 0; k < std::size(ending_signals); ++k) {
+      sigaction(ending_signals[k], nullptr, &before_[k]);
+      // A signal the caller chose to ignore stays ignored.
+      if (before_[k].sa_handler != SIG_IGN) sigaction(ending_signals[k], &act, nullptr);
+    }
+  }
+  ~TempFileGuard() {
+    temp_in_use = 0;
+    for (size_t k = 0; k < std::size(ending_signals); ++k) sigaction(ending_signals[k], &before_[k], nullptr);
+  }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  // mkstemp with no signal between the file's making and its being known here.
+  int make(std::string& temp) {
+    if (temp.size() >= sizeof temp_being_written) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    int fd = mkstemp(temp.data());
+    if (fd >= 0) {
+      std::memcpy(temp_being_written, temp.c_str(), temp.size() + 1);
+      temp_in_use = 1;
+    }
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return fd;
+  }
+
+ private:
+  struct sigaction before_[std::size(ending_signals)];
+};
+
 // Through a temporary file beside `path` and a rename: `path` is replaced whole or left
 // as it was.
 std::string replace_file(const std::string& shown, const std::string& path, const Resolved& now,
                          const ByteProducer& produce, bool executable) {
   std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
+  TempFileGuard guard;
+  int fd = guard.make(temp);
   if (fd < 0) return failed(shown, errno);
   mode_t mode = new_file_mode(executable);
   if (now.exists) {

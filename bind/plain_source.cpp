@@ -60,9 +60,7 @@ std::string_view next_line(std::string_view source, size_t& start) {
 }
 
 void directive(BookSource& book, std::string_view line, int number) {
-  size_t space = line.find(' ');
-  std::string_view name = line.substr(1, space == line.npos ? line.npos : space - 1);
-  std::string_view value = space == line.npos ? std::string_view{} : line.substr(space + 1);
+  const auto [name, value] = read_directive(line);
   if (name.starts_with("#")) return;  // a comment
   if (name == "unpacked") {
     if (!value.empty()) book.problems.push_back({number, "@unpacked takes no value"});
@@ -77,6 +75,13 @@ void directive(BookSource& book, std::string_view line, int number) {
 }
 
 }  // namespace
+
+Directive read_directive(std::string_view line) {
+  size_t space = line.find(' ');
+  std::string_view name = line.substr(1, space == line.npos ? line.npos : space - 1);
+  std::string_view value = space == line.npos ? std::string_view{} : line.substr(space + 1);
+  return {name, value};
+}
 
 Bytes encode_source_line(std::string_view text, int line, BookSource& book) {
   bool malformed = false;

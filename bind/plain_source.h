@@ -12,6 +12,17 @@ namespace quire {
 
 BookSource parse_plain_source(std::string_view source);
 
+// A directive line, "@NAME VALUE": the value starts after one blank, and any further
+// blank belongs to it. A name that begins with # is a comment.
+struct Directive {
+  std::string_view name;
+  std::string_view value;
+  bool comment() const { return name.starts_with("#"); }
+  // The directives that shape chapters rather than set the book.
+  bool shapes_chapters() const { return name == "chapter" || name == "unpacked"; }
+};
+Directive read_directive(std::string_view line);
+
 // One text line of a source as a stored line; problems go to `book` at `line`.
 Bytes encode_source_line(std::string_view text, int line, BookSource& book);
 

@@ -36,7 +36,7 @@ void set_display_default(BookSource& book) {
 
 // " GPL-3 ": a text's title, from its name without the extension, in code page 437.
 void title_from_name(BookSource& book, const std::string& path) {
-  std::string name = name_without_extension(path);
+  std::string name = title_of_name(path);
   Bytes cp437;
   for (size_t k = 0; k < name.size();) {
     char32_t c = next_utf8(name, k);
@@ -56,7 +56,16 @@ void title_from_name(BookSource& book, const std::string& path) {
 
 std::string name_without_extension(const std::string& path) {
   std::string name = base_name(path);
-  return name.substr(0, name.size() - extension(path).size());
+  std::string ext = extension(path);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  for (const char* known : {".md", ".markdown", ".mdown", ".mkd", ".txt", ".text", ".qbook", ".book", ".img", ".exe"})
+    if (ext == known) return name.substr(0, name.size() - ext.size());
+  return name;
+}
+
+std::string title_of_name(const std::string& path) {
+  std::string name = path == "-" ? std::string() : name_without_extension(path);
+  return name.empty() ? "Book" : name;
 }
 
 std::optional<SourceKind> source_kind_named(std::string_view name) {
@@ -92,7 +101,7 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
                     options.chapter_start, path, options.markdown.strict};
   BookSource book = parse_text_source(text, layout);
   book.settings = std::move(defaults.settings);
-  if (path != "-") title_from_name(book, path);
+  title_from_name(book, path);
   return book;
 }
 

@@ -26,9 +26,14 @@ struct SourceOptions {
   MarkdownOptions markdown;                   // Markdown only
 };
 
-// The name's last part without its extension ("GPL-3" for /usr/share/common-licenses/GPL-3,
-// "notes" for notes.md).
+// The name's last part without the extension of a document (.md, .txt, ...): "notes"
+// for notes.md, "GPL-3" for /usr/share/common-licenses/GPL-3, and "Apache-2.0" as it is,
+// whose ".0" is no extension.
 std::string name_without_extension(const std::string& path);
+
+// The title a book of `path` has unless the document gives one: its name without the
+// extension, and "Book" for standard input, whatever the kind.
+std::string title_of_name(const std::string& path);
 
 // The book `text` describes, read as `kind`. `path` names it (a text's title comes from
 // its name); "-" is standard input.

@@ -5,6 +5,7 @@
 #include "bind/cp437_fallback.h"
 #include "bind/source_input.h"
 #include "bind/stored_line.h"
+#include "bind/text_headings.h"
 #include "host/utf8.h"
 
 namespace quire {
@@ -35,7 +36,10 @@ class TextBook {
       for (size_t piece = 0;;) {
         size_t feed = line.find('\f', piece);
         std::string_view part = line.substr(piece, feed == std::string_view::npos ? feed : feed - piece);
-        if (piece > 0) begin_chapter(number);
+        if (piece > 0) {
+          paged_ = true;
+          begin_chapter(number);
+        }
         if (!part.empty() || feed == std::string_view::npos) add_line(part, number);
         if (feed == std::string_view::npos) break;
         piece = feed + 1;
@@ -141,6 +145,7 @@ class TextBook {
   // Blank lines around a chapter are no part of it, and a chapter of nothing but blank
   // lines (two form feeds in a row) is none at all.
   void finish() {
+    if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
     for (Chapter& ch : chapters_) {
       size_t first = 0, last = ch.lines.size();
       while (first < last && blank(ch.lines[first])) ++first;
@@ -156,7 +161,28 @@ class TextBook {
     }
   }
 
+  // A text that nothing divides into chapters is divided at its plain headings, when it
+  // has several.
+  void cut_at_headings() {
+    Chapter whole = std::move(chapters_.front());
+    std::vector<size_t> headings = plain_headings(whole.lines);
+    if (headings.empty()) {
+      chapters_.front() = std::move(whole);
+      return;
+    }
+    chapters_.clear();
+    for (size_t l = 0, next = 0; l < whole.lines.size(); ++l) {
+      if (chapters_.empty() || (next < headings.size() && headings[next] == l)) {
+        begin_chapter(whole.line_at[l]);
+        if (next < headings.size() && headings[next] == l) ++next;
+      }
+      chapters_.back().lines.push_back(std::move(whole.lines[l]));
+      chapters_.back().line_at.push_back(whole.line_at[l]);
+    }
+  }
+
   const TextLayout& layout_;
+  bool paged_ = false;  // a form feed began a chapter
   std::vector<Chapter> chapters_;
   BookSource book_;
   std::vector<SourcePlace> replaced_;  // characters shown in their closest form

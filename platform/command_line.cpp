@@ -11,7 +11,8 @@ namespace {
 // Options that take a value, as --name VALUE or --name=VALUE.
 bool takes_value(const std::string& name) {
   for (const char* n : {"--book", "--keys", "--dump", "--screen", "--lpt1", "--lpt2", "--com1",
-                        "--com2", "--print-timeout", "--from", "--chapters", "--chapter-regex"})
+                        "--com2", "--print-timeout", "--from", "--chapters", "--chapter-regex",
+                        "--encoding"})
     if (name == n) return true;
   return false;
 }
@@ -23,6 +24,7 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
   else if (name == "--from") o.from = value;
   else if (name == "--chapters") o.chapters = value;
   else if (name == "--chapter-regex") o.chapter_regex = value;
+  else if (name == "--encoding") o.encoding = value;
   else if (name == "--dump") {
     if (value == "text") o.dump = DumpFormat::text;
     else if (value == "cells") o.dump = DumpFormat::cells;
@@ -106,8 +108,10 @@ std::string usage_text(const std::string& program) {
          "                        text, whatever its name says\n"
          "  --chapters LEVEL      Markdown: the heading level (1 to 6) beginning chapters\n"
          "  --chapter-regex RE    text: a chapter begins at each line RE matches\n"
+         "  --encoding ENC        a document's bytes are utf-8, windows-1252 or latin-1\n"
+         "                        (default: UTF-8 if valid, else Windows-1252)\n"
          "  --strict              refuse characters code page 437 lacks instead of their\n"
-         "                        closest form\n"
+         "                        closest form, and a document that is not UTF-8\n"
          "  --keys LIST           no terminal: type these keys, then print the screen and end\n"
          "  --dump text|cells     what --keys prints (default text)\n"
          "  --screen FILE         with --keys: the user's screen found at start\n"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,10 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -33,6 +37,30 @@ constexpr auto wait_slice = std::chrono::milliseconds(20);
 constexpr auto stop_grace = std::chrono::milliseconds(500);
 // How many links in a row a target may go through before quire stops following them.
 constexpr int link_limit = 40;
+// How long a command's first byte is waited for: until the command takes it or ends, so
+// that one that cannot start (the shell's status 127) fails that byte instead of leaving
+// the printout in a pipe nobody reads. A command slower than this is trusted with what
+// the pipe holds.
+constexpr auto first_byte_grace = std::chrono::seconds(1);
+constexpr auto first_byte_slice = std::chrono::milliseconds(2);
+
+constexpr const char* port_names[] = {"LPT1", "LPT2", "COM1", "COM2"};
+constexpr const char* port_options[] = {"--lpt1", "--lpt2", "--com1", "--com2"};
+
+// An error as a reason in a line of quire's: "permission denied".
+std::string reason_of(int error) {
+  std::string reason = std::strerror(error);
+  if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && !(reason[1] >= 'A' && reason[1] <= 'Z'))
+    reason[0] = static_cast<char>(reason[0] + 32);
+  return reason;
+}
+
+// "2 s", "0.5 s": a time-out as the user gave it.
+std::string seconds_text(int ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", ms / 1000.0);
+  return text;
+}
 
 // Told once the printout is abandoned, as when quire ends in the middle of one.
 struct GiveUp final : PortWait {
@@ -116,10 +144,11 @@ pid_t start_command(const char* command, int input) {
   return pid;
 }
 
-// True once the command has ended and been reaped (or is not quire's to reap).
-bool reaped(pid_t pid) {
+// True once the command has ended and been reaped (or is not quire's to reap), with its
+// status in `status` where it is given.
+bool reaped(pid_t pid, int* status = nullptr) {
   for (;;) {
-    pid_t got = waitpid(pid, nullptr, WNOHANG);
+    pid_t got = waitpid(pid, status, WNOHANG);
     if (got == pid) return true;
     if (got == 0) return false;
     if (errno != EINTR) return true;
@@ -203,14 +232,15 @@ uint8_t TargetPorts::send(unsigned port, uint8_t byte, PortWait& wait) {
 TargetPorts::Outcome TargetPorts::open_target(Target& t, PortWait& wait) {
   if (!t.name.empty() && t.name[0] == command_mark) {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return Outcome::io_error;
+    if (pipe2(ends, O_CLOEXEC) != 0) return failed(t, Outcome::io_error, reason_of(errno));
     t.command = start_command(t.name.c_str() + 1, ends[0]);
     close(ends[0]);
     if (t.command < 0) {
       close(ends[1]);
-      return Outcome::io_error;
+      return failed(t, Outcome::io_error, "/bin/sh cannot be started");
     }
     t.fd = ends[1];
+    t.first_byte = true;
     fcntl(t.fd, F_SETFL, fcntl(t.fd, F_GETFL) | O_NONBLOCK);
     return Outcome::sent;
   }
@@ -219,8 +249,11 @@ TargetPorts::Outcome TargetPorts::open_target(Target& t, PortWait& wait) {
     t.fd = open_path(t.name);
     if (t.fd >= 0) return Outcome::sent;
     if (errno == EINTR) continue;
-    if (errno != ENXIO) return Outcome::io_error;
-    if (Clock::now() >= deadline) return Outcome::time_out;
+    // open_path gives ENOENT for a missing device, and for a file in a missing folder.
+    const int error = errno;
+    if (error == ENOENT && !new_file_for(t.name)) return failed(t, Outcome::io_error, "no such device");
+    if (error != ENXIO) return failed(t, Outcome::io_error, reason_of(error));
+    if (Clock::now() >= deadline) return timed_out(t);
     std::this_thread::sleep_for(std::chrono::milliseconds(slice_ms(deadline)));
     if (wait.stop_waiting()) return Outcome::time_out;
   }
@@ -229,18 +262,69 @@ TargetPorts::Outcome TargetPorts::open_target(Target& t, PortWait& wait) {
 // A byte given up on is not written at all, so what the target has is always the
 // printout's first bytes, each once.
 TargetPorts::Outcome TargetPorts::write_byte(Target& t, uint8_t byte, PortWait& wait) {
+  if (command_failed(t)) return Outcome::io_error;
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms());
   for (;;) {
     ssize_t n = write(t.fd, &byte, 1);
-    if (n == 1) return Outcome::sent;
+    if (n == 1) return t.command > 0 && std::exchange(t.first_byte, false) ? first_byte_taken(t, wait) : Outcome::sent;
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Outcome::io_error;
-    if (remaining_ms(deadline) == 0) return Outcome::time_out;
+    if (n < 0 && errno == EPIPE && !command_failed(t))
+      return failed(t, Outcome::io_error, "the command ended before it took the printout");
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failed(t, Outcome::io_error, reason_of(errno));
+    if (remaining_ms(deadline) == 0) return timed_out(t);
     pollfd p{t.fd, POLLOUT, 0};
     // Whatever poll reports, the next write tells: sent, an error, or still full.
     poll(&p, 1, slice_ms(deadline));
     if (wait.stop_waiting()) return Outcome::time_out;
   }
+}
+
+// The byte is in the pipe either way: given up on, it still counts as sent, so that a
+// retry never sends it twice.
+TargetPorts::Outcome TargetPorts::first_byte_taken(Target& t, PortWait& wait) {
+  auto deadline = Clock::now() + std::min<Clock::duration>(first_byte_grace, std::chrono::milliseconds(timeout_ms()));
+  for (;;) {
+    int unread = 0;
+    if (ioctl(t.fd, FIONREAD, &unread) == 0 && unread == 0) return Outcome::sent;
+    if (command_failed(t)) return Outcome::io_error;
+    if (t.command <= 0 || Clock::now() >= deadline || wait.stop_waiting()) return Outcome::sent;
+    std::this_thread::sleep_for(first_byte_slice);
+  }
+}
+
+// Whether the command has ended with a failure; one that ended well is reaped too, and
+// what it left unread fails at the next write.
+bool TargetPorts::command_failed(Target& t) {
+  if (t.command <= 0) return false;
+  int status = 0;
+  pid_t got = waitpid(t.command, &status, WNOHANG);
+  if (got != t.command) return false;
+  t.command = -1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;
+  std::string why = WIFEXITED(status) ? "the command ended with status " + std::to_string(WEXITSTATUS(status))
+                                      : "the command was ended by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) why += " (not found)";
+  failed(t, Outcome::io_error, why + " before it took the printout");
+  return true;
+}
+
+// A wait the user stopped is no failure; one that ran out is.
+TargetPorts::Outcome TargetPorts::timed_out(Target& t) {
+  return failed(t, Outcome::time_out, "took no byte within the time-out of " + seconds_text(timeout_ms()));
+}
+
+TargetPorts::Outcome TargetPorts::failed(Target& t, Outcome outcome, const std::string& why) {
+  if (t.failure.empty()) t.failure = why;
+  return outcome;
+}
+
+std::vector<std::string> TargetPorts::failures() const {
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < targets_.size(); ++k)
+    if (!targets_[k].failure.empty())
+      lines.push_back(std::string(port_names[k]) + ": " + targets_[k].name + ": " + targets_[k].failure +
+                      "; choose another with " + port_options[k]);
+  return lines;
 }
 
 void TargetPorts::close_target(Target& t, PortWait& wait) {
@@ -249,14 +333,19 @@ void TargetPorts::close_target(Target& t, PortWait& wait) {
   t.fd = -1;
   if (t.command <= 0) return;
   // The wait may raise (a signal ends quire): the command stays noted until it is reaped.
-  while (!reaped(t.command)) {
+  int status = 0;
+  while (!reaped(t.command, &status)) {
     std::this_thread::sleep_for(wait_slice);
-    if (reaped(t.command)) break;
+    if (reaped(t.command, &status)) break;
     if (wait.stop_waiting()) {
       stop_command(t.command);
+      status = 0;  // stopped by quire, not failed
       break;
     }
   }
+  // With the whole printout taken, the job may still have failed (lp with no printer).
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && t.failure.empty())
+    t.failure = "the command ended with status " + std::to_string(WEXITSTATUS(status));
   t.command = -1;
 }
 

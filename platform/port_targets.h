@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "print/printer_ports.h"
 
@@ -25,6 +26,11 @@ class TargetPorts final : public PrinterPorts {
   // command still running when the wait is given up on gets SIGTERM, then SIGKILL.
   void end_printout(PortWait& wait) override;
 
+  // One line for each port that failed during the run: the port, its target and why
+  // ("LPT1: /dev/lp0: no such device; choose another with --lpt1"), for quire to say
+  // once the screen is the user's again.
+  std::vector<std::string> failures() const;
+
  private:
   // Why a byte did not go out, so each port can report it in its own status bits.
   enum class Outcome { sent, io_error, time_out };
@@ -33,10 +39,16 @@ class TargetPorts final : public PrinterPorts {
     std::string name;  // as given: a path or |COMMAND
     int fd = -1;
     pid_t command = -1;
+    bool first_byte = true;  // of the command's printout
+    std::string failure;     // the first of the run, for failures()
   };
 
   Outcome open_target(Target& t, PortWait& wait);
   Outcome write_byte(Target& t, uint8_t byte, PortWait& wait);
+  Outcome first_byte_taken(Target& t, PortWait& wait);
+  bool command_failed(Target& t);
+  Outcome failed(Target& t, Outcome outcome, const std::string& why);
+  Outcome timed_out(Target& t);
   void close_target(Target& t, PortWait& wait);
   int timeout_ms() const;
 

@@ -7,15 +7,6 @@ namespace quire {
 
 namespace {
 
-// A volume mark counts volumes in one byte; a book of more is still read whole in
-// memory, its volumes unmarked.
-void mark_volumes(std::vector<BookImage>& volumes, std::string_view text) {
-  if (volumes.size() < 2 || volumes.size() > 0xFF) return;
-  const uint32_t document = document_number(text);
-  for (size_t v = 0; v < volumes.size(); ++v)
-    set_volume_mark(volumes[v], {document, static_cast<uint8_t>(v + 1), static_cast<uint8_t>(volumes.size())});
-}
-
 // Where a document opens is the builder's (its first chapter) unless quire may show its
 // contents first: a document of Markdown or text that does not say where it opens.
 bool start_view_given(const BookSource& source) {
@@ -33,8 +24,19 @@ DocumentBook document_book(std::string_view text, const std::string& path, const
   if (!reading.ok()) return out.error = reading.error, out;
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
-  const BookSource source = read_book_source(reading.value.kind, text, name, reading.value.options());
-  BuiltVolumes built = build_volumes(split_volumes(source));
+  ReadDocument doc = read_document(std::string(text), reading.value, name);
+  if (!doc.error.empty()) return out.error = doc.error, out;
+  if (!doc.problems.empty()) {
+    out.error = problem_lines(path, doc.problems);
+    out.error.pop_back();
+    return out;
+  }
+  const BookSource& source = doc.source;
+  std::vector<BookSource> volumes = split_volumes(source);
+  // A volume mark counts volumes in one byte; a book of more is still read whole in
+  // memory, its volumes unmarked.
+  mark_volumes(volumes, document_number(text));
+  BuiltVolumes built = build_volumes(volumes);
   if (built.problems.size() == 1) {
     // One problem is the one line that says why (an empty file: "the book has no chapters").
     out.error = problem_lines(path, built.problems);
@@ -51,7 +53,6 @@ DocumentBook document_book(std::string_view text, const std::string& path, const
   size_t chapters = 0;
   for (const BookImage& volume : out.volumes) chapters += volume.word(Field::chapter_count);
   out.contents_first = reading.value.kind != SourceKind::plain && !start_view_given(source) && chapters > 1;
-  mark_volumes(out.volumes, text);
   return out;
 }
 

@@ -79,5 +79,8 @@ int main(int argc, char** argv) {
   quire::Options run = o;
   run.tail = book.tail;
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  return run_book(run, book, ports);
+  const int status = run_book(run, book, ports);
+  // The screen is the user's again: why a printout failed, where PRINT ERROR could not say.
+  for (const std::string& failure : ports.failures()) std::cerr << "quire: " << failure << "\n";
+  return status;
 }

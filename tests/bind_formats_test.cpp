@@ -200,18 +200,30 @@ TEST(BookInfo, ReportsBrokenInvariants) {
   EXPECT_NE(r.out.find("chapter 1, line 1: the line fills 79 cells"), std::string::npos) << r.out;
 }
 
-TEST(TextExport, IsThePrintoutOfEveryChapter) {
+// --as printout is what the printer receives from a printout of every chapter, byte for
+// byte; --as text the same text in UTF-8 with LF line ends, accents and box lines read
+// back as themselves.
+TEST(TextExport, PrintoutBytesAndTheirText) {
   ScratchDir dir;
-  testing::write_file(dir / "book.qbook", small_book);
+  testing::write_file(dir / "book.qbook", small_book + "@print_all 1\n@chapter Three\nCaf\u00e9 \u250C\u2500\u2510 \u00A3\n");
   quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.img"));
+  quire_bind("export " + (dir / "book.img") + " --as printout -o " + (dir / "book.prn"));
+  testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "book.img") + " --lpt1 " +
+                                         (dir / "printed") + " --keys P,Enter");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string printed = testing::read_file(dir / "printed");
+  EXPECT_EQ(testing::read_file(dir / "book.prn"), printed);
+  EXPECT_NE(printed.find("Caf\x82 \xDA\xC4\xBF \x9C\r\n"), std::string::npos);
   quire_bind("export " + (dir / "book.img") + " --as text -o " + (dir / "book.txt"));
-  const std::string rule = "  " + std::string(78, '=') + "\r\n";
-  const std::string expected = rule + "   Carried Book    Chapter 1\r\n" + rule + "\r\n" +
-                               "  Heading of one\r\n"
-                               "  \r\n"
-                               "  Keys.   bright # _\r\n"  // ## prints one #, as the screen shows it
+  const std::string rule = "  " + std::string(78, '=') + "\n";
+  const std::string expected = rule + "   Carried Book    Chapter 1\n" + rule + "\n" +
+                               "  Heading of one\n"
+                               "  \n"
+                               "  Keys.   bright # _\n"  // ## prints one #, as the screen shows it
                                "\f" +
-                               rule + "   Carried Book    Chapter 2\r\n" + rule + "\r\n" + "  two\r\n\f";
+                               rule + "   Carried Book    Chapter 2\n" + rule + "\n" + "  two\n\f" +
+                               rule + "   Carried Book    Chapter 3\n" + rule + "\n" +
+                               "  Caf\u00e9 \u250C\u2500\u2510 \u00A3\n\f";
   EXPECT_EQ(testing::read_file(dir / "book.txt"), expected);
 }
 

@@ -10,12 +10,17 @@
 #include <poll.h>
 #include <pty.h>
 #include <thread>
+#include <csignal>
+#include <sys/wait.h>
 
 #include "bind/book_builder.h"
 #include "bind/output_target.h"
 #include "bind/source_kind.h"
 #include "bind/volume_split.h"
 #include "host/book_loader.h"
+#include "host/volume_mark.h"
+#include "bind/plain_source.h"
+#include "bind/plain_unpack.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 
@@ -219,6 +224,148 @@ TEST(VolumeSplit, TheCommandRefusesOrWritesVolumes) {
   }
 }
 
+// A small chapter beside one that takes two images: the cut chapter's parts are even
+// and share their volumes with the small one, so no volume is a scrap; chapters that
+// fit a volume are never cut.
+TEST(VolumeSplit, VolumesAreFairSharesAndFittingChaptersStayWhole) {
+  struct Case {
+    std::vector<size_t> lines;
+  };
+  for (const Case& c : std::vector<Case>{{{2, 1600}}, {{800, 800, 800, 3}}, {{900, 20, 900, 20, 900}}}) {
+    const BookSource source = book_of(c.lines);
+    std::vector<BookSource> volumes = split_volumes(source);
+    ASSERT_GE(volumes.size(), 2u);
+    size_t smallest = SIZE_MAX, largest = 0;
+    for (const BookSource& v : volumes) {
+      smallest = std::min(smallest, book_bytes(v));
+      largest = std::max(largest, book_bytes(v));
+      EXPECT_LE(book_bytes(v), max_image_size);
+      for (const SourceChapter& ch : v.chapters) {
+        const std::string subject(ch.subject.begin(), ch.subject.end());
+        const size_t number = std::stoul(subject.substr(8));
+        const bool fits = book_bytes(book_of({c.lines[number - 1]})) <= max_image_size;
+        EXPECT_EQ(subject.find('(') == std::string::npos, fits) << subject;
+      }
+    }
+    EXPECT_GT(smallest * 2, largest) << c.lines.size() << " chapters: " << smallest << " beside " << largest;
+  }
+}
+
+struct DosName {
+  std::string out;
+  size_t volumes;
+  std::string first;  // "" when refused
+};
+
+TEST(VolumeSplit, DosVolumesKeepToEightAndThree) {
+  for (const DosName& n : std::vector<DosName>{{"SYSENV.EXE", 3, "SYSENV1.EXE"},
+                                               {"dir.d/GUIDE.EXE", 12, "dir.d/GUIDE1.EXE"},
+                                               {"ABCDEFG.EXE", 9, "ABCDEFG1.EXE"},
+                                               {"ABCDEFG.EXE", 10, ""},
+                                               {"ENVIRONM.EXE", 2, ""},
+                                               {"BOOK.EXEC", 2, ""},
+                                               {"MY BOOK.EXE", 2, ""},
+                                               {"BOOK", 2, "BOOK1"}}) {
+    EXPECT_EQ(dos_volume_name(n.out, 1, n.volumes), n.first) << n.out;
+    EXPECT_EQ(dos_volume_refusal(n.out, n.volumes).empty(), !n.first.empty()) << n.out;
+  }
+  ScratchDir dir;
+  testing::write_file(dir / "long", many_pages(40));
+  testing::ProgramResult r =
+      run_program(testing::bind_tool() + " build " + (dir / "long") + " --split --format exe -o " + (dir / "LONGBOOK.EXE"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("8 characters"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  r = run_program(testing::bind_tool() + " build " + (dir / "long") + " --split --format exe -o " + (dir / "LONG.EXE"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "LONG1.EXE"));
+  EXPECT_TRUE(fs::exists(dir / "LONG2.EXE"));
+}
+
+// Every volume's place is checked before any is written: a folder or a FIFO among them
+// leaves the earlier volumes as they were, and a FIFO is never opened, so never waited
+// on. Each volume says which of how many it is of which document, through unpack and
+// build again; volumes of an earlier, longer split are named.
+TEST(VolumeSplit, VolumesAreCheckedFirstMarkedAndStaleOnesNamed) {
+  ScratchDir dir;
+  const std::string text = many_pages(70);
+  testing::write_file(dir / "long", text);
+  const std::string build = "timeout 60 " + testing::bind_tool() + " build " + (dir / "long") + " --split -o " + (dir / "vol.img");
+  testing::write_file(dir / "vol-1.img", "an older volume");
+  ASSERT_EQ(mkfifo((dir / "vol-2.img").c_str(), 0600), 0);
+  testing::ProgramResult r = run_program(build);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("vol-2.img: is a FIFO"), std::string::npos) << r.err;
+  EXPECT_EQ(file_type(dir / "vol-2.img"), "fifo");
+  fs::remove(dir / "vol-2.img");
+  fs::create_directory(dir / "vol-2.img");
+  r = run_program(build);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("vol-2.img: is a folder"), std::string::npos) << r.err;
+  EXPECT_EQ(testing::read_file(dir / "vol-1.img"), "an older volume");
+  fs::remove(dir / "vol-2.img");
+
+  for (const char* stale : {"vol-4.img", "vol-5.img"}) testing::write_file(dir / stale, "of an earlier split");
+  r = run_program(build);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + (dir / "vol-4.img") + " to " + (dir / "vol-5.img") + " are left"),
+            std::string::npos)
+      << r.err;
+  std::vector<VolumeMark> marks;
+  for (int v = 1; fs::exists(dir / ("vol-" + std::to_string(v) + ".img")) && v <= 3; ++v) {
+    const std::string name = dir / ("vol-" + std::to_string(v) + ".img");
+    LoadedBook book = load_book_file(name);
+    ASSERT_TRUE(book.error.empty()) << book.error;
+    marks.push_back(volume_mark(book.image));
+    // Unpacked and built again, the volume is itself, its mark kept.
+    UnpackedBook source = unpack_book(book.image);
+    ASSERT_EQ(source.error, "");
+    BuiltBook again = build_book(parse_plain_source(source.source));
+    EXPECT_EQ(again.image, Bytes(book.image.bytes().begin(), book.image.bytes().end())) << name;
+  }
+  ASSERT_EQ(marks.size(), 3u);
+  for (size_t v = 0; v < marks.size(); ++v) {
+    EXPECT_EQ(marks[v].number, v + 1);
+    EXPECT_EQ(marks[v].count, 3);
+    EXPECT_EQ(marks[v].document, document_number(text));
+    EXPECT_TRUE(marks[v].same_split(marks[0]));
+  }
+  // A book that fits is no volume, and leaves the whole earlier split behind.
+  testing::write_file(dir / "short", many_pages(2));
+  r = run_program(testing::bind_tool() + " build " + (dir / "short") + " --split -o " + (dir / "vol.img"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + (dir / "vol-1.img") + " to " + (dir / "vol-5.img") + " are left"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(volume_mark(load_book_file(dir / "vol.img").image).is_volume());
+}
+
+// A signal that ends quire-bind while it writes a file removes the temporary file it was
+// writing, and the target stays as it was.
+TEST(OutputTarget, ASignalLeavesNoTemporaryFile) {
+  ScratchDir dir;
+  testing::write_file(dir / "out", "as it was");
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(signal_number, SIG_DFL);
+      write_output(dir / "out", [signal_number](const ByteWriter& write) {
+        write(std::string(100000, 'x'));
+        std::raise(signal_number);
+        return write("never");
+      }, false);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.str())) names.insert(entry.path().filename());
+    EXPECT_EQ(names, std::set<std::string>{"out"});
+    EXPECT_EQ(testing::read_file(dir / "out"), "as it was");
+  }
+}
+
 TEST(BindRules, EachInOneLine) {
   ScratchDir dir;
   testing::write_file(dir / "book.qbook", "\xEF\xBB\xBF@chapter A\nx\n");
@@ -242,7 +389,7 @@ TEST(BindRules, EachInOneLine) {
       {"unpack " + (dir / "junk") + " -o " + (dir / "junk.qbook"), 1, "quire-bind: not a quire book: "},
       {"build --help", 0, "--chapter-regex"},
       {"unpack --help", 0, "Usage: quire-bind unpack BOOK -o SOURCE"},
-      {"export --help", 0, "Usage: quire-bind export BOOK --as text|html"},
+      {"export --help", 0, "Usage: quire-bind export BOOK --as text|printout|html"},
       {"info --help", 0, "Usage: quire-bind info BOOK"},
       {"build " + (dir / "book.qbook") + " --chapter-regex x -o " + (dir / "x"), 2, "for plain text"},
       {"build x.txt --chapter-regex '(' -o " + (dir / "x"), 2, "--chapter-regex ("},

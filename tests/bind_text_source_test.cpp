@@ -22,6 +22,19 @@ BookSource text_book(std::string_view text, const std::regex* chapters = nullptr
 
 std::string line_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
+std::vector<std::string> subjects_of(const BookSource& book) {
+  std::vector<std::string> subjects;
+  for (const SourceChapter& ch : book.chapters) subjects.push_back(line_text(ch.subject));
+  return subjects;
+}
+
+// The source line each chapter begins at.
+std::vector<int> first_lines_of(const BookSource& book) {
+  std::vector<int> lines;
+  for (const SourceChapter& ch : book.chapters) lines.push_back(ch.line);
+  return lines;
+}
+
 TEST(TextSource, LinesAreStoredAsTheyShow) {
   struct Case {
     std::string text;
@@ -84,20 +97,55 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);
-    std::vector<std::string> subjects;
-    std::vector<int> first_lines;
-    for (const SourceChapter& ch : book.chapters) {
-      subjects.push_back(line_text(ch.subject));
-      first_lines.push_back(ch.line);
-      EXPECT_LE(ch.subject.size(), 69u);
-    }
-    EXPECT_EQ(subjects, c.subjects) << c.text;
-    EXPECT_EQ(first_lines, c.first_lines) << c.text;
+    for (const SourceChapter& ch : book.chapters) EXPECT_LE(ch.subject.size(), 69u);
+    EXPECT_EQ(subjects_of(book), c.subjects) << c.text;
+    EXPECT_EQ(first_lines_of(book), c.first_lines) << c.text;
   }
   // The matched line is the chapter's first line.
   BookSource book = text_book("  2. Two\ntext", &numbered);
   ASSERT_EQ(book.chapters.size(), 1u);
   EXPECT_EQ(line_text(book.chapters[0].lines[0]), "  2. Two");
+}
+
+// A text nothing else divides is divided at its plain headings, when it has several:
+// lines alone between blank lines, underlined, in capitals, or repeating one pattern.
+TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
+  const std::regex numbered("^[0-9]+\\. ");
+  struct Case {
+    std::string what, text;
+    const std::regex* pattern;
+    std::vector<std::string> subjects;
+    std::vector<int> first_lines;
+  };
+  const std::string shout(72, 'A');
+  const std::vector<Case> cases{
+      {"a changelog", "CHANGES FROM 3.3 TO 3.3a\n\n* one\n\nCHANGES FROM 3.2a TO 3.3\n\n* two\n\n"
+                      "CHANGES FROM 3.2 TO 3.2a\n\n* three\n", nullptr,
+       {"CHANGES FROM 3.3 TO 3.3a", "CHANGES FROM 3.2a TO 3.3", "CHANGES FROM 3.2 TO 3.2a"}, {1, 5, 9}},
+      {"versions in small letters", "Notes first.\n\nVersion 1.2\n\nfixed\n\nVersion 1.1\n\nadded\n\nVersion 1.0\n\nfirst\n",
+       nullptr, {"Notes first.", "Version 1.2", "Version 1.1", "Version 1.0"}, {1, 3, 7, 11}},
+      {"underlined", "About it\n\nInstall\n=======\n\nsteps\n\nUse\n---\n\nmore\n", nullptr,
+       {"About it", "Install", "Use"}, {1, 3, 8}},
+      {"capitals", "  GNU LICENSE\n\ntext\n\n  TERMS AND CONDITIONS\n\nmore\n", nullptr,
+       {"GNU LICENSE", "TERMS AND CONDITIONS"}, {1, 5}},
+      {"one heading divides nothing", "Intro\n\nTERMS\n\nmore\n", nullptr, {"Intro"}, {1}},
+      {"a pattern twice is no pattern", "Version 1\n\nx\n\nVersion 2\n\ny\n", nullptr, {"Version 1"}, {1}},
+      {"not alone", "Changes in 1.0\nfoo\n\nChanges in 1.1\nbar\n\nChanges in 1.2\nbaz\n", nullptr,
+       {"Changes in 1.0"}, {1}},
+      {"capitals too long for a heading", shout + "\n\nx\n\n" + shout + "\n\ny\n", nullptr,
+       {std::string(66, 'A') + "..."}, {1}},
+      {"form feeds divide it", "Intro\fTITLE ONE\n\nx\n\nTITLE TWO\n\ny\n", nullptr, {"Intro", "TITLE ONE"}, {1, 1}},
+      {"a pattern divides it", "1. First\n\nTITLE ONE\n\nx\n\nTITLE TWO\n", &numbered, {"1. First"}, {1}},
+  };
+  for (const Case& c : cases) {
+    BookSource book = text_book(c.text, c.pattern);
+    EXPECT_EQ(subjects_of(book), c.subjects) << c.what;
+    EXPECT_EQ(first_lines_of(book), c.first_lines) << c.what;
+  }
+  // The underline stays with its heading.
+  BookSource book = text_book("Install\n=======\n\nsteps\n\nUse\n---\n\nmore\n");
+  ASSERT_EQ(book.chapters.size(), 2u);
+  EXPECT_EQ(line_text(book.chapters[1].lines[1]), "---");
 }
 
 // As in Markdown: the closest form, and one warning that counts them and names the first

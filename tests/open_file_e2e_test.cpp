@@ -12,8 +12,10 @@
 namespace quire::testing {
 namespace {
 
+// A terminal breaks long lines where a blank may or may not be kept: compare without both.
 std::string without_line_ends(std::string text) {
   std::erase(text, '\n');
+  std::erase(text, ' ');
   return text;
 }
 

@@ -139,8 +139,11 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
     ASSERT_EQ(std::count(bind_refused.err.begin(), bind_refused.err.end(), '\n'), c.problems) << bind_refused.err;
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, c.problems == 1 ? "quire: " + bind_refused.err
-                                           : bind_refused.err + "quire: euros.md: not made into a book, for the problems above\n");
+    // quire-bind's own lines name quire-bind; quire says them as its own.
+    std::string bind_line = bind_refused.err;
+    if (bind_line.starts_with("quire-bind: ")) bind_line.erase(0, 12);
+    EXPECT_EQ(refused.err, c.problems == 1 ? "quire: " + bind_line
+                                           : bind_line + "quire: euros.md: not made into a book, for the problems above\n");
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -561,6 +562,43 @@ TEST(PortTargets, QuireShowsPrintErrorWhenItsCommandEndsEarly) {
                                                   testing::shell_quote(book) + " --lpt1 '|true' --keys p,Enter");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("PRINT ERROR"), std::string::npos) << r.out;
+}
+
+// In the scripted mode as in the terminal: a port that cannot print shows PRINT ERROR,
+// and standard error names the port, its target and why. A command that cannot start,
+// or fails before it takes the printout, fails the first byte however small the
+// printout; one that takes it all prints as ever, without a word.
+TEST(PortTargets, QuireNamesEachFailedPortAndWhy) {
+  TempDir dir;
+  std::string book = dir / "book.img";
+  BookImage image = make_book(2, 3);
+  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  struct Case {
+    std::string target;
+    bool fails;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {"/dev/quire-no-such-printer", true, "quire: LPT1: /dev/quire-no-such-printer: no such device; choose another with --lpt1\n"},
+      {"|quire-no-such-command", true, "quire: LPT1: |quire-no-such-command: the command ended with status 127 (not found) before it took the printout; choose another with --lpt1\n"},
+      {"|exit 3", true, "quire: LPT1: |exit 3: the command ended with status 3 before it took the printout; choose another with --lpt1\n"},
+      {dir / "nofolder/out.txt", true, "quire: LPT1: " + (dir / "nofolder/out.txt") + ": no such file or directory; choose another with --lpt1\n"},
+      {"|cat > '" + (dir / "taken.txt") + "'", false, ""},
+  };
+  for (const Case& c : cases) {
+    // Abort at PRINT ERROR, if it comes; Esc leaves either way.
+    testing::ProgramResult r = testing::run_program(testing::shell_quote(QUIRE_BINARY) + " --book " +
+                                                    testing::shell_quote(book) + " --lpt1 " + testing::shell_quote(c.target) +
+                                                    " --keys p,Enter");
+    EXPECT_EQ(r.status, 0) << c.target;
+    EXPECT_EQ(r.out.find("PRINT ERROR") != std::string::npos, c.fails) << c.target << "\n" << r.out;
+    EXPECT_EQ(r.err, c.says) << c.target;
+  }
+  EXPECT_EQ(read_file(dir / "taken.txt"), expected_chapter({}, 1, book_lines(1, 3)));
+  // R retries the byte that failed, A gives the printout up: the line is said once.
+  testing::ProgramResult r = testing::run_program(testing::shell_quote(QUIRE_BINARY) + " --book " + testing::shell_quote(book) +
+                                                  " --lpt1 '|exit 3' --keys p,Enter,r,a,Esc");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

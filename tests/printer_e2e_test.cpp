@@ -94,6 +94,30 @@ TEST(PrinterEndToEnd, EscOrSignalEndsTheWaitForACommandThatDoesNotFinish) {
   }
 }
 
+// A command that is not there fails the printout's first byte: PRINT ERROR, and once
+// quire has given the terminal back, one line there says which port failed and why.
+TEST(PrinterEndToEnd, AFailedPortIsNamedOnTheTerminalAfterQuireLeaves) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  PaneSetup setup;
+  setup.args = {"--lpt1", "|quire-no-such-command"};
+  TmuxPane pane(setup);
+  wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  KillAtEnd quire_guard(pane.quire_pid(), QUIRE_BINARY);
+  pane.send_bytes("p");
+  ASSERT_TRUE(eventually([&] { return shows(pane, "PRINTOUT"); })) << pane.screen();
+  pane.send_bytes("\r");
+  ASSERT_TRUE(eventually([&] { return shows(pane, "PRINT ERROR"); })) << pane.screen();
+  EXPECT_FALSE(shows(pane, "quire: LPT1"));  // nothing written over quire's screen
+  pane.send_bytes("a");
+  ASSERT_TRUE(eventually([&] { return !shows(pane, "PRINT ERROR"); })) << pane.screen();
+  pane.send_bytes("\x1b");
+  ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
+  // The pane wraps the line at 80 columns.
+  EXPECT_TRUE(eventually([&] { return shows(pane, "quire: LPT1: |quire-no-such-command: the command ended with"); }))
+      << pane.screen();
+}
+
 TEST(PrinterEndToEnd, EscStopsAByteWaitingForAFifoNobodyOpens) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   std::string fifo = temp_path("unopened.fifo");

@@ -8,7 +8,8 @@ build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
   cups cups-client dosbox chromium nodejs  # nodejs drives Chromium for the web page's tests
   xvfb xterm xdotool  # the mouse wheel in a real xterm
-  locales)            # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
+  locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
+  man-db)             # the manual pages, read back after an install
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
 # tools/screenshot.sh: a real xterm on a virtual X screen.

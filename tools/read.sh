@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds quire and opens its built-in book in this terminal. Arguments go to quire.
+# Builds quire and quire-bind and opens quire's built-in book in this terminal.
+# Arguments go to quire.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/packages.sh"
 bash "$root/tools/install-deps.sh" "${build_packages[@]}"
 cmake -S "$root" -B "$root/build" -G Ninja -DQUIRE_TESTS=OFF -DQUIRE_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build" --target quire >/dev/null
+cmake --build "$root/build" --target quire quire-bind >/dev/null
 exec "$root/build/quire" "$@"

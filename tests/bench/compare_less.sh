@@ -42,9 +42,10 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
   --quit '\e' -- "${quire_cmd[@]}" >"$tmp/quire.bytes"
 "$meter" "${keys[@]}" --press 'Down*20' --press 'PgDn*10' --press Home --press 'PgDn*5' --press Home \
   --quit 'q' -- "${less_cmd[@]}" >"$tmp/less.bytes"
-# The GPL-3 text as one chapter, as quire-bind makes it (frame, status and marks shown).
+# The GPL-3 text as one chapter, as quire-bind makes it (frame, status and marks shown):
+# a pattern that matches no line keeps its headings from dividing it.
 gpl=/usr/share/common-licenses/GPL-3
-"$build/quire-bind" build "$gpl" -o "$tmp/gpl.img" --format image
+"$build/quire-bind" build "$gpl" --chapter-regex 'x^' -o "$tmp/gpl.img" --format image
 gpl_presses=(--press 'Down*20' --press 'Up*20' --press 'PgDn*10' --press 'PgUp*10')
 "$meter" "${keys[@]}" "${gpl_presses[@]}" --quit '\e' -- "$quire" --book "$tmp/gpl.img" 1 >"$tmp/gpl.quire"
 "$meter" "${keys[@]}" "${gpl_presses[@]}" --quit 'q' -- less "$gpl" >"$tmp/gpl.less"
