@@ -57,13 +57,20 @@ SearchStart search_start(const Context& ctx, SearchDirection direction) {
   return {chapter, forward ? current + 1 : current - 1};
 }
 
-// A miss: a beep and the notice until the next key, which the view then takes as
-// usual once it has redrawn itself.
-void show_not_found(Context& ctx) {
-  draw_notice_box(ctx, find_box(), bytes_of("Not found"));
-  beep(ctx.console);
+// A notice stands until the next key. Esc only puts it away: Esc typed at a notice means
+// the notice, and leaving quire for it would lose the place. Any other key is held for
+// the view, which takes it as usual once it has redrawn itself.
+void show_notice(Context& ctx, std::string_view notice) {
+  draw_notice_box(ctx, find_box(), bytes_of(notice));
   ctx.find.held_key = wait_key(ctx.console);
+  if (ctx.find.held_key && ctx.find.held_key->scan == scan::esc) ctx.find.held_key.reset();
   ctx.image.set_byte(Field::redraw_level, redraw::all);
+}
+
+// A miss: a beep and the notice.
+void show_not_found(Context& ctx) {
+  beep(ctx.console);
+  show_notice(ctx, "Not found");
 }
 
 std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
