@@ -62,7 +62,8 @@ SearchStart search_start(const Context& ctx, SearchDirection direction) {
 // the view, which takes it as usual once it has redrawn itself.
 void show_notice(Context& ctx, std::string_view notice) {
   draw_notice_box(ctx, find_box(), bytes_of(notice));
-  ctx.find.held_key = wait_key(ctx.console);
+  // A key typed while the search ran is the next key.
+  if (!ctx.find.held_key) ctx.find.held_key = wait_key(ctx.console);
   if (ctx.find.held_key && ctx.find.held_key->scan == scan::esc) ctx.find.held_key.reset();
   ctx.image.set_byte(Field::redraw_level, redraw::all);
 }
@@ -73,9 +74,39 @@ void show_not_found(Context& ctx) {
   show_notice(ctx, "Not found");
 }
 
+// Keys typed while a search runs, as the printout's stop check takes them: Esc stops the
+// search, and so does a console that closed (Ctrl+C, a signal), whose check for a key
+// is where it notices. Any other key is held for the view and keeps its place before
+// the keys behind it, which wait.
+class SearchStopKeys final : public SearchWatch {
+ public:
+  explicit SearchStopKeys(Context& ctx) : ctx_(ctx) {}
+  bool stop_search() override {
+    Console& console = ctx_.console;
+    if (console.key_waiting() && !ctx_.find.held_key) {
+      KeyEvent key = console.read_key();
+      if (key.scan == scan::esc && !console.closed()) return stopped_ = true;
+      ctx_.find.held_key = key;
+    }
+    return stopped_ = console.closed();
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  Context& ctx_;
+  bool stopped_ = false;
+};
+
 std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
+  SearchStopKeys keys(ctx);
   std::optional<Match> found =
-      search_book(ctx.image, ctx.find.last_search.view(), search_start(ctx, direction), direction);
+      search_book(ctx.image, ctx.find.last_search.view(), search_start(ctx, direction), direction, &keys);
+  if (keys.stopped()) {
+    // The view shows again what it showed before the search.
+    ctx.image.set_byte(Field::redraw_level, redraw::all);
+    if (ctx.console.closed()) ctx.find.held_key.reset();
+    return std::nullopt;
+  }
   if (!found) {
     show_not_found(ctx);
     return std::nullopt;
