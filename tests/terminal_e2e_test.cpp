@@ -41,6 +41,36 @@ TEST(TerminalEndToEnd, SignalsEndTheReaderThroughItsExit) {
   }
 }
 
+// Started in a background job (`timeout` runs it so, as `quire &` does), quire waits,
+// stopped, for the terminal; the signal that ends the job then ends quire, the shell's
+// terminal untouched, where it once stopped quire again for ever on its way out.
+TEST(TerminalEndToEnd, ABackgroundQuireEndsOnTheSignalThatEndsItsJob) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* through;
+    int status;
+  } cases[] = {
+      {"timeout 2", 124},
+      {"bash -c 'set -m; \"$@\" & sleep 0.5; kill %1; wait %1' job", 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.through);
+    PaneSetup setup;
+    setup.run_through = c.through;
+    TmuxPane pane(setup);
+    ShellScreen before = wait_for_shell(pane);
+    pane.start_quire();
+    ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << "quire did not end";
+    EXPECT_EQ(pane.file("status"), std::to_string(c.status) + "\n");
+    EXPECT_EQ(pane.file("stty.after"), before.modes);
+    EXPECT_EQ(pane.flag("alternate_on"), "0");
+    // Nothing drawn: the shell's text, and below it at most the shell's note of the job.
+    const std::string shell_text = before.text.substr(0, before.text.find("prompt>") + 7);
+    EXPECT_EQ(pane.screen().substr(0, shell_text.size()), shell_text);
+    EXPECT_EQ(pane.screen().find("\xE2\x95\x94"), std::string::npos) << pane.screen();  // no frame
+  }
+}
+
 // The keystroke, not a signal: the terminal's own interrupt is off while quire reads keys.
 // The wheel's mode is given back too: the last word on it is quire's "off".
 TEST(TerminalEndToEnd, CtrlCEndsTheReaderWithTheInterruptsStatus) {
