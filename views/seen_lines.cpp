@@ -35,27 +35,29 @@ std::optional<SeenLines::Skip> SeenLines::skip_from(size_t at, size_t limit) {
     return Skip{end, nuls(at, end)};
   }
   // Walks that enter a run one line after another count only the lines between them.
-  unsigned before = at >= r->known_at ? r->lines_before + nuls(r->known_at, at)
-                                      : r->lines_before - nuls(at, r->known_at);
-  r->known_at = at;
-  r->lines_before = before;
+  const unsigned before = at >= r->known_at ? r->lines_before + nuls(r->known_at, at)
+                                            : r->lines_before - nuls(at, r->known_at);
+  r->known_at = static_cast<uint16_t>(at);
+  r->lines_before = static_cast<uint16_t>(before);
   return Skip{r->to, r->lines - before};
 }
 
 void SeenLines::add_line(size_t at, size_t next) {
+  if (next > 0xFFFF) return;  // no image reaches so far
   // A line that starts outside the runs' lines but reaches into one (a walk that began
   // inside another's line) is read, not kept: the runs never overlap.
   if (touches_a_run(at, next)) {
     end_walk();
     return;
   }
-  if (walk_ && walk_->to == at) {
-    walk_->to = next;
+  const auto from = static_cast<uint16_t>(at), to = static_cast<uint16_t>(next);
+  if (walk_ && walk_->to == from) {
+    walk_->to = to;
     ++walk_->lines;
     return;
   }
   end_walk();
-  walk_ = Run{at, next, 1, at, 0};
+  walk_ = Run{from, to, 1, from, 0};
 }
 
 void SeenLines::end_walk() {
@@ -72,11 +74,11 @@ void SeenLines::keep(Run fresh) {
     Run& r = runs_[k];
     if (r.to == fresh.from) {
       r.to = fresh.to;
-      r.lines += fresh.lines;
+      r.lines = static_cast<uint16_t>(r.lines + fresh.lines);
       for (size_t n = 0; n < run_count_; ++n)
         if (n != k && runs_[n].from == r.to) {
           r.to = runs_[n].to;
-          r.lines += runs_[n].lines;
+          r.lines = static_cast<uint16_t>(r.lines + runs_[n].lines);
           runs_[n] = runs_[--run_count_];
           break;
         }
@@ -84,8 +86,8 @@ void SeenLines::keep(Run fresh) {
     }
     if (r.from == fresh.to) {
       r.from = fresh.from;
-      r.lines += fresh.lines;
-      r.lines_before += fresh.lines;
+      r.lines = static_cast<uint16_t>(r.lines + fresh.lines);
+      r.lines_before = static_cast<uint16_t>(r.lines_before + fresh.lines);
       return;
     }
   }

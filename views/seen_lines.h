@@ -36,11 +36,13 @@ class SeenLines {
   size_t bytes_counted() const { return counted_; }
 
  private:
+  // An image is under 64 KiB, so a run's offsets and counts fit 16 bits: the DOS
+  // reader's stack is small.
   struct Run {
-    size_t from, to;       // [from, to): whole lines, each ending in its NUL
-    unsigned lines;        // how many
-    size_t known_at;       // a line start in the run, and how many lines lie before it:
-    unsigned lines_before; // skips near the last one count from there, not from `from`
+    uint16_t from, to;       // [from, to): whole lines, each ending in its NUL
+    uint16_t lines;          // how many
+    uint16_t known_at;       // a line start in the run, and how many lines lie before it:
+    uint16_t lines_before;   // skips near the last one count from there, not from `from`
   };
   static constexpr size_t most_runs = 16;
 
