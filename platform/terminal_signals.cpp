@@ -107,8 +107,9 @@ bool TerminalSignals::install(std::string& error) {
 }
 
 bool TerminalSignals::in_foreground(int terminal_fd) {
+  // No foreground group at all (0) is nobody else's either.
   pid_t foreground = tcgetpgrp(terminal_fd);
-  return foreground < 0 || foreground == getpgrp();
+  return foreground <= 0 || foreground == getpgrp();
 }
 
 bool TerminalSignals::wait_for_foreground(int terminal_fd) {

@@ -41,7 +41,8 @@ class TerminalSignals {
   bool take_continued();        // a SIGCONT came since the last call
 
   // Whether quire's process group is the terminal's foreground one: only then may it
-  // set the terminal's modes or draw on it. A terminal that cannot say counts as ours.
+  // set the terminal's modes or draw on it. A terminal that cannot say, or has no
+  // foreground group, counts as ours.
   static bool in_foreground(int terminal_fd);
   // Stops quire as a background job is stopped when it wants its terminal, until it is
   // continued in the foreground; false when an ending signal came first, or comes while
