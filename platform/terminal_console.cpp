@@ -209,7 +209,8 @@ struct TerminalConsole::State {
     if (ready < 0 && errno != EINTR) throw ConsoleClosed{ConsoleClosed::Reason::terminal_gone};
     if (fds[1].revents) signals.drain();
     end_on_signal();
-    if (fds[0].revents) input.read_from(keyboard_fd);
+    // Sent to the background while it waited: the next wait stops it before it reads.
+    if (fds[0].revents && TerminalSignals::in_foreground(keyboard_fd)) input.read_from(keyboard_fd);
     input.settle();
     bool redraw = signals.take_resize() | input.take_repaint() | lost;
     if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
