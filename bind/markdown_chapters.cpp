@@ -13,9 +13,11 @@ ChapterPlan plan_chapters(cmark_node* document, int wanted) {
     if (level < 1 || level > 6) continue;
     if (level == 1) plan.only_top = count[1] == 0 ? n : nullptr;
     ++count[level];
+    plan.levels_used |= 1u << level;
   }
   if (wanted > 0) {
     plan.level = wanted;
+    plan.chosen = true;
   } else if (count[1] == 1) {
     plan.level = 2;
   } else {
@@ -25,6 +27,12 @@ ChapterPlan plan_chapters(cmark_node* document, int wanted) {
       if (count[level] > 0) plan.level = level;
   }
   return plan;
+}
+
+int ChapterPlan::deeper_level() const {
+  for (int next = level + 1; level > 0 && next <= 6; ++next)
+    if (levels_used & (1u << next)) return next;
+  return 0;
 }
 
 }  // namespace quire

@@ -110,6 +110,8 @@ class MarkdownBook {
     return std::move(book_);
   }
 
+  const ChapterPlan& plan() const { return plan_; }
+
  private:
   int line_of(cmark_node* n) const { return cmark_node_get_start_line(n); }
 
@@ -457,10 +459,35 @@ class MarkdownBook {
 
 }  // namespace
 
+namespace {
+
+size_t longest_chapter(const BookSource& book) {
+  size_t longest = 0;
+  for (const SourceChapter& ch : book.chapters) longest = std::max(longest, ch.lines.size());
+  return longest;
+}
+
+}  // namespace
+
+// The automatic level goes deeper while a chapter is long and a deeper level of headings
+// makes the longest chapter shorter; the build is made again at each level it tries, which
+// only a document with such a chapter pays for.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
   std::string text(markdown);
-  FrontMatter front = take_front_matter(text);
-  return MarkdownBook(text, options, std::move(front)).read();
+  const FrontMatter front = take_front_matter(text);
+  MarkdownBook first(text, options, front);
+  BookSource book = first.read();
+  if (first.plan().chosen) return book;
+  MarkdownOptions deeper = options;
+  for (ChapterPlan plan = first.plan(); longest_chapter(book) > long_chapter_lines;) {
+    deeper.chapter_level = plan.deeper_level();
+    if (deeper.chapter_level == 0) break;
+    MarkdownBook again(text, deeper, front);
+    BookSource split = again.read();
+    plan = again.plan();
+    if (longest_chapter(split) < longest_chapter(book)) book = std::move(split);
+  }
+  return book;
 }
 
 }  // namespace quire

@@ -26,6 +26,7 @@ class ScriptedConsole : public Console {
   uint16_t cursor_shape() override { return cursor_shape_; }
   void set_cursor_shape(uint16_t shape) override { cursor_shape_ = shape; }
   void set_cursor_pos(uint16_t pos) override { cursor_pos_ = pos; }
+  bool keys_come_while_working() const override { return false; }
   void bell() override { ++bells_; }
   bool key_waiting() override { return !keys_.empty(); }
   KeyEvent read_key() override;

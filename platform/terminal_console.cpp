@@ -110,18 +110,24 @@ struct TerminalConsole::State {
     if (keyboard_fd >= 0) ::close(keyboard_fd);
   }
 
-  // The terminal as the user had it: modes, screen, cursor.
+  // The terminal as the user had it: modes, screen, cursor. Not where quire is no longer
+  // in the foreground: the terminal is someone else's now, and the shell that has it
+  // keeps its own modes.
   void give_back() {
+    taken = false;
+    if (!TerminalSignals::in_foreground(keyboard_fd)) return;
     out.give_back(type.alternate_screen);
     out.flush(STDOUT_FILENO);
     tcsetattr(keyboard_fd, TCSADRAIN, &modes);
-    taken = false;
   }
 
   // Every key comes as a keystroke, Ctrl+S and Ctrl+Q too; Ctrl+C and Ctrl+Z are then
   // answered by the console itself, as the terminal's own signal keys would be. Line
   // feeds move the cursor down only.
-  void take_over() {
+  // A quire started in the background (`quire &`) waits, stopped, for the foreground;
+  // false when an ending signal came first, and the terminal was not touched.
+  bool take_over() {
+    if (!signals.wait_for_foreground(keyboard_fd)) return false;
     termios raw = modes;
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR));
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ISIG | IEXTEN | ECHO | ECHONL));
@@ -132,6 +138,7 @@ struct TerminalConsole::State {
     // Queued with the first screen, so that the start is one write.
     out.take_over(type.alternate_screen);
     taken = true;
+    return true;
   }
 
   // Ctrl+Z or SIGTSTP: the shell gets the terminal until quire is continued, and then
@@ -139,7 +146,12 @@ struct TerminalConsole::State {
   void suspend() {
     give_back();
     signals.stop_here();
-    take_over();
+    take_back();
+  }
+
+  // After a stop: continued in the background (bg), quire waits for the foreground again.
+  void take_back() {
+    if (!take_over()) end_on_signal();
   }
 
   // Centred; on a terminal too narrow for one line, the two halves of the notice on two.
@@ -155,6 +167,7 @@ struct TerminalConsole::State {
   }
 
   void present(const ScreenMemory& screen) {
+    if (!taken) return;
     if (too_small) {
       if (!notice_shown) show_notice();
       return;
@@ -187,14 +200,19 @@ struct TerminalConsole::State {
   // what came. Throws when a signal or Ctrl+C asks the reader to stop.
   void wait(const ScreenMemory& screen, int timeout_ms) {
     end_on_signal();
+    // Stopped and continued in the background (bg): reading the terminal would stop
+    // quire again, from where no signal could end it.
+    bool lost = !TerminalSignals::in_foreground(keyboard_fd);
+    if (lost) take_back();
     pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signals.wake_fd(), POLLIN, 0}};
     int ready = poll(fds, 2, timeout_ms);
     if (ready < 0 && errno != EINTR) throw ConsoleClosed{ConsoleClosed::Reason::terminal_gone};
     if (fds[1].revents) signals.drain();
     end_on_signal();
-    if (fds[0].revents) input.read_from(keyboard_fd);
+    // Sent to the background while it waited: the next wait stops it before it reads.
+    if (fds[0].revents && TerminalSignals::in_foreground(keyboard_fd)) input.read_from(keyboard_fd);
     input.settle();
-    bool redraw = signals.take_resize() | input.take_repaint();
+    bool redraw = signals.take_resize() | input.take_repaint() | lost;
     if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
       suspend();
       redraw = true;
@@ -246,9 +264,12 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
   // A terminal of 64 colour pairs or fewer may have no colours of its own to fall back
   // on: its margin is light grey on black, as the screen's blank is.
   state->out.set_look(palette, glyphs, state->out.colour_pairs() > pair_slots);
-  state->take_over();
+  const bool taken = state->take_over();
 
   auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
+  // Ended while it waited for the foreground: the reader returns at once, the terminal
+  // untouched.
+  if (!taken) console->close({ConsoleClosed::Reason::signal, console->state_->signals.stop_signal()});
   // Until the reader draws, the screen is blank in light grey, as the scripted console's.
   auto& cells = console->screen().bytes();
   for (size_t k = 0; k < cells.size(); k += 2) {

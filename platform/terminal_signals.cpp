@@ -1,6 +1,8 @@
 #include "platform/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,13 +94,47 @@ bool TerminalSignals::install(std::string& error) {
   catch_signal(SIGWINCH, false);
   can_stop_ = catch_signal(SIGTSTP, true);
   catch_signal(SIGCONT, false);
+  // A background job that sets the terminal's modes gets SIGTTOU, and every retry after
+  // a SIGCONT gets it again: a quire asked to end while stopped there would stay stopped.
+  // Blocked, the terminal lets the call through; quire asks whether it is in the
+  // foreground instead, and stops itself where it must wait for the terminal.
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &mask_before_);
   installed_ = true;
   return true;
+}
+
+bool TerminalSignals::in_foreground(int terminal_fd) {
+  // No foreground group at all (0) is nobody else's either.
+  pid_t foreground = tcgetpgrp(terminal_fd);
+  return foreground <= 0 || foreground == getpgrp();
+}
+
+bool TerminalSignals::wait_for_foreground(int terminal_fd) {
+  while (!in_foreground(terminal_fd)) {
+    if (stop_flag) return false;
+    // The stop a terminal gives a background job, for the whole job as the terminal
+    // would; a job the shell cannot continue (an orphaned one) is not stopped, and waits
+    // here for its terminal or a signal instead.
+    sigset_t ttou, before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    kill(0, SIGTTOU);
+    sigprocmask(SIG_UNBLOCK, &ttou, &before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    pollfd wake = {wake_read, POLLIN, 0};
+    if (!in_foreground(terminal_fd) && !stop_flag) poll(&wake, 1, 100);
+    drain();
+  }
+  return stop_flag == 0;
 }
 
 TerminalSignals::~TerminalSignals() {
   if (!installed_) return;
   for (int k = 0; k < saved_count_; ++k) sigaction(old_[k].sig, &old_[k].action, nullptr);
+  sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
   close(wake_read);
   close(wake_write);
   wake_read = wake_write = -1;

@@ -40,6 +40,16 @@ class TerminalSignals {
   bool take_suspend();          // a SIGTSTP came since the last call
   bool take_continued();        // a SIGCONT came since the last call
 
+  // Whether quire's process group is the terminal's foreground one: only then may it
+  // set the terminal's modes or draw on it. A terminal that cannot say, or has no
+  // foreground group, counts as ours.
+  static bool in_foreground(int terminal_fd);
+  // Stops quire as a background job is stopped when it wants its terminal, until it is
+  // continued in the foreground; false when an ending signal came first, or comes while
+  // it waits. While quire has the signals a terminal never stops it by itself (SIGTTOU
+  // stays blocked), so that nothing on the way out can stop it for ever.
+  bool wait_for_foreground(int terminal_fd);
+
   // Stops quire as the terminal's suspend key would, once the terminal is given back;
   // returns when it is continued. Not where SIGTSTP was ignored when quire started:
   // whoever started it does not mean it to stop.
@@ -49,6 +59,7 @@ class TerminalSignals {
  private:
   bool installed_ = false;
   bool can_stop_ = false;
+  sigset_t mask_before_{};
   struct Saved {
     int sig;
     struct sigaction action;

@@ -47,6 +47,11 @@ class Console {
   virtual void idle() = 0;
   // Make the screen memory visible now (a terminal sends the cells that changed).
   virtual void present() = 0;
+  // Whether keys come while the reader works, from a person at the keyboard: only then
+  // does a long search look for Esc as it runs. A scripted run's keys were all typed
+  // before it began; they take their turns as the views ask for them, so that what a
+  // list of keys shows never depends on how long a search takes.
+  virtual bool keys_come_while_working() const { return true; }
 
   ScreenMemory& screen() { return screen_; }
   const ScreenMemory& screen() const { return screen_; }

@@ -168,6 +168,40 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
   }
 }
 
+// A chapter over a thousand lines is split at the next deeper headings when the level is
+// the builder's choice, and only where those headings make the longest chapter shorter.
+TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
+  auto paragraphs = [](int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += "line " + std::to_string(k) + "\n\n";
+    return s;
+  };
+  const std::string long_text = paragraphs(600);  // 1,200 lines with the blanks between
+  struct Case {
+    std::string markdown;
+    int chosen;
+    std::vector<std::string> subjects;
+  };
+  const Case cases[] = {
+      {"## A\n\n### a1\n\n" + long_text + "### a2\n\n" + long_text + "## B\n\nb\n", 0,
+       {"A", "a1", "a2", "B"}},
+      // A level is skipped: the next heading that occurs splits it.
+      {"## A\n\n#### a1\n\n" + long_text + "#### a2\n\n" + long_text + "## B\n", 0,
+       {"A", "a1", "a2", "B"}},
+      // The long chapter has no deeper heading: splitting another would not shorten it.
+      {"## A\n\n" + long_text + "## B\n\n### b1\n\n### b2\n", 0, {"A", "B"}},
+      // Short chapters keep their level.
+      {"## A\n\n### a1\n\n" + paragraphs(10) + "## B\n", 0, {"A", "B"}},
+      // The user's level stands.
+      {"## A\n\n### a1\n\n" + long_text + "### a2\n\n" + long_text, 2, {"A"}},
+  };
+  for (const Case& c : cases) {
+    MarkdownOptions options{"long.md"};
+    options.chapter_level = c.chosen;
+    EXPECT_EQ(subjects_of(parse_markdown_source(c.markdown, options)), c.subjects) << c.subjects.size();
+  }
+}
+
 // Filled lines take every cell but the last of a text row: text_width - 1, not fewer.
 TEST(MarkdownSource, ParagraphsFillToOneCellBelowTheTextWidth) {
   struct Case {

@@ -86,15 +86,18 @@ TEST(ChapterView, ScrollingKeysMoveTheTextAndItsMarks) {
   }
 }
 
-TEST(ChapterView, EndMovesAtMostAThousandLines) {
-  Reader once(make_book(1, 1100), "End");
-  once.run();
-  EXPECT_EQ(once.word(Field::chapter_top), 1000);
-  EXPECT_EQ(text_of(once, 2), line_text(1, 1001));
-  Reader twice(make_book(1, 1100), "End,End");
-  twice.run();
-  EXPECT_EQ(twice.word(Field::chapter_top), 1078);
-  EXPECT_EQ(text_of(twice, 23), line_text(1, 1100));
+// End shows the last page however long the chapter, not a thousand lines further on.
+TEST(ChapterView, EndShowsTheLastPageOfALongChapter) {
+  for (const char* keys : {"End", "Down*5,End", "End,Up,End"}) {
+    SCOPED_TRACE(keys);
+    Reader r(make_book(1, 1800), keys);
+    r.run();
+    EXPECT_EQ(r.word(Field::chapter_top), 1778);
+    EXPECT_EQ(text_of(r, 2), line_text(1, 1779));
+    EXPECT_EQ(text_of(r, 23), line_text(1, 1800));
+    EXPECT_EQ(r.image.byte(Field::more_below), 0);
+    expect_marks(r, 23, false, 0x1F);
+  }
 }
 
 struct StatusCase {

@@ -229,7 +229,7 @@ TEST(Find, BoxesStandWhereTheQuitBoxStandsDrawnLikeIt) {
   }
 }
 
-TEST(Find, AMissBeepsAndShowsNotFoundUntilTheNextKeyWhichActsAsUsual) {
+TEST(Find, AMissBeepsAndShowsNotFoundUntilTheNextKeyWhichActsAsUsualButEsc) {
   Reader missed(make_book(2, 30), "Down*3," + find("nowhere"));
   EXPECT_FALSE(missed.run());
   EXPECT_EQ(missed.console.bells(), 1u);
@@ -243,8 +243,16 @@ TEST(Find, AMissBeepsAndShowsNotFoundUntilTheNextKeyWhichActsAsUsual) {
   EXPECT_EQ(then_down.cells(13, 1, 78), "c1 l16" + std::string(72, ' '));  // no trace of the box
   for (int row = 12; row <= 14; ++row) EXPECT_EQ(then_down.console.screen().char_at(cell_offset(row, 0)), 0xB3);
 
-  Reader then_esc(make_book(2, 30), find("nowhere") + ",Esc");
-  EXPECT_TRUE(then_esc.run());  // Esc left the reader, as it does from the view
+  // Esc only puts the notice away: the reader stays, on the page it showed; a second Esc
+  // is the view's.
+  Reader before(make_book(2, 30), "Down*3");
+  before.run();
+  Reader then_esc(make_book(2, 30), "Down*3," + find("nowhere") + ",Esc");
+  EXPECT_FALSE(then_esc.run());
+  EXPECT_EQ(then_esc.screen().bytes(), before.screen().bytes());
+  EXPECT_EQ(then_esc.word(Field::chapter_top), 3);
+  Reader then_esc_esc(make_book(2, 30), find("nowhere") + ",Esc,Esc");
+  EXPECT_TRUE(then_esc_esc.run());
 
   Reader in_index(make_book(2, 30), find("nowhere") + ",Down");
   EXPECT_FALSE(in_index.run("0"));

@@ -41,6 +41,36 @@ TEST(TerminalEndToEnd, SignalsEndTheReaderThroughItsExit) {
   }
 }
 
+// Started in a background job (`timeout` runs it so, as `quire &` does), quire waits,
+// stopped, for the terminal; the signal that ends the job then ends quire, the shell's
+// terminal untouched, where it once stopped quire again for ever on its way out.
+TEST(TerminalEndToEnd, ABackgroundQuireEndsOnTheSignalThatEndsItsJob) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* through;
+    int status;
+  } cases[] = {
+      {"timeout 2", 124},
+      {"bash -c 'set -m; \"$@\" & sleep 0.5; kill %1; wait %1' job", 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.through);
+    PaneSetup setup;
+    setup.run_through = c.through;
+    TmuxPane pane(setup);
+    ShellScreen before = wait_for_shell(pane);
+    pane.start_quire();
+    ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << "quire did not end";
+    EXPECT_EQ(pane.file("status"), std::to_string(c.status) + "\n");
+    EXPECT_EQ(pane.file("stty.after"), before.modes);
+    EXPECT_EQ(pane.flag("alternate_on"), "0");
+    // Nothing drawn: the shell's text, and below it at most the shell's note of the job.
+    const std::string shell_text = before.text.substr(0, before.text.find("prompt>") + 7);
+    EXPECT_EQ(pane.screen().substr(0, shell_text.size()), shell_text);
+    EXPECT_EQ(pane.screen().find("\xE2\x95\x94"), std::string::npos) << pane.screen();  // no frame
+  }
+}
+
 // The keystroke, not a signal: the terminal's own interrupt is off while quire reads keys.
 // The wheel's mode is given back too: the last word on it is quire's "off".
 TEST(TerminalEndToEnd, CtrlCEndsTheReaderWithTheInterruptsStatus) {
@@ -75,6 +105,51 @@ std::string pane_shows(const TmuxPane& pane, const ScreenDump& dump, const PaneP
     return difference.empty();
   });
   return difference;
+}
+
+// At 80x24: End in a chapter of 1,800 lines shows its last line; a search that finds
+// nothing shows "Not found", and Esc puts the notice away and leaves quire on that page.
+TEST(TerminalEndToEnd, EndReachesALongChaptersEndAndEscPutsANoticeAway) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  BookImage image = make_book(1, 1800);
+  const std::string path = temp_path("long-chapter.img");
+  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  PaneSetup setup;
+  setup.args = {"--book", path, "1"};
+  setup.term = "xterm-256color";
+  setup.rows = 24;
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  const PanePlace place{24, 80, 0, 0, 24};
+  const ScreenDump at_end = dump_of("End --book " + shell_quote(path) + " 1");
+  pane.send_bytes("\x1b[F");  // End
+  ASSERT_EQ(pane_shows(pane, at_end, place), "");
+  EXPECT_NE(pane.screen().find("c1 l1800"), std::string::npos) << pane.screen();
+  pane.send_bytes("/zzz\r");
+  ASSERT_TRUE(eventually([&] { return pane.screen().find("Not found") != std::string::npos; })) << pane.screen();
+  pane.send_bytes("\x1b");
+  EXPECT_EQ(pane_shows(pane, at_end, place), "");
+  EXPECT_FALSE(pane.has("status"));
+  pane.send_bytes("\x1b");
+  expect_shell_back(pane, before, {}, 0);
+}
+
+// Ctrl+C right after a search starts in a book of 8,000 chapters that share one 30,000-
+// line text ends quire at once, where it once waited for the search to read 8,000 times
+// over what it had read.
+TEST(TerminalEndToEnd, CtrlCEndsQuireDuringALongSearch) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  BookImage image = book_sharing(8000, 30000);
+  const std::string path = temp_path("shared-text.img");
+  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  PaneSetup setup;
+  setup.args = {"--book", path, "1"};
+  TmuxPane pane(setup);
+  ShellScreen before = wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  pane.send_bytes("/zz\r\x03");
+  expect_shell_back(pane, before, {}, 130);
 }
 
 TEST(TerminalEndToEnd, ASmallTerminalShowsANoticeUntilItGrows) {

@@ -5,6 +5,7 @@
 
 #include "screen/shown_text.h"
 #include "views/chapter_view.h"
+#include "views/seen_lines.h"
 
 namespace quire {
 
@@ -44,25 +45,81 @@ void skip_line(Text& t) {
   ++t.at;
 }
 
-// Lines `first` to `last` of a chapter (from 0, both included).
+// How often a search asks its watch whether to stop: every so many lines read (or lines
+// passed over, or 64 bytes counted to pass them), so that a stop comes soon on the
+// slowest screen while the watch costs next to nothing on any.
+constexpr unsigned long work_between_looks = 256;
+
+class Pace {
+ public:
+  explicit Pace(SearchWatch* watch) : watch_(watch) {}
+  // True once the watch has asked the search to stop.
+  bool work(unsigned long units) {
+    done_ += units;
+    if (watch_ && !stopped_ && done_ >= next_look_) {
+      next_look_ = done_ + work_between_looks;
+      stopped_ = watch_->stop_search();
+    }
+    return stopped_;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  SearchWatch* watch_;
+  unsigned long done_ = 0;
+  unsigned long next_look_ = work_between_looks;
+  bool stopped_ = false;
+};
+
+struct Walk {
+  ShownLine shown;
+  SeenLines seen;
+  Pace pace;
+};
+
+// Lines `first` to `last` of a chapter (from 0, both included). Lines another chapter's
+// walk read without a match are passed over.
 std::optional<Match> search_lines(const ProgramImage& image, const TypedText& text,
                                   unsigned chapter, long first, long last,
-                                  SearchDirection direction, ShownLine& shown) {
+                                  SearchDirection direction, Walk& walk) {
   const ScreenOffset text_pos = chapter_text_start(image);
-  last = std::min<long>(last, long{image.find_chapter(chapter).lines} - 1);
+  const ChapterEntry entry = image.find_chapter(chapter);
+  last = std::min<long>(last, long{entry.lines} - 1);
   first = std::max(first, 0L);
   std::optional<Match> found;
   if (first > last) return found;
-  Text line = chapter_text(image, image.find_chapter(chapter).start);  // as the view reads it
+  Text line = chapter_text(image, entry.start);  // as the view reads it
+  const size_t limit = entry.start + line.bytes.size();
   // Past the chapter's bytes every line reads as empty, and an empty line holds no text.
-  for (long j = 0; j <= last && line.at < line.bytes.size(); ++j, skip_line(line)) {
-    if (j < first) continue;
-    show_line(image, line, text_pos, shown);
-    std::optional<unsigned> cell = find_in_line(shown.text(), text, direction);
-    if (!cell) continue;
-    found = Match{chapter, static_cast<unsigned>(j), 0, *cell, text.length, shown.row_cells};
-    if (direction == SearchDirection::forward) break;
+  for (long j = 0; j <= last && line.at < line.bytes.size();) {
+    if (j < first) {
+      skip_line(line);
+      ++j;
+      continue;
+    }
+    const size_t counted = walk.seen.bytes_counted();
+    std::optional<SeenLines::Skip> seen = walk.seen.skip_from(entry.start + line.at, limit);
+    if (walk.pace.work(1 + (walk.seen.bytes_counted() - counted) / 64)) break;
+    if (seen) {
+      walk.seen.end_walk();
+      j += seen->lines;
+      line.at = seen->to - entry.start;
+      continue;
+    }
+    show_line(image, line, text_pos, walk.shown);
+    std::optional<unsigned> cell = find_in_line(walk.shown.text(), text, direction);
+    const size_t at = line.at;
+    skip_line(line);
+    if (cell) {
+      found = Match{chapter, static_cast<unsigned>(j), 0, *cell, text.length, walk.shown.row_cells};
+      if (direction == SearchDirection::forward) break;
+    } else if (line.at <= line.bytes.size()) {
+      // Its NUL was read: every chapter that reaches this line reads it so.
+      walk.seen.add_line(entry.start + at, entry.start + line.at);
+    }
+    ++j;
   }
+  walk.seen.end_walk();
   return found;
 }
 
@@ -71,7 +128,7 @@ std::optional<Match> search_lines(const ProgramImage& image, const TypedText& te
 uint8_t fold_case(uint8_t c) { return fold_table[c]; }
 
 std::optional<Match> search_book(const ProgramImage& image, std::span<const uint8_t> text,
-                                 SearchStart start, SearchDirection direction) {
+                                 SearchStart start, SearchDirection direction, SearchWatch* watch) {
   const unsigned count = image.word(Field::chapter_count);
   if (text.empty() || text.size() > find_text_capacity || count == 0 || start.chapter >= count)
     return std::nullopt;
@@ -79,7 +136,7 @@ std::optional<Match> search_book(const ProgramImage& image, std::span<const uint
   for (uint8_t c : text) folded.add(fold_case(c));
   constexpr long all = 0x10000;  // more than any chapter's lines
   const bool forward = direction == SearchDirection::forward;
-  ShownLine shown;
+  Walk walk{{}, SeenLines(image.bytes()), Pace(watch)};
   // The start's chapter from the start on, every other chapter whole, and the start's
   // chapter again up to the start.
   for (unsigned k = 0; k <= count; ++k) {
@@ -91,7 +148,9 @@ std::optional<Match> search_book(const ProgramImage& image, std::span<const uint
     if (k == count) {
       if (forward) last = start.line - 1; else first = start.line + 1;
     }
-    if (auto found = search_lines(image, folded, chapter, first, last, direction, shown)) return found;
+    std::optional<Match> found = search_lines(image, folded, chapter, first, last, direction, walk);
+    if (walk.pace.stopped()) return std::nullopt;
+    if (found) return found;
   }
   return std::nullopt;
 }

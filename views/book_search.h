@@ -20,12 +20,24 @@ struct SearchStart {
   long line;
 };
 
+// Asked now and then while a search runs, so that long work can be stopped: true ends
+// the search at once with nothing found.
+class SearchWatch {
+ public:
+  virtual bool stop_search() = 0;
+
+ protected:
+  ~SearchWatch() = default;
+};
+
 // The first match from `start` to the end of the book and on from its start (forward),
 // or the last one back to the book's start and on from its end (backward); within a
-// line, the first match going forward and the last going back. Every line is looked at
-// once. Nothing when no line holds `text`, or it is empty or longer than a search.
+// line, the first match going forward and the last going back. Every stored line is read
+// once, however many chapters share it. Nothing when no line holds `text`, or it is empty
+// or longer than a search, or `watch` stopped the search.
 std::optional<Match> search_book(const ProgramImage& image, std::span<const uint8_t> text,
-                                 SearchStart start, SearchDirection direction);
+                                 SearchStart start, SearchDirection direction,
+                                 SearchWatch* watch = nullptr);
 
 // Letters of both cases as one: A to Z and the code page's accented capitals.
 uint8_t fold_case(uint8_t c);

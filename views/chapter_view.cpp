@@ -14,7 +14,6 @@ namespace quire {
 
 namespace {
 
-constexpr unsigned end_key_lines = 1000;
 constexpr uint8_t up_mark = 0x1E;
 constexpr uint8_t down_mark = 0x1F;
 constexpr uint8_t frame_side = 0xB3;
@@ -187,7 +186,8 @@ ViewChange run_chapter_view(Context& ctx) {
       case scan::down: scroll_down(image, 1); break;
       case scan::page_up: scroll_up(image, page_lines); break;
       case scan::page_down: scroll_down(image, page_lines); break;
-      case scan::end: scroll_down(image, end_key_lines); break;
+      // Down as often as it takes: the last page, however long the chapter.
+      case scan::end: scroll_down(image, image.word(Field::chapter_lines)); break;
       case scan::home:
         image.set_word(Field::chapter_top, 0);
         image.set_byte(Field::redraw_level, redraw::text);

@@ -57,18 +57,56 @@ SearchStart search_start(const Context& ctx, SearchDirection direction) {
   return {chapter, forward ? current + 1 : current - 1};
 }
 
-// A miss: a beep and the notice until the next key, which the view then takes as
-// usual once it has redrawn itself.
-void show_not_found(Context& ctx) {
-  draw_notice_box(ctx, find_box(), bytes_of("Not found"));
-  beep(ctx.console);
-  ctx.find.held_key = wait_key(ctx.console);
+// A notice stands until the next key. Esc only puts it away: Esc typed at a notice means
+// the notice, and leaving quire for it would lose the place. Any other key is held for
+// the view, which takes it as usual once it has redrawn itself.
+void show_notice(Context& ctx, std::string_view notice) {
+  draw_notice_box(ctx, find_box(), bytes_of(notice));
+  // A key typed while the search ran is the next key.
+  if (!ctx.find.held_key) ctx.find.held_key = wait_key(ctx.console);
+  if (ctx.find.held_key && ctx.find.held_key->scan == scan::esc) ctx.find.held_key.reset();
   ctx.image.set_byte(Field::redraw_level, redraw::all);
 }
 
+// A miss: a beep and the notice.
+void show_not_found(Context& ctx) {
+  beep(ctx.console);
+  show_notice(ctx, "Not found");
+}
+
+// Keys typed while a search runs, as the printout's stop check takes them: Esc stops the
+// search, and so does a console that closed (Ctrl+C, a signal), whose check for a key
+// is where it notices. Any other key is held for the view and keeps its place before
+// the keys behind it, which wait.
+class SearchStopKeys final : public SearchWatch {
+ public:
+  explicit SearchStopKeys(Context& ctx) : ctx_(ctx) {}
+  bool stop_search() override {
+    Console& console = ctx_.console;
+    if (console.keys_come_while_working() && console.key_waiting() && !ctx_.find.held_key) {
+      KeyEvent key = console.read_key();
+      if (key.scan == scan::esc && !console.closed()) return stopped_ = true;
+      ctx_.find.held_key = key;
+    }
+    return stopped_ = console.closed();
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  Context& ctx_;
+  bool stopped_ = false;
+};
+
 std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
+  SearchStopKeys keys(ctx);
   std::optional<Match> found =
-      search_book(ctx.image, ctx.find.last_search.view(), search_start(ctx, direction), direction);
+      search_book(ctx.image, ctx.find.last_search.view(), search_start(ctx, direction), direction, &keys);
+  if (keys.stopped()) {
+    // The view shows again what it showed before the search.
+    ctx.image.set_byte(Field::redraw_level, redraw::all);
+    if (ctx.console.closed()) ctx.find.held_key.reset();
+    return std::nullopt;
+  }
   if (!found) {
     show_not_found(ctx);
     return std::nullopt;

@@ -28,6 +28,7 @@ class DosConsole final : public Console {
   void set_cursor_pos(uint16_t pos) override;
   void bell() override;
   bool key_waiting() override;
+  bool keys_come_while_working() const override { return script_ == nullptr; }
   KeyEvent read_key() override;
   void idle() override;
   void present() override;

@@ -32,6 +32,7 @@ class WebConsole final : public Console {
   void set_cursor_pos(uint16_t pos) override { cursor_pos_ = pos; }
   void bell() override;
   bool key_waiting() override;
+  bool keys_come_while_working() const override { return !scripted_; }
   KeyEvent read_key() override;
   void idle() override;
   void present() override;

@@ -22,6 +22,18 @@ BookImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& 
                        const std::function<void(ProgramImage&)>& configure = {});
 BookImage make_book(unsigned chapters, unsigned lines_each = 30);
 
+// A book whose chapter entries all point into one stored text, as an unpacked book's
+// may: each entry's start (in bytes from the text's first) and its lines. The subjects
+// are the text's own lines, so that thousands of entries fit.
+struct SharedEntry {
+  size_t start;
+  uint16_t lines;
+};
+BookImage book_sharing(const std::vector<std::string>& lines, const std::vector<SharedEntry>& entries);
+// `entries` entries sharing a text of `lines` lines, every 32nd of them "ab", the rest
+// empty: as many lines as an image holds beside 8,000 entries.
+BookImage book_sharing(unsigned entries, unsigned lines);
+
 // Ports that record every byte and answer with queued statuses (healthy when none).
 class FakePorts : public PrinterPorts {
  public:

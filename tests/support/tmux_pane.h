@@ -25,6 +25,7 @@ struct PaneSetup {
   bool record_output = false;  // keep every byte the pane's programs write (output())
   std::vector<std::string> env;  // more NAME=VALUE for quire
   std::string piped_from;        // a command whose output is quire's standard input
+  std::string run_through;       // a command that runs quire, given as its last words
   int columns = 80, rows = 25;
   // The shell runs quire as a job of its own: Ctrl+Z stops it, the shell notes that
   // (stopped()) and runs fg when the test says (continue_quire()).
