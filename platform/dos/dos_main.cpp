@@ -22,6 +22,7 @@
 #include "reader/reader.h"
 
 extern "C" const uint16_t dos_image_size;
+extern "C" const uint8_t dos_constants_at[];  // where the link placed the constants
 
 namespace quire::dos {
 
@@ -110,13 +111,27 @@ PortMode port_mode(const Environment& env, std::string_view name) {
   return v == "ok" ? PortMode::ok : v == "fail" ? PortMode::fail : PortMode::bios;
 }
 
+// The user's screen, 64 KiB above the program's own segment while the reader runs.
+class FarSaveArea final : public SavedScreen {
+ public:
+  void keep(std::span<const uint8_t> cells) override {
+    copy_to_far(segment(), 0, cells.data(), static_cast<uint16_t>(cells.size()));
+  }
+  void put_back(std::span<uint8_t> cells) override {
+    copy_from_far(cells.data(), segment(), 0, static_cast<uint16_t>(cells.size()));
+  }
+
+ private:
+  static uint16_t segment() { return static_cast<uint16_t>(own_segment() + dos_save_distance); }
+};
+
 class NoWait final : public PortWait {
  public:
   bool stop_waiting() override { return false; }
 };
 
-[[noreturn]] void run(const Environment& env, KeyCursor* script, const Paths& paths, const uint8_t* free_from) {
-  DosConsole console(script, static_cast<uint16_t>(own_segment() + dos_segment_bytes / 16));
+[[noreturn]] void run(const Environment& env, KeyCursor* script, const Paths& paths, const uint8_t* stack_floor) {
+  DosConsole console(script, static_cast<uint16_t>(own_segment() + dos_shown_distance));
   if (paths.has_before) write_dump(paths.before, console);
   DosFile printed = paths.has_print ? DosFile::create(paths.print) : DosFile::none();
   const PortMode modes[4] = {port_mode(env, "QUIRE_LPT1"), port_mode(env, "QUIRE_LPT2"),
@@ -127,7 +142,7 @@ class NoWait final : public PortWait {
   const uint8_t tail_length = *OwnImage::at(tail_length_at);
   const std::string_view tail(reinterpret_cast<const char*>(OwnImage::at(tail_length_at + 1)), tail_length);
 
-  SaveArea save_area;
+  FarSaveArea save_area;
   Context ctx{image, console, ports, save_area};
   run_reader(ctx, tail);
   NoWait no_wait;
@@ -136,7 +151,7 @@ class NoWait final : public PortWait {
   // A scripted run that ran out of keys gives the user's screen back all the same.
   if (console.closed()) exit_program(ctx);
   console.present();
-  if (paths.has_stack) write_stack_use(paths.stack, free_from);
+  if (paths.has_stack) write_stack_use(paths.stack, stack_floor);
   printed.close();
   terminate(0);
 }
@@ -155,11 +170,12 @@ extern "C" [[noreturn]] void dos_main() {
   paths.has_print = env.copy("QUIRE_PRINT", paths.print, path_size);
   paths.has_stack = env.copy("QUIRE_STACK", paths.stack, path_size);
 
-  // Between the book and the stack the reader will use: a key list's memory, and below
-  // the stack a pattern whose remains show how deep it went.
+  // Between the book and the reader's constants: a key list's memory. Below the stack,
+  // a pattern whose remains show how deep it went.
   char* free_from = reinterpret_cast<char*>(uintptr_t{dos_prefix_bytes + dos_image_size});
-  const uint16_t stack_floor = static_cast<uint16_t>(dos_stack_top - dos_stack_bytes);
-  const uint16_t room = stack_floor > near_offset(free_from) ? static_cast<uint16_t>(stack_floor - near_offset(free_from)) : 0;
+  const uint16_t constants_at = near_offset(dos_constants_at);
+  const uint16_t room = constants_at > near_offset(free_from) ? static_cast<uint16_t>(constants_at - near_offset(free_from)) : 0;
+  auto* const stack_floor = reinterpret_cast<uint8_t*>(uintptr_t{dos_segment_bytes - dos_stack_bytes});
 
   const FarText keys = env.find("QUIRE_KEYS");
   KeyCursor cursor{std::string_view()};
@@ -172,6 +188,6 @@ extern "C" [[noreturn]] void dos_main() {
     free_from += read.list.size();
   }
   if (paths.has_stack)
-    for (uint8_t* p = reinterpret_cast<uint8_t*>(free_from); near_offset(p) < stack_pointer() - 64u; ++p) *p = unused_stack;
-  run(env, keys.found ? &cursor : nullptr, paths, reinterpret_cast<const uint8_t*>(free_from));
+    for (uint8_t* p = stack_floor; near_offset(p) < stack_pointer() - 64u; ++p) *p = unused_stack;
+  run(env, keys.found ? &cursor : nullptr, paths, stack_floor);
 }

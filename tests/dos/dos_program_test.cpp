@@ -168,9 +168,9 @@ class DosPrograms : public ::testing::Test {
         EXPECT_FALSE(printed.empty()) << what;
         EXPECT_TRUE(printed == read_file(host_print)) << what << ": the DOS printout differs from quire's";
       }
-      // The stack stays within what quire-bind leaves it below the book.
+      // The stack stays within its reserve, less the margin kept for interrupt handlers.
       const unsigned stack = static_cast<unsigned>(std::stoul(read_file(dir_ / ("c/S" + n + ".BIN"))));
-      EXPECT_LE(stack, dos_stack_bytes) << what;
+      EXPECT_LE(stack, dos_stack_bytes - dos_stack_margin) << what;
       std::printf("%-40s stack %u bytes\n", what.substr(0, 40).c_str(), stack);
     }
   }
