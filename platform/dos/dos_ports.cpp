@@ -39,7 +39,7 @@ uint8_t DosPorts::send(unsigned port, uint8_t byte, PortWait&) {
 void DosPorts::end_printout(PortWait&) { flush(); }
 
 void DosPorts::flush() {
-  if (printed_ && held_ > 0) printed_->write(buffer_, held_);
+  if (printed_ && held_ > 0) whole_ = printed_->write(buffer_, held_) && whole_;
   held_ = 0;
 }
 
