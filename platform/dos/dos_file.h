@@ -12,6 +12,7 @@ class DosFile {
   static DosFile open_to_read(const char* path);
   static DosFile standard_error() { return DosFile(2, false); }
   static DosFile none() { return DosFile(no_handle, false); }
+  static void remove(const char* path);
 
   DosFile(DosFile&& other) : handle_(other.handle_), owned_(other.owned_) {
     other.owned_ = false;

@@ -12,6 +12,7 @@
 // A file that cannot be made, or not written whole, ends the run with one line and
 // errorlevel 2, as a refused key list does: the files are made before the screen is
 // touched, and a write that fails at the end is told after the screen is given back.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -72,26 +73,35 @@ void tell(std::string_view what, std::string_view detail, std::string_view more 
 
 // A file the run writes, named by an environment variable: made at start, so that a
 // name that cannot be written is told before anything else happens. Its path is read
-// again when a fault is told, so that the stack does not keep it through the run.
+// again when it is needed later, so that the stack does not keep it through the run.
 struct OutputFile {
   const char* variable = nullptr;
   DosFile file = DosFile::none();
-  bool whole = true;  // every write so far went out whole
+  const char* fault = nullptr;  // why it could not be made
+  bool whole = true;            // every write so far went out whole
 
   OutputFile(const Environment& env, const char* name) : variable(name) {
     char path[path_size];
     if (!env.find(name).found) return;
-    if (!env.copy(name, path, path_size)) refuse(name, ": the path is too long");
+    if (!env.copy(name, path, path_size)) {
+      fault = ": the path is too long";
+      return;
+    }
     file = DosFile::create(path);
-    if (!file.is_open()) refuse(name, ": cannot write ", path);
+    if (!file.is_open()) fault = ": cannot write ";
   }
   bool wanted() const { return file.is_open(); }
   void write(const void* bytes, uint16_t count) { whole = file.write(bytes, count) && whole; }
 
-  [[noreturn]] void refuse_short(const Environment& env) const {
-    char path[path_size];
+  [[noreturn]] void refuse_with_path(const Environment& env, std::string_view why) const {
+    char path[path_size] = {};
     env.copy(variable, path, path_size);
-    refuse(variable, ": could not write all of ", path);
+    refuse(variable, why, path);
+  }
+  void remove(const Environment& env) {
+    char path[path_size];
+    file.close();
+    if (env.copy(variable, path, path_size)) DosFile::remove(path);
   }
 };
 
@@ -162,7 +172,7 @@ class NoWait final : public PortWait {
     case KeyListProblem::Kind::nul_byte:
       refuse("QUIRE_KEYS: the key list holds a NUL byte, at byte ", place);
     case KeyListProblem::Kind::not_text:
-      refuse("QUIRE_KEYS: the key list is no text (a binary file?): a control or 8-bit byte at byte ", place);
+      refuse("QUIRE_KEYS: the key list is no text (a binary file?): byte ", place, " is a control or 8-bit byte");
     default:
       refuse("unknown key in QUIRE_KEYS: ", problem.item);
   }
@@ -170,15 +180,19 @@ class NoWait final : public PortWait {
 
 struct Outputs {
   OutputFile dump, before, print, stack;
-  explicit Outputs(const Environment& env)
-      : dump(env, "QUIRE_DUMP"), before(env, "QUIRE_BEFORE"), print(env, "QUIRE_PRINT"), stack(env, "QUIRE_STACK") {}
 
-  // The first file not written whole, if any.
-  const OutputFile* short_one() const {
-    for (const OutputFile* f : {&dump, &before, &print, &stack})
-      if (!f->whole) return f;
-    return nullptr;
+  // All of them made, or none: one that cannot be is told, and those made before it go.
+  explicit Outputs(const Environment& env)
+      : dump(env, "QUIRE_DUMP"), before(env, "QUIRE_BEFORE"), print(env, "QUIRE_PRINT"), stack(env, "QUIRE_STACK") {
+    for (OutputFile* f : all())
+      if (f->fault) {
+        for (OutputFile* made : all())
+          if (made->wanted()) made->remove(env);
+        f->refuse_with_path(env, f->fault);
+      }
   }
+
+  std::array<OutputFile*, 4> all() { return {&dump, &before, &print, &stack}; }
 };
 
 [[noreturn]] void run(const Environment& env, KeyCursor* script, Outputs& out, const uint8_t* stack_floor) {
@@ -203,8 +217,9 @@ struct Outputs {
   if (console.closed()) exit_program(ctx);
   console.present();
   if (out.stack.wanted()) write_stack_use(out.stack, stack_floor);
-  for (OutputFile* f : {&out.dump, &out.before, &out.print, &out.stack}) f->file.close();
-  if (const OutputFile* f = out.short_one()) f->refuse_short(env);
+  for (OutputFile* f : out.all()) f->file.close();
+  for (OutputFile* f : out.all())
+    if (!f->whole) f->refuse_with_path(env, ": could not write all of ");
   terminate(0);
 }
 
