@@ -20,7 +20,7 @@ set(QUIRE_DOS_FLAGS -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=
   -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -nostdlib -fno-pic
   -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections
   -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow
-  -I${CMAKE_CURRENT_SOURCE_DIR})
+  -DQUIRE_NO_FIELD_NAMES -I${CMAKE_CURRENT_SOURCE_DIR})
 set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
 set(QUIRE_DOS_OBJECTS)
 foreach(src ${QUIRE_READER_SOURCES} ${QUIRE_KEYS_SOURCES} ${QUIRE_DOS_PLATFORM_SOURCES})
