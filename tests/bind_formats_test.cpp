@@ -76,6 +76,10 @@ TEST(BookFormats, ImageAndExecutableLoadInQuire) {
 // beyond what it loads, so that no interrupt on that stack writes over the code yet to be
 // moved. A code region of the book's own gets the whole segment and a screen's copy.
 TEST(BookFormats, ExecutableAsksForAllItUses) {
+  // The room a DOS book has: an image of the size the configuration block was made for
+  // (38,574 bytes) is one program, with room to spare.
+  EXPECT_GE(dos_image_limit(), 38574u);
+  EXPECT_GE(dos_book_room(), 48000u);
   const DosReaderLayout reader = dos_reader_layout();
   const size_t code_end = reader.code_distance + (reader.code_bytes + 15) / 16;
   std::span<const uint8_t> stub = dos_reader_code();

@@ -190,6 +190,7 @@ class DosPrograms : public ::testing::Test {
     bind(dir_ / "odd.qbook", "ODD");
     bind(dir_ / "tiny.qbook", "TINY");
     bind(dir_ / "eight.qbook", "EIGHT");
+    EXPECT_GT(image_size("EIGHT"), 37000u) << "the eight chapters hold some 37 KB of text";
     make_full_book();
   }
 
