@@ -135,13 +135,14 @@ const std::vector<DosRun> colour_runs = {
     {"EIGHT", "/,a,l,a,r,m,Enter,n,n", ""},
     {"EIGHT", "7,Enter,PgDn", "2"},
     {"EIGHT", "P,F,+", "8"},
-    {"EIGHT", "P,C,Enter", "", Port::ok},
+    {"EIGHT", "P,Enter", "8", Port::ok},
     // The dialog beeps at C: the bell leaves the screen and the cursor as they were, from
     // the last cell, from past the screen's corner and from the furthest cursor the BIOS keeps.
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x184F},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x184F},
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1950},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1950},
+    {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0xFFFF},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0xFFFF},
     {"ODD", "Esc", ""},
     {"ODD", "Esc,N,Down,Esc,Y", "", Port::unset, Port::unset, true},
