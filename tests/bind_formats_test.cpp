@@ -80,7 +80,12 @@ TEST(BookFormats, ExecutableAsksForAllItUses) {
   // (38,574 bytes) is one program, with room to spare.
   EXPECT_GE(dos_image_limit(), 38574u);
   EXPECT_GE(dos_book_room(), 48000u);
+  // The parts stay apart: the constants below the stack's reserve, the code's segment past
+  // the save area and the screen's copy, which the DOS program places by its own numbers.
   const DosReaderLayout reader = dos_reader_layout();
+  EXPECT_LE(reader.constants_at + reader.constants_bytes, dos_segment_bytes - dos_stack_bytes);
+  EXPECT_GE(dos_shown_distance, dos_save_distance + 4000 / 16);
+  EXPECT_GE(reader.code_distance, dos_shown_distance + (dos_shown_screen_bytes + 15) / 16);
   const size_t code_end = reader.code_distance + (reader.code_bytes + 15) / 16;
   std::span<const uint8_t> stub = dos_reader_code();
   for (size_t size : {size_t{2000}, size_t{38574}, dos_image_limit() - 1, dos_image_limit()}) {
