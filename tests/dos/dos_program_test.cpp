@@ -54,9 +54,10 @@ std::string sixty_chapters() {
   return out;
 }
 
-// Two chapters that take what the DOS reader leaves a book, less `short_by` bytes: the
-// last line is as long as it takes. The room's last byte is the stack's neighbour.
-std::string long_chapters(size_t image_bytes, size_t short_by_now, long more) {
+// Two chapters of 71-character lines, some 300 bytes short of the room the DOS reader
+// leaves a book, then `extra` bytes more in lines of their own (a stored line takes its
+// characters and a NUL): the room's last byte is the constants' neighbour.
+std::string long_chapters(size_t extra) {
   const std::string line(71, 'x');
   const size_t lines = (dos_book_room() - 300) / 2 / (line.size() + 1);
   std::string out = "@title  Long \n";
@@ -64,12 +65,10 @@ std::string long_chapters(size_t image_bytes, size_t short_by_now, long more) {
     out += "@chapter Long " + std::to_string(c) + "\n";
     for (size_t l = 0; l < lines; ++l) out += std::to_string(l % 10) + line.substr(1) + "\n";
   }
-  if (image_bytes == 0) return out;
-  // Each stored line takes its characters and a NUL.
-  for (long left = static_cast<long>(short_by_now) + more; left > 0;) {
-    const long take = std::min<long>(left, static_cast<long>(line.size()) + 1);
-    out += std::string(static_cast<size_t>(std::max<long>(take - 1, 1)), 'y') + "\n";
-    left -= std::max<long>(take, 2);
+  while (extra > 0) {
+    const size_t take = std::max<size_t>(std::min(extra, line.size() + 1), 2);
+    out += std::string(take - 1, 'y') + "\n";
+    extra -= std::min(extra, take);
   }
   return out;
 }
@@ -210,14 +209,14 @@ class DosPrograms : public ::testing::Test {
 
   // LONG takes the whole room, to the byte; a byte more is refused with the room named.
   void make_full_book() {
-    write_file(dir_ / "long.qbook", long_chapters(0, 0, 0));
+    write_file(dir_ / "long.qbook", long_chapters(0));
     bind(dir_ / "long.qbook", "LONG");
     const size_t short_by = dos_image_limit() - image_size("LONG");
-    write_file(dir_ / "long.qbook", long_chapters(1, short_by, 0));
+    write_file(dir_ / "long.qbook", long_chapters(short_by));
     bind(dir_ / "long.qbook", "LONG");
     ASSERT_EQ(image_size("LONG"), dos_image_limit());
     ASSERT_EQ(image_size("LONG") - config_block_end - dos_reader_code().size(), dos_book_room());
-    write_file(dir_ / "over.qbook", long_chapters(1, short_by, 1));
+    write_file(dir_ / "over.qbook", long_chapters(short_by + 1));
     testing::ProgramResult over = run_program(testing::bind_tool() + " build " + (dir_ / "over.qbook") +
                                               " --format exe -o " + (dir_ / "OVER.EXE"));
     EXPECT_NE(over.status, 0);
