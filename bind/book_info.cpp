@@ -59,17 +59,20 @@ std::string chapters(const BookContents& contents) {
 BookInfo book_info(const ProgramImage& image) {
   BookContents contents = read_contents(image);
   BookInfo info{fields(image) + "\n" + chapters(contents), true};
-  // A DOS program leaves its reader's stack room in the one segment.
+  // A DOS program's segment holds its reader's constants and stack beside the book.
   const bool dos_program = is_dos_reader(contents.code);
-  const size_t limit = dos_program ? dos_image_limit : max_image_size;
+  const size_t limit = dos_program ? dos_image_limit() : max_image_size;
   char size[96];
   std::snprintf(size, sizeof size, "\nImage: %zu bytes of at most %zu (%zu%%)\n", image.size(), limit,
                 image.size() * 100 / limit);
   info.text += size;
   if (dos_program) {
     const size_t book = image.size() - config_block_end - contents.code.size();
-    info.text += "DOS program: its reader takes " + std::to_string(contents.code.size()) + " bytes and " +
-                 std::to_string(dos_stack_bytes) + " of stack; the book takes " + std::to_string(book) + " of the " +
+    const DosReaderLayout reader = dos_reader_layout();
+    info.text += "DOS program: its reader's code (" + std::to_string(reader.code_bytes) +
+                 " bytes) runs in a segment of its own; its start-up code takes " + std::to_string(contents.code.size()) +
+                 " bytes, its constants " + std::to_string(reader.constants_bytes) + " and its stack " +
+                 std::to_string(dos_stack_bytes) + " beside the book, which takes " + std::to_string(book) + " of the " +
                  std::to_string(dos_book_room()) + " they leave it (" + std::to_string(book * 100 / dos_book_room()) +
                  "%)\n";
   }

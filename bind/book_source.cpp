@@ -40,14 +40,16 @@ void add_setting(BookSource& book, std::string_view name, std::string_view value
   book.settings.push_back({*field, std::move(parsed.value), line});
 }
 
-size_t image_limit(const BookSource& source) { return source.dos_program ? dos_image_limit : max_image_size; }
+size_t image_limit(const BookSource& source) { return source.dos_program ? dos_image_limit() : max_image_size; }
 
 std::string image_limit_text(const BookSource& source) {
   if (!source.dos_program)
     return "an image holds at most " + std::to_string(max_image_size) + " (64 KiB less the program segment prefix)";
-  return "a DOS program holds at most " + std::to_string(dos_image_limit) + " (64 KiB less the program segment prefix and " +
-         std::to_string(dos_stack_bytes) + " of stack), the DOS reader's " + std::to_string(dos_reader_code().size()) +
-         " among them, which leaves " + std::to_string(dos_book_room()) + " for the book's own";
+  return "a DOS program holds at most " + std::to_string(dos_image_limit()) +
+         " (64 KiB less the program segment prefix, the DOS reader's " +
+         std::to_string(dos_reader_layout().constants_bytes) + " bytes of constants and " + std::to_string(dos_stack_bytes) +
+         " of stack), its start-up code's " + std::to_string(dos_reader_code().size()) + " among them, which leaves " +
+         std::to_string(dos_book_room()) + " for the book's own";
 }
 
 }  // namespace quire

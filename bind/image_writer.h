@@ -38,11 +38,12 @@ using WrittenImage = Result<Bytes>;
 WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters,
                          bool share_text = false);
 
-// The DOS executable: a 64-byte header without relocations in front of the image,
-// whose minimum allocation gives the program the whole of its 64 KiB segment and the
-// copy of the text screen it keeps behind it.
-uint16_t dos_paragraphs_beyond(size_t image_size);
-// The DOS executable: a 64-byte header without relocations in front of the image.
+// The DOS executable: a 64-byte header without relocations in front of the load module,
+// whose entry is image offset 0. An image whose code region is the DOS reader's stub is
+// followed by the reader's constants and code, from its next paragraph on, and starts on
+// the stub's stack; its minimum allocation covers the reader's code segment. Any other
+// image gets the whole of its 64 KiB segment, its stack at the top, and a screen's copy
+// behind it.
 Bytes dos_executable(std::span<const uint8_t> image);
 
 }  // namespace quire

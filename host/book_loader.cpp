@@ -27,6 +27,17 @@ uint32_t le_long(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
+// quire's DOS reader loads its code and constants behind the image and says in its
+// code region how long the image is: the image is only that much of what DOS loads.
+std::span<const uint8_t> dos_program_image(std::span<const uint8_t> module) {
+  constexpr std::string_view reader_mark = "quire DOS reader";
+  constexpr size_t mark_at = config_block_end + 2, size_at = mark_at + reader_mark.size();
+  if (module.size() < size_at + 2 || !std::equal(reader_mark.begin(), reader_mark.end(), module.begin() + mark_at))
+    return module;
+  const size_t image = le_word(module, size_at);
+  return image > size_at + 2 && image <= module.size() ? module.first(image) : module;
+}
+
 std::string hex(unsigned v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%04X", v);
@@ -142,7 +153,7 @@ ImageSpan find_image(std::span<const uint8_t> file) {
     size_t load_end = pages * 512 - (last != 0 ? 512 - last : 0);
     if (pages == 0 || last >= 512 || header < 0x1C || header > load_end || load_end > file.size())
       return {{}, "the MZ header's sizes do not fit the file"};
-    return {file.subspan(header, load_end - header), {}};
+    return {dos_program_image(file.subspan(header, load_end - header)), {}};
   }
   return {file, {}};
 }

@@ -1,27 +1,32 @@
-// The one 64 KiB segment a book runs in as a DOS program: the program segment prefix,
-// then the image (jump, configuration block, the DOS reader's code, the text data), then
-// free memory, then the stack, which grows down from the segment's top. quire-bind
-// keeps a book below what the stack needs; the DOS program lends what is left between
-// them to a scripted run's key list.
+// Where a book runs as a DOS program. The program's own 64 KiB segment holds the
+// program segment prefix, then the image (jump, configuration block, the DOS reader's
+// start-up stub, the text data), then the reader's constants, then the stack, which grows
+// down from the segment's top: only what the compiled code reaches through DS. Above
+// that segment lie the save area, a copy of what the text screen shows, and the reader's
+// code in a segment of its own, which the stub moved there from behind the image.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace quire {
 
 inline constexpr size_t dos_segment_bytes = 0x10000;
 inline constexpr size_t dos_prefix_bytes = 0x100;  // the image starts here
 inline constexpr size_t dos_stack_top = 0xFFFE;
-// What the reader's deepest call needs, with a margin of some 2 KB for the interrupt
-// handlers that run on it: the screen memory, the save area and the run's context lie
-// on the stack, and a search draws each line into a few scratch rows (the DOSBox tests
-// measure each run's use; about 12,700 bytes at most).
-inline constexpr size_t dos_stack_bytes = 0x3A00;
+// What the reader's deepest call needs, with a stated margin for the interrupt handlers
+// (BIOS, DOS and resident programs) that run on it: the screen memory, the run's context
+// and a search's few scratch rows lie on the stack. The DOSBox tests measure each run's
+// use and hold it to this reserve less the margin. The DOS reader's link places its
+// constants right below it (platform/dos/dos_reader.cmake reads this line).
+inline constexpr size_t dos_stack_margin = 2048;
+inline constexpr size_t dos_stack_bytes = 0x2A00;
 
-// Beyond the segment, the DOS program keeps a copy of what the text screen shows.
+// Paragraphs above the program's own segment: the save area (the user's screen while the
+// reader runs; the configuration block's save_segment says so), then the copy of what
+// the text screen shows.
+inline constexpr uint16_t dos_save_distance = 0x1000;
+inline constexpr uint16_t dos_shown_distance = 0x10FA;  // 4,000 bytes further
 inline constexpr size_t dos_shown_screen_bytes = 4000;
-
-// The largest image a DOS program can hold.
-inline constexpr size_t dos_image_limit = dos_segment_bytes - dos_prefix_bytes - dos_stack_bytes;
 
 }  // namespace quire

@@ -12,7 +12,7 @@ namespace quire {
 
 namespace {
 
-// Where the save area would lie on the PC: 64 KiB above the program's segment.
+// Where the save area lies on the PC: 64 KiB above the program's segment.
 constexpr uint16_t save_segment_distance = 0x1000;
 constexpr uint16_t colour_segment = 0xB800;
 constexpr uint16_t mono_segment = 0xB000;
@@ -58,14 +58,14 @@ void save_screen(Context& ctx) {
   size_t origin = ctx.image.word(Field::screen_origin);
   size_t n = saved_bytes(ctx.image);
   const auto& screen = ctx.screen().bytes();
-  std::copy_n(screen.begin() + static_cast<long>(origin), n, ctx.save_area.cells.begin());
+  ctx.save_area.keep(std::span(screen).subspan(origin, n));
 }
 
 void restore_screen(Context& ctx) {
   size_t origin = ctx.image.word(Field::screen_origin);
   size_t n = saved_bytes(ctx.image);
   auto& screen = ctx.screen().bytes();
-  std::copy_n(ctx.save_area.cells.begin(), n, screen.begin() + static_cast<long>(origin));
+  ctx.save_area.put_back(std::span(screen).subspan(origin, n));
 }
 
 ViewChange start_up(Context& ctx, std::string_view command_tail) {

@@ -54,29 +54,58 @@ TEST(BookFormats, ImageAndExecutableLoadInQuire) {
   auto word = [&](size_t at) {
     return static_cast<size_t>(static_cast<uint8_t>(exe[at]) | static_cast<uint8_t>(exe[at + 1]) << 8);
   };
-  const size_t image = exe.size() - 64;
+  const size_t image = word(64 + config_block_end + dos_image_size_at);
   EXPECT_EQ(word(0x06), 0u);          // no relocations
   EXPECT_EQ(word(0x08), 4u);          // a 64-byte header
   EXPECT_EQ(word(0x14), 0x100u);      // entry at image offset 0
-  EXPECT_EQ(word(0x16), word(0x0E));  // CS = SS: the prefix's segment
-  EXPECT_EQ(word(0x10), 0xFFFEu);
-  // DOS gives the prefix, the image and the minimum allocation: the whole segment and
-  // the screen's copy behind it.
-  EXPECT_EQ(0x10 + (image + 15) / 16 + word(0x0A), 0x1000u + 250);
-  // The code region is the DOS reader, with the image's size stored in it.
+  EXPECT_EQ(word(0x16), 0xFFF0u);     // CS: the prefix's segment
+  // The code region is the DOS reader's stub, with the image's size stored in it; the
+  // reader's constants and code follow from the image's next paragraph on.
   EXPECT_TRUE(is_dos_reader(testing::bytes_of(exe.substr(64 + config_block_end, dos_reader_code().size()))));
-  EXPECT_EQ(word(64 + config_block_end + dos_image_size_at), image);
+  const std::string payload(reinterpret_cast<const char*>(dos_reader_payload().data()), dos_reader_payload().size());
+  EXPECT_EQ(exe.size(), 64 + (image + 15) / 16 * 16 + payload.size());
+  EXPECT_TRUE(exe.substr(exe.size() - payload.size()) == payload);
   // A file that is no book is refused before the terminal is touched.
   testing::write_file(dir / "junk", "not a book");
   testing::ProgramResult r = run_program(testing::reader_tool() + " --book " + (dir / "junk") + " --keys Esc");
   EXPECT_EQ(r.status, 2);
 }
 
-// The minimum allocation follows the image: every size gets the whole segment and the
-// 4,000 bytes (250 paragraphs) behind it.
-TEST(BookFormats, ExecutableAsksForTheWholeSegment) {
-  for (size_t image : {size_t{1}, size_t{15}, size_t{16}, size_t{38574}, dos_image_limit})
-    EXPECT_EQ(0x10 + (image + 15) / 16 + dos_paragraphs_beyond(image), 0x1000u + 250) << image;
+// Whatever the image's size, DOS gives the program everything up to the end of the
+// reader's code segment and the stub's stack behind it, where the header's stack lies:
+// beyond what it loads, so that no interrupt on that stack writes over the code yet to be
+// moved. A code region of the book's own gets the whole segment and a screen's copy.
+TEST(BookFormats, ExecutableAsksForAllItUses) {
+  // The room a DOS book has: an image of the size the configuration block was made for
+  // (38,574 bytes) is one program, with room to spare.
+  EXPECT_GE(dos_image_limit(), 38574u);
+  EXPECT_GE(dos_book_room(), 48000u);
+  // The parts stay apart: the constants below the stack's reserve, the code's segment past
+  // the save area and the screen's copy, which the DOS program places by its own numbers.
+  const DosReaderLayout reader = dos_reader_layout();
+  EXPECT_LE(reader.constants_at + reader.constants_bytes, dos_segment_bytes - dos_stack_bytes);
+  EXPECT_GE(dos_shown_distance, dos_save_distance + 4000 / 16);
+  EXPECT_GE(reader.code_distance, dos_shown_distance + (dos_shown_screen_bytes + 15) / 16);
+  const size_t code_end = reader.code_distance + (reader.code_bytes + 15) / 16;
+  std::span<const uint8_t> stub = dos_reader_code();
+  for (size_t size : {size_t{2000}, size_t{38574}, dos_image_limit() - 1, dos_image_limit()}) {
+    Bytes image(size, 0);
+    std::copy(stub.begin(), stub.end(), image.begin() + config_block_end);
+    const Bytes exe = dos_executable(image);
+    auto word = [&](size_t at) { return size_t{exe[at]} | size_t{exe[at + 1]} << 8; };
+    const size_t loaded = 0x10 + (exe.size() - 64 + 15) / 16;
+    EXPECT_EQ(loaded + word(0x0A), code_end + reader.start_stack / 16) << size;
+    EXPECT_EQ(0x10 + word(0x0E), code_end) << size;  // the stub's stack, past the code
+    EXPECT_EQ(word(0x10), reader.start_stack) << size;
+    EXPECT_GT(0x10 + word(0x0E), loaded) << size;
+  }
+  for (size_t size : {size_t{1}, size_t{15}, size_t{16}, size_t{38574}}) {
+    const Bytes exe = dos_executable(Bytes(size, 0));
+    auto word = [&](size_t at) { return size_t{exe[at]} | size_t{exe[at + 1]} << 8; };
+    EXPECT_EQ(0x10 + (size + 15) / 16 + word(0x0A), 0x1000u + 250) << size;
+    EXPECT_EQ(word(0x0E), 0xFFF0u) << size;
+    EXPECT_EQ(word(0x10), 0xFFFEu) << size;
+  }
 }
 
 // quire's DOS reader is no part of a book's source: unpacked, a DOS program gives a
@@ -114,10 +143,10 @@ TEST(BookFormats, ExecutableLeavesTheReaderItsRoom) {
   testing::write_file(dir / "book.qbook", small_book);
   quire_bind("build " + (dir / "book.qbook") + " -o " + (dir / "book.exe") + " --format exe");
   const std::string info = quire_bind("info " + (dir / "book.exe"));
-  EXPECT_NE(info.find("DOS program: its reader takes " + std::to_string(dos_reader_code().size()) + " bytes"),
+  EXPECT_NE(info.find("its start-up code takes " + std::to_string(dos_reader_code().size()) + " bytes"),
             std::string::npos) << info;
   EXPECT_NE(info.find(" of the " + std::to_string(dos_book_room()) + " they leave it"), std::string::npos) << info;
-  EXPECT_NE(info.find("of at most " + std::to_string(dos_image_limit) + " ("), std::string::npos) << info;
+  EXPECT_NE(info.find("of at most " + std::to_string(dos_image_limit()) + " ("), std::string::npos) << info;
   EXPECT_EQ(quire_bind("info " + (dir / "big.img")).find("DOS program"), std::string::npos);
 }
 
@@ -183,7 +212,7 @@ TEST(BookInfo, NamesFieldsChaptersSizeAndCheck) {
   std::string info = quire_bind("info " + (dir / "book.exe"));
   for (std::string want : std::vector<std::string>{"confirm_quit           setting   1", "left_margin            state     2",
                            "title                  setting   \" Carried Book \"", "colours                setting   1E 17",
-                           "  1       3 lines      42 bytes  One", "Image: ", "of at most " + std::to_string(dos_image_limit),
+                           "  1       3 lines      42 bytes  One", "Image: ", "of at most " + std::to_string(dos_image_limit()),
                            "every invariant holds"})
     EXPECT_NE(info.find(want), std::string::npos) << want << "\n" << info;
 }

@@ -1,5 +1,6 @@
-// The DOS program takes its scripted keys one at a time from the list read_key_list has
-// accepted: the same keys, in the same order, as --keys gives the host.
+// The DOS program reads its scripted keys item by item from where the list lies, and
+// takes them one at a time: the same keys, in the same order, as --keys gives the host,
+// and the same lists refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,9 +12,22 @@
 namespace quire {
 namespace {
 
+class ListBytes final : public KeyListBytes {
+ public:
+  explicit ListBytes(std::string_view list) : list_(list) {}
+  int next() override { return at_ < list_.size() ? static_cast<uint8_t>(list_[at_++]) : -1; }
+  void rewind() override { at_ = 0; }
+
+ private:
+  std::string_view list_;
+  size_t at_ = 0;
+};
+
 std::vector<KeyEvent> walked(std::string_view list, size_t most = 100) {
   std::vector<KeyEvent> out;
-  KeyCursor cursor(list);
+  ListBytes bytes(list);
+  KeyCursor cursor(bytes);
+  EXPECT_EQ(cursor.check().kind, KeyListProblem::Kind::none) << list;
   while (out.size() < most && cursor.any_left()) out.push_back(cursor.take());
   return out;
 }
@@ -23,6 +37,20 @@ std::vector<KeyEvent> expanded(const KeyList& list, size_t most = 100) {
   for (const KeyRun& run : list.runs)
     for (uint64_t k = 0; k < run.count && out.size() < most; ++k) out.push_back(run.key);
   return out;
+}
+
+// The problem, with its item copied out of the cursor that keeps it.
+struct Problem {
+  KeyListProblem::Kind kind;
+  std::string item;
+  uint32_t at;
+};
+
+Problem problem_of(std::string_view list) {
+  ListBytes bytes(list);
+  KeyCursor cursor(bytes);
+  const KeyListProblem p = cursor.check();
+  return {p.kind, std::string(p.item), p.at};
 }
 
 TEST(DosKeyCursor, TypesWhatKeysTypes) {
@@ -35,19 +63,46 @@ TEST(DosKeyCursor, TypesWhatKeysTypes) {
   }
 }
 
-// Lists that --keys refuses: the DOS program refuses them too, by the same reader.
+// Lists that --keys refuses: the DOS program refuses them too, and names the item.
 TEST(DosKeyCursor, RefusesWhatKeysRefuses) {
-  for (std::string_view list : {"Down,", ",", "a,,b", " Up", "Sideways", "Down*4294967296", "0x1C0", "Down\n", "x*", "*3"}) {
-    EXPECT_NE(parse_key_list(list).error, "") << list;
-    EXPECT_TRUE(read_key_list(list, [](const KeyItem&) {}).has_value()) << list;
+  for (std::string_view list : {"Down,", ",", "a,,b", " Up", "Sideways", "Down*4294967296", "0x1C0", "x*", "*3",
+                                "Down,Sideways*2,Up"}) {
+    ASSERT_NE(parse_key_list(list).error, "") << list;
+    const Problem p = problem_of(list);
+    EXPECT_EQ(p.kind, KeyListProblem::Kind::unknown_key) << list;
+    EXPECT_NE(parse_key_list(list).error.find("'" + p.item + "'"), std::string::npos) << list;
   }
+  // An item longer than any key's is unknown, however it goes on.
+  EXPECT_EQ(problem_of("Down," + std::string(300, 'x')).kind, KeyListProblem::Kind::unknown_key);
 }
 
+// A list's last line end is not part of it, as a file's last line ends; one inside is.
 TEST(DosKeyCursor, AFileEndsItsListWithItsLastLine) {
-  EXPECT_EQ(without_line_end("Down,Up\r\n"), "Down,Up");
-  EXPECT_EQ(without_line_end("Down\n\n"), "Down");
-  EXPECT_EQ(without_line_end("\n"), "");
-  EXPECT_EQ(without_line_end("Down,\n"), "Down,");  // still an empty last item, refused
+  EXPECT_EQ(walked("Down,Up\r\n"), walked("Down,Up"));
+  EXPECT_EQ(walked("Down\n\n"), walked("Down"));
+  EXPECT_TRUE(walked("\r\n").empty());
+  EXPECT_EQ(problem_of("Down,\n").kind, KeyListProblem::Kind::unknown_key);  // an empty last item
+  EXPECT_EQ(problem_of("Down\nUp").kind, KeyListProblem::Kind::unknown_key);
+}
+
+// A NUL and bytes no key list holds are told apart, at their place in the list.
+TEST(DosKeyCursor, NamesBytesThatAreNoText) {
+  const struct {
+    std::string list;
+    KeyListProblem::Kind kind;
+    uint32_t at;
+  } cases[] = {
+      {std::string("Down,U\0p", 8), KeyListProblem::Kind::nul_byte, 6},
+      {std::string("\0", 1), KeyListProblem::Kind::nul_byte, 0},
+      {"MZ\x90\x01", KeyListProblem::Kind::not_text, 2},
+      {"Down,\x1B[A", KeyListProblem::Kind::not_text, 5},
+      {"Up,Sideways,\xFF", KeyListProblem::Kind::unknown_key, 0},  // the first fault in the list stands
+  };
+  for (const auto& c : cases) {
+    const Problem p = problem_of(c.list);
+    EXPECT_EQ(p.kind, c.kind) << c.list;
+    if (c.kind != KeyListProblem::Kind::unknown_key) EXPECT_EQ(p.at, c.at) << c.list;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 // start.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
 #include "image/line_starts.h"
 #include "print/print_context.h"
 #include "screen/screen_memory.h"
@@ -11,12 +15,28 @@
 
 namespace quire {
 
-struct SaveArea {
+// Where the user's screen waits while the reader runs, a run of cells from the screen
+// memory: kept at start-up, put back at exit. The PC keeps it in a segment of its own,
+// outside the memory the reader's code reaches.
+class SavedScreen {
+ public:
+  virtual void keep(std::span<const uint8_t> cells) = 0;
+  virtual void put_back(std::span<uint8_t> cells) = 0;
+
+ protected:
+  ~SavedScreen() = default;
+};
+
+// The save area in ordinary memory.
+struct SaveArea final : SavedScreen {
   ScreenMemory::Bytes cells{};
+
+  void keep(std::span<const uint8_t> from) override { std::copy(from.begin(), from.end(), cells.begin()); }
+  void put_back(std::span<uint8_t> to) override { std::copy_n(cells.begin(), to.size(), to.begin()); }
 };
 
 struct Context : PrintContext {
-  SaveArea& save_area;
+  SavedScreen& save_area;
   FindMemory find{};
   LineStarts line_starts{};  // of the open chapter
 };

@@ -61,12 +61,18 @@ void DosConsole::set_cursor_pos(uint16_t pos) {
   interrupt<0x10>(r);
 }
 
+// The BIOS teletype rings the bell, but one that finds the cursor past the last column
+// or row moves it, and may scroll the whole screen up first: it rings with the cursor in
+// the top left corner, and the cursor goes back where it was.
 void DosConsole::bell() {
   present();
+  const uint16_t pos = cursor_pos();
+  set_cursor_pos(0);
   Registers r;
   r.ax = 0x0E07;
   r.bx = 0;
   interrupt<0x10>(r);
+  set_cursor_pos(pos);
 }
 
 bool DosConsole::key_waiting() {

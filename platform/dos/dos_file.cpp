@@ -44,6 +44,21 @@ uint16_t DosFile::read(void* bytes, uint16_t count) {
   return r.carry ? 0 : r.ax;
 }
 
+void DosFile::remove(const char* path) {
+  Registers r;
+  r.ax = 0x4100;
+  r.dx = near_offset(path);
+  interrupt<0x21>(r);
+}
+
+bool DosFile::is_device() const {
+  Registers r;
+  r.ax = 0x4400;  // the handle's device information: bit 7 set for a device
+  r.bx = handle_;
+  interrupt<0x21>(r);
+  return !r.carry && (r.dx & 0x80) != 0;
+}
+
 void DosFile::rewind() {
   if (!is_open()) return;
   Registers r;

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_ports.h"
 
 #include "platform/dos/bios.h"
+#include "platform/dos/bios_port.h"
 
 namespace quire::dos {
 
@@ -9,13 +10,14 @@ namespace {
 bool is_serial(unsigned port) { return port >= 2; }
 
 uint8_t bios_send(unsigned port, uint8_t byte) {
+  const BiosPort bios = bios_port(port);
   Registers r;
-  r.ax = word(is_serial(port) ? 0x01 : 0x00, byte);
-  r.dx = static_cast<uint16_t>(is_serial(port) ? port - 2 : port);
-  if (is_serial(port))
-    interrupt<0x14>(r);
+  r.ax = word(bios.send, byte);
+  r.dx = bios.number;
+  if (bios.service == serial_service)
+    interrupt<serial_service>(r);
   else
-    interrupt<0x17>(r);
+    interrupt<printer_service>(r);
   return high(r.ax);
 }
 
@@ -39,7 +41,7 @@ uint8_t DosPorts::send(unsigned port, uint8_t byte, PortWait&) {
 void DosPorts::end_printout(PortWait&) { flush(); }
 
 void DosPorts::flush() {
-  if (printed_ && held_ > 0) printed_->write(buffer_, held_);
+  if (printed_ && held_ > 0) whole_ = printed_->write(buffer_, held_) && whole_;
   held_ = 0;
 }
 

@@ -20,6 +20,8 @@ class DosPorts final : public PrinterPorts {
   }
   uint8_t send(unsigned port, uint8_t byte, PortWait& wait) override;
   void end_printout(PortWait& wait) override;
+  // Every byte the `ok` ports took went out to the file whole.
+  bool printed_whole() const { return whole_; }
 
  private:
   void flush();
@@ -28,6 +30,7 @@ class DosPorts final : public PrinterPorts {
   DosFile* printed_;
   uint8_t buffer_[128];
   uint16_t held_ = 0;
+  bool whole_ = true;
 };
 
 }  // namespace quire::dos

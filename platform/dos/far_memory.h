@@ -32,6 +32,23 @@ inline void put_far_word(uint16_t segment, uint16_t offset, uint16_t value) {
                : "memory");
 }
 
+// Bytes between the own segment and another, at the processor's own speed.
+inline void copy_to_far(uint16_t segment, uint16_t offset, const uint8_t* from, uint16_t count) {
+  uint32_t si = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(from)), di = offset, cx = count;
+  asm volatile("pushw %%es\n\tmovw %w[segment], %%es\n\trep movsb\n\tpopw %%es"
+               : "+S"(si), "+D"(di), "+c"(cx)
+               : [segment] "r"(segment)
+               : "memory");
+}
+
+inline void copy_from_far(uint8_t* to, uint16_t segment, uint16_t offset, uint16_t count) {
+  uint32_t si = offset, di = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(to)), cx = count;
+  asm volatile("movw %w[segment], %%fs\n\trep movsb %%fs:(%%si), %%es:(%%di)"
+               : "+S"(si), "+D"(di), "+c"(cx)
+               : [segment] "r"(segment)
+               : "memory");
+}
+
 // The offset of the first word at or after `from` where `near` (in the own segment) and
 // the bytes at `segment` differ, or `end` when none does; a string compare does it at
 // the processor's own speed.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The DOS program's figures: the reader's size, the room it leaves a book, and the cost
-# of one Down at the end of the longest chapter that fits beside it:
+# The DOS program's figures: the reader's code and constants, its largest functions, the
+# stack's reserve and the deepest use the DOS table measured (when its tests are built),
+# the room it leaves a book, and the cost of one Down at the end of the longest chapter
+# that fits beside it:
 #   - on the host, the reader's instructions per Down under callgrind (the scripted
 #     console: the core's work alone), and
 #   - under DOSBox, the emulated instructions per Down of the DOS program itself (its
@@ -18,11 +20,17 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/c"
 
-reader=$(stat -c %s "$build/dos/dos_reader.bin")
+elf=$build/dos/dos_reader.elf
+section() { size -A "$elf" | awk -v s="$1" '$1 == s { print $2 }'; }
+code=$(section .text) constants=$(section .rodata) stub=$(section .stub)
 "$bind" build "$root/books/guide.qbook" --format exe -o "$tmp/c/GUIDE.EXE"
 room_line=$("$bind" info "$tmp/c/GUIDE.EXE" | grep '^DOS program:')
 room=$(sed -E 's/.* of the ([0-9]+) they leave it.*/\1/' <<<"$room_line")
-stack=$(sed -E 's/.* bytes and ([0-9]+) of stack.*/\1/' <<<"$room_line")
+stack=$(sed -E 's/.* its stack ([0-9]+) beside.*/\1/' <<<"$room_line")
+deepest="(build the tests: $build/tests/quire_dos_tests)"
+if [[ -x $build/tests/quire_dos_tests ]]; then
+  deepest=$("$build/tests/quire_dos_tests" 2>/dev/null | awk '/ stack [0-9]+ bytes$/ { if ($(NF - 1) > m) m = $(NF - 1) } END { print m " bytes" }')
+fi
 
 # The longest chapter that fits: lines of 71 characters, as many as the room holds.
 lines=$(((room - 40) / 72))
@@ -31,7 +39,7 @@ lines=$(((room - 40) / 72))
   for ((k = 0; k < lines; k++)); do printf 'Line %5d of the longest chapter that fits beside the DOS reader......\n' "$k"; done
 } >"$tmp/long.qbook"
 "$bind" build "$tmp/long.qbook" --format exe -o "$tmp/c/LONG.EXE"
-book=$(($(stat -c %s "$tmp/c/LONG.EXE") - 64))
+book=$("$bind" info "$tmp/c/LONG.EXE" | sed -nE 's/^Image: ([0-9]+) bytes.*/\1/p')
 
 n=20 k=200
 callgrind() {
@@ -103,9 +111,17 @@ run_b=$(($(ticks TB1) - $(ticks TB0)))
 dos=$(awk -v a="$run_a" -v b="$run_b" -v c="$cycles" -v d="$downs" \
   'BEGIN { printf "%d", (b - a) * 65536 / 1193182 * 1000 * c / d }')
 
-printf '%-52s %s\n' "the DOS reader (code region)" "$reader bytes"
+printf '%-52s %s\n' "the DOS reader's code (a segment of its own)" "$code bytes"
+printf '%-52s %s\n' "its constants (below the stack)" "$constants bytes"
+printf '%-52s %s\n' "code and constants" "$((code + constants)) bytes"
+printf '%-52s %s\n' "its start-up stub (the book's code region)" "$stub bytes"
 printf '%-52s %s\n' "the stack it keeps below the segment's top" "$stack bytes"
-printf '%-52s %s\n' "room left for a book (64 KiB - 256 - reader - stack)" "$room bytes"
+printf '%-52s %s\n' "the deepest use the DOS table measured" "$deepest"
+printf '%-52s %s\n' "room left for a book (64 KiB - 256 - 753 - stub - constants - stack)" "$room bytes"
 printf '%-52s %s\n' "the longest chapter that fits: lines, image" "$lines lines, $book bytes"
 printf '%-52s %s\n' "Down at its end, host reader (callgrind)" "$host instructions"
 printf '%-52s %s\n' "Down at its end, DOS program (DOSBox, +-1 tick)" "$dos instructions ($((run_b - run_a)) ticks for $downs)"
+echo
+echo "the largest functions and tables (bytes, from the reader's symbols):"
+nm -S --size-sort -C "$elf" | awk '$3 ~ /^[tTrR]$/' | tail -15 | tac |
+  while read -r _ size _ name; do printf '  %6d  %s\n' "$((16#$size))" "${name:0:100}"; done
