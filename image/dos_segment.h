@@ -20,7 +20,7 @@ inline constexpr size_t dos_stack_top = 0xFFFE;
 // use and hold it to this reserve less the margin. The DOS reader's link places its
 // constants right below it (platform/dos/dos_reader.cmake reads this line).
 inline constexpr size_t dos_stack_margin = 2048;
-inline constexpr size_t dos_stack_bytes = 0x2A00;
+inline constexpr size_t dos_stack_bytes = 0x2C00;
 
 // Paragraphs above the program's own segment: the save area (the user's screen while the
 // reader runs; the configuration block's save_segment says so), then the copy of what
