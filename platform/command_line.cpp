@@ -57,10 +57,11 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    if (name == "--help" || name == "--version" || name == "--mono") {
+    if (name == "--help" || name == "--version" || name == "--mono" || name == "--from-start") {
       if (value) return {o, name + " takes no value"};
       if (name == "--help") o.help = true;
       else if (name == "--version") o.version = true;
+      else if (name == "--from-start") o.from_start = true;
       else o.mono = true;
       continue;
     }
@@ -81,7 +82,8 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
 
 std::string usage_text(const std::string& program) {
   return "Usage: " + program + " [OPTION]... [--] [CHAPTER]\n"
-         "Read the book: CHAPTER opens that chapter, 0 the index.\n"
+         "Read the book: CHAPTER opens that chapter, 0 the index; without one the book\n"
+         "opens where it was left.\n"
          "\n"
          "  --book FILE           read this book file instead of the built-in book (- reads\n"
          "                        it from standard input)\n"
@@ -90,6 +92,7 @@ std::string usage_text(const std::string& program) {
          "  --screen FILE         with --keys: the user's screen found at start\n"
          "                        (4,000 or 4,004 bytes)\n"
          "  --mono                a monochrome screen\n"
+         "  --from-start          open as the book says, not where it was left\n"
          "  --lpt1 T, --lpt2 T, --com1 T, --com2 T\n"
          "                        where each port prints: a device, a file (appended to)\n"
          "                        or |COMMAND (the printout on its standard input)\n"

@@ -1,53 +1,23 @@
 // quire's entry: the command line, the book, the console, and the reader's run.
 #include <csignal>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
+#include "platform/book_run.h"
 #include "platform/command_line.h"
 #include "platform/port_targets.h"
-#include "platform/scripted_run.h"
-#include "platform/terminal_console.h"
-#include "reader/reader.h"
 
 namespace {
 
 constexpr int usage_error = 2;
 
-// As shells report a program a signal ended: 128 and the signal's number. Ctrl+C is the
-// terminal's interrupt, and a terminal that is gone has hung up.
-int status_after(const quire::ConsoleClosed& closed) {
-  switch (closed.reason) {
-    case quire::ConsoleClosed::Reason::signal: return 128 + closed.signal;
-    case quire::ConsoleClosed::Reason::interrupt_key: return 128 + SIGINT;
-    case quire::ConsoleClosed::Reason::terminal_gone: return 128 + SIGHUP;
-    case quire::ConsoleClosed::Reason::keys_exhausted: break;
-  }
-  return 0;
-}
-
 int fail(const std::string& message) {
   std::cerr << "quire: " << message << "\n";
   return usage_error;
-}
-
-int run_terminal(const quire::Options& o, quire::ProgramImage& image, quire::TargetPorts& ports) {
-  std::string error;
-  std::unique_ptr<quire::TerminalConsole> console = quire::TerminalConsole::open(o.mono, error);
-  if (!console) return fail(error);
-  quire::SaveArea save_area;
-  quire::Context ctx{image, *console, ports, save_area};
-  quire::run_reader(ctx, o.tail);
-  if (std::optional<quire::ConsoleClosed> closed = console->why_closed()) {
-    // Ctrl+C, a signal or a lost terminal: leave through the reader's own exit.
-    quire::exit_program(ctx);
-    return status_after(*closed);
-  }
-  return 0;
 }
 
 // A program made by quire-bind carries its book behind quire's own code; plain quire
@@ -78,5 +48,7 @@ int main(int argc, char** argv) {
   quire::LoadedBook book = o.book_path ? quire::load_book_file(*o.book_path) : own_book();
   if (!book.error.empty()) return fail(book.error);
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  return o.keys ? quire::run_scripted(o, book.image, ports) : run_terminal(o, book.image, ports);
+  std::vector<quire::BookImage> volumes;
+  volumes.push_back(std::move(book.image));
+  return quire::run_book(o, volumes, ports);
 }

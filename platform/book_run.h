@@ -1,0 +1,17 @@
+// quire's run of a book, from its volumes as loaded to the exit status: with --keys on
+// the scripted console, else on the terminal, where the book opens where its reader left
+// it and that place is kept again whichever way quire ends.
+#pragma once
+
+#include <vector>
+
+#include "host/book_image.h"
+#include "platform/command_line.h"
+#include "print/printer_ports.h"
+
+namespace quire {
+
+// `volumes` holds one image or the volumes of one book, in order. Returns the status.
+int run_book(const Options& options, std::vector<BookImage>& volumes, PrinterPorts& ports);
+
+}  // namespace quire

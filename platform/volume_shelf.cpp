@@ -1,0 +1,24 @@
+#include "platform/volume_shelf.h"
+
+#include <utility>
+
+namespace quire {
+
+VolumeShelf::VolumeShelf(std::vector<BookImage>& volumes) : volumes_(volumes) {
+  std::swap(in_hand_, volumes_[0]);
+}
+
+VolumeShelf::~VolumeShelf() { std::swap(in_hand_, volumes_[shown_]); }
+
+const ProgramImage& VolumeShelf::volume(unsigned k) const {
+  return k == shown_ ? in_hand_ : volumes_[k];
+}
+
+void VolumeShelf::show_volume(unsigned k) {
+  if (k >= volumes_.size() || k == shown_) return;
+  std::swap(in_hand_, volumes_[shown_]);
+  std::swap(in_hand_, volumes_[k]);
+  shown_ = k;
+}
+
+}  // namespace quire
