@@ -120,12 +120,23 @@ void expect_chapter(const ShelfReader& r, const Place& want, const std::string& 
   EXPECT_TRUE(contains(r.row(2), want.first)) << r.row(2);
 }
 
+// A start at a chapter, keys typed, and the chapter they leave the reader in.
+struct KeysCase {
+  const char* tail;
+  const char* keys;
+  Place shown;
+};
+
+void expect_each(const std::vector<KeysCase>& cases) {
+  for (const KeysCase& c : cases) {
+    ShelfReader r(three_volumes(), c.keys);
+    EXPECT_FALSE(r.run(c.tail));
+    expect_chapter(r, c.shown, std::string(c.tail) + " then " + c.keys);
+  }
+}
+
 TEST(Volumes, LeftAndRightGoOnAcrossTheEndsOfAVolume) {
-  struct Case {
-    const char* tail;
-    const char* keys;
-    Place shown;
-  } cases[] = {
+  expect_each({
       {"25", "Right", {2, 26, "v2 c1 l1 "}},
       {"26", "Left", {1, 25, "v1 c25 l1 "}},
       {"25", "Right,Right,Right", {3, 28, "v3 c1 l1 "}},
@@ -135,32 +146,18 @@ TEST(Volumes, LeftAndRightGoOnAcrossTheEndsOfAVolume) {
       {"30", "Right", {3, 30, "v3 c3 l1 "}},
       {"1", "Left", {1, 1, "v1 c1 l1 "}},
       {"24", "Right", {1, 25, "v1 c25 l1 "}},  // inside a volume as in one image
-  };
-  for (const Case& c : cases) {
-    ShelfReader r(three_volumes(), c.keys);
-    EXPECT_FALSE(r.run(c.tail));
-    expect_chapter(r, c.shown, std::string(c.tail) + " then " + c.keys);
-  }
+  });
 }
 
 TEST(Volumes, ChaptersAreNumberedThroughTheWholeDocument) {
-  struct Case {
-    const char* tail;
-    const char* keys;
-    Place shown;
-  } cases[] = {
+  expect_each({
       {"26", "", {2, 26, "v2 c1 l1 "}},
       {"29", "", {3, 29, "v3 c2 l1 "}},
       {"500", "", {3, 30, "v3 c3 l1 "}},  // past the last: the last
       {"1", "2,7,Enter", {2, 27, "v2 c2 l1 "}},
       {"29", "1,2,Enter", {1, 12, "v1 c12 l1 "}},
       {"1", "9,9,9,Enter", {3, 30, "v3 c3 l1 "}},
-  };
-  for (const Case& c : cases) {
-    ShelfReader r(three_volumes(), c.keys);
-    EXPECT_FALSE(r.run(c.tail));
-    expect_chapter(r, c.shown, std::string(c.tail) + " then " + c.keys);
-  }
+  });
 }
 
 TEST(Volumes, EachVolumesIndexGoesOnFromThePreviousOnesNumbers) {
