@@ -23,4 +23,16 @@ struct Context : PrintContext {
   Shelf* shelf = nullptr;    // none for a book of one volume
 };
 
+// The run's shelf, as the views ask for it. A reader built for one volume alone
+// (QUIRE_ONE_VOLUME: the DOS program and the web page, whose bytes are room a book
+// cannot have) never has one, and so carries none of the code of several.
+inline Shelf* shelf_of(const Context& ctx) {
+#ifdef QUIRE_ONE_VOLUME
+  (void)ctx;
+  return nullptr;
+#else
+  return ctx.shelf;
+#endif
+}
+
 }  // namespace quire

@@ -74,7 +74,7 @@ std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
     show_not_found(ctx);
     return std::nullopt;
   }
-  if (ctx.shelf) show_volume(ctx, found->volume);
+  show_volume(ctx, found->volume);
   ctx.find.match = found->match;
   ctx.find.mark_match = true;
   select_chapter(ctx.image, found->match.chapter);

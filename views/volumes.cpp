@@ -51,28 +51,30 @@ SearchStart whole_volume(const ProgramImage& volume, SearchDirection direction) 
 }  // namespace
 
 unsigned chapters_before(const Context& ctx) {
-  if (!ctx.shelf) return 0;
+  const Shelf* shelf = shelf_of(ctx);
+  if (!shelf) return 0;
   unsigned before = 0;
-  for (unsigned k = 0; k < ctx.shelf->shown_volume(); ++k)
-    before += chapter_count(ctx.shelf->volume(k));
+  for (unsigned k = 0; k < shelf->shown_volume(); ++k) before += chapter_count(shelf->volume(k));
   return before;
 }
 
 void show_volume(Context& ctx, unsigned k) {
-  Shelf& shelf = *ctx.shelf;
-  const unsigned from = shelf.shown_volume();
-  if (k == from || k >= shelf.volume_count()) return;
-  shelf.show_volume(k);
-  const ProgramImage& before = shelf.volume(from);
+  Shelf* shelf = shelf_of(ctx);
+  if (!shelf) return;
+  const unsigned from = shelf->shown_volume();
+  if (k == from || k >= shelf->volume_count()) return;
+  shelf->show_volume(k);
+  const ProgramImage& before = shelf->volume(from);
   for (Field f : run_fields) ctx.image.set_field_bytes(f, before.field_bytes(f));
   ctx.find.match.reset();
   ctx.find.mark_match = false;
 }
 
 bool cross_to_next_volume(Context& ctx) {
-  if (!ctx.shelf) return false;
-  const unsigned next = ctx.shelf->shown_volume() + 1;
-  if (next >= ctx.shelf->volume_count() || selected_chapter(ctx.image) + 1 < chapter_count(ctx.image))
+  const Shelf* shelf = shelf_of(ctx);
+  if (!shelf) return false;
+  const unsigned next = shelf->shown_volume() + 1;
+  if (next >= shelf->volume_count() || selected_chapter(ctx.image) + 1 < chapter_count(ctx.image))
     return false;
   show_volume(ctx, next);
   select_first_chapter(ctx.image);
@@ -80,8 +82,9 @@ bool cross_to_next_volume(Context& ctx) {
 }
 
 bool cross_to_previous_volume(Context& ctx) {
-  if (!ctx.shelf) return false;
-  const unsigned shown = ctx.shelf->shown_volume();
+  const Shelf* shelf = shelf_of(ctx);
+  if (!shelf) return false;
+  const unsigned shown = shelf->shown_volume();
   if (shown == 0 || selected_chapter(ctx.image) != 0) return false;
   show_volume(ctx, shown - 1);
   select_last_chapter(ctx.image);
@@ -89,24 +92,24 @@ bool cross_to_previous_volume(Context& ctx) {
 }
 
 unsigned long show_numbered_chapter(Context& ctx, unsigned long number) {
-  if (!ctx.shelf) return std::min<unsigned long>(number, chapter_count(ctx.image));
-  const Shelf& shelf = *ctx.shelf;
-  const unsigned last = shelf.volume_count() - 1;
+  const Shelf* shelf = shelf_of(ctx);
+  if (!shelf) return std::min<unsigned long>(number, chapter_count(ctx.image));
+  const unsigned last = shelf->volume_count() - 1;
   unsigned k = 0;
-  for (; k < last && number > chapter_count(shelf.volume(k)); ++k) number -= chapter_count(shelf.volume(k));
+  for (; k < last && number > chapter_count(shelf->volume(k)); ++k) number -= chapter_count(shelf->volume(k));
   show_volume(ctx, k);
   return std::min<unsigned long>(number, chapter_count(ctx.image));
 }
 
 std::optional<DocumentMatch> search_document(const Context& ctx, std::span<const uint8_t> text,
                                              SearchStart start, SearchDirection direction) {
-  if (!ctx.shelf) {
+  const Shelf* shelf = shelf_of(ctx);
+  if (!shelf) {
     std::optional<Match> found = search_book(ctx.image, text, start, direction);
     if (!found) return std::nullopt;
     return DocumentMatch{0, *found};
   }
-  const Shelf& shelf = *ctx.shelf;
-  const unsigned count = shelf.volume_count(), shown = shelf.shown_volume();
+  const unsigned count = shelf->volume_count(), shown = shelf->shown_volume();
   // The shown volume is searched once, whole: a match it has only before the start
   // stands when no other volume has one.
   std::optional<Match> own = search_book(ctx.image, text, start, direction);
@@ -114,7 +117,7 @@ std::optional<DocumentMatch> search_document(const Context& ctx, std::span<const
   const bool forward = direction == SearchDirection::forward;
   for (unsigned k = 1; k < count; ++k) {
     const unsigned v = forward ? (shown + k) % count : (shown + count - k) % count;
-    const ProgramImage& volume = shelf.volume(v);
+    const ProgramImage& volume = shelf->volume(v);
     if (chapter_count(volume) == 0) continue;
     if (std::optional<Match> found = search_book(volume, text, whole_volume(volume, direction), direction))
       return DocumentMatch{v, *found};

@@ -19,7 +19,7 @@ unsigned chapters_before(const Context& ctx);
 // Shows volume `k` in the context's image, carrying over what belongs to the run and not
 // to a volume: the user's screen and cursor as start-up found them, the screen's colours,
 // the view, and the printout's choices. The match last shown stays with the volume it
-// stood in.
+// stood in. Nothing happens without a shelf, or for the volume shown already.
 void show_volume(Context& ctx, unsigned k);
 
 // On the last chapter of a volume, the next volume's first; on the first, the previous
