@@ -377,7 +377,9 @@ TEST(Volumes, ALargeMarkdownDocumentReadsAsOneBook) {
   EXPECT_FALSE(found.run("1"));
   EXPECT_EQ(found.volume(), book.size());
   EXPECT_TRUE(contains(found.row(0), "(" + volumes + "/" + volumes + ")")) << found.row(0);
-  EXPECT_EQ(lower(found.painted()), word) << found.text_rows();
+  ASSERT_TRUE(found.ctx.find.match);
+  EXPECT_EQ(found.ctx.find.match->cells, word.size());
+  EXPECT_TRUE(contains(lower(found.painted()), word)) << found.text_rows();
 }
 
 }  // namespace
