@@ -98,7 +98,10 @@ std::string usage_text(const std::string& program) {
          "                        or |COMMAND (the printout on its standard input)\n"
          "  --print-timeout SECONDS\n"
          "                        how long one byte may take to print (default 2)\n"
-         "  --help, --version\n";
+         "  --help, --version\n"
+         "\n"
+         "Where each book was left is kept in $XDG_STATE_HOME/quire (by default\n"
+         "~/.local/state/quire); QUIRE_STATE=off keeps and reads nothing there.\n";
 }
 
 }  // namespace quire

@@ -12,10 +12,10 @@ namespace {
 // What start-up, the view and the printout dialog wrote into the image for the whole
 // run. The selection and the open chapter are the volume's own and set by the move.
 constexpr Field run_fields[] = {
-    Field::save_segment,  Field::display_page,       Field::video_segment, Field::colours,
-    Field::saved_cursor_pos, Field::saved_cursor_shape, Field::in_chapter_view,
-    Field::redraw_level, Field::print_all,          Field::form_feeds,    Field::printer_port,
-    Field::left_margin,
+    Field::save_segment,     Field::display_page,       Field::video_segment,
+    Field::colours,          Field::saved_cursor_pos,   Field::saved_cursor_shape,
+    Field::in_chapter_view,  Field::redraw_level,       Field::print_all,
+    Field::form_feeds,       Field::printer_port,       Field::left_margin,
 };
 
 unsigned chapter_count(const ProgramImage& image) { return image.word(Field::chapter_count); }
