@@ -146,6 +146,7 @@ TEST(Volumes, LeftAndRightGoOnAcrossTheEndsOfAVolume) {
       {"30", "Right", {3, 30, "v3 c3 l1 "}},
       {"1", "Left", {1, 1, "v1 c1 l1 "}},
       {"24", "Right", {1, 25, "v1 c25 l1 "}},  // inside a volume as in one image
+      {"1", "Right*1000,Left*1000,Right*27", {3, 28, "v3 c1 l1 "}},  // crossings leave nothing behind
   });
 }
 
