@@ -76,13 +76,14 @@ std::string line_of(const Entry& e) {
          std::to_string(p.chapter_top) + '\n';
 }
 
-// The file's bytes when it is a regular file of a size quire writes.
+// The file's bytes when it is a regular file of the user's own, of a size quire writes.
 std::optional<std::string> read_small_file(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st{};
   std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= largest_file) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      static_cast<size_t>(st.st_size) <= largest_file) {
     std::string got(largest_file + 1, '\0');
     size_t have = 0;
     for (;;) {
