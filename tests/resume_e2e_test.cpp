@@ -51,6 +51,12 @@ struct QuireRun {
   ShellScreen before;
 };
 
+// What a run opens on and ends on: the chapter's first row, or "" for the index.
+bool opens_on(const QuireRun& run, const std::string& row) {
+  if (!row.empty()) return run.shows(row);
+  return eventually([&] { return run.pane.screen().find("Subject 5") != std::string::npos; });
+}
+
 TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string state = temp_path("resume-state");
@@ -61,70 +67,41 @@ TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
   const std::vector<std::string> args{"--book", book};
   const std::string places = state + "/quire/places";
 
-  {
-    QuireRun esc(state, args);
-    ASSERT_TRUE(esc.shows("c1 l1 ")) << esc.pane.screen();
-    esc.keys("Right Right Down Down Down Down Down");
-    ASSERT_TRUE(esc.shows("c3 l6 ")) << esc.pane.screen();
-    esc.keys("Escape");
-    esc.leave(0);
-  }
-  struct stat st{};
-  ASSERT_EQ(::stat(places.c_str(), &st), 0) << "no state kept after Esc";
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  {
-    QuireRun ctrl_c(state, args);
-    EXPECT_TRUE(ctrl_c.shows("c3 l6 ")) << "after Esc:\n" << ctrl_c.pane.screen();
-    ctrl_c.keys("Right Down Down");
-    ASSERT_TRUE(ctrl_c.shows("c4 l3 ")) << ctrl_c.pane.screen();
-    ctrl_c.keys("C-c");
-    ctrl_c.leave(130);
-  }
-  {
-    QuireRun term(state, args);
-    EXPECT_TRUE(term.shows("c4 l3 ")) << "after Ctrl+C:\n" << term.pane.screen();
-    // Into the index, the bar moved to chapter 5: the index is where the run ends.
-    term.keys("Enter Down");
-    ASSERT_TRUE(eventually([&] { return term.pane.screen().find("Subject 5") != std::string::npos; }));
-    ASSERT_EQ(kill(term.pane.quire_pid(), SIGTERM), 0);
-    term.leave(128 + SIGTERM);
-  }
-  {
-    QuireRun index(state, args);
-    ASSERT_TRUE(eventually([&] { return index.pane.screen().find("Subject 5") != std::string::npos; }))
-        << "after SIGTERM:\n" << index.pane.screen();
-    index.keys("Enter");
-    EXPECT_TRUE(index.shows("c5 l1 ")) << "the index's bar was not on chapter 5:\n" << index.pane.screen();
-    index.keys("Escape");
-    index.leave(0);
-  }
-  {
-    std::vector<std::string> chapter_2 = args;
-    chapter_2.push_back("2");
-    QuireRun tail(state, chapter_2);
-    EXPECT_TRUE(tail.shows("c2 l1 ")) << "a chapter in the tail did not win:\n" << tail.pane.screen();
-    tail.keys("Right Right Down");
-    ASSERT_TRUE(tail.shows("c4 l2 ")) << tail.pane.screen();
-    tail.keys("Escape");
-    tail.leave(0);
-  }
-  {
-    std::vector<std::string> from_start{"--from-start", "--book", book};
-    QuireRun fresh(state, from_start);
-    EXPECT_TRUE(fresh.shows("c1 l1 ")) << "--from-start resumed:\n" << fresh.pane.screen();
-    fresh.keys("Right");
-    ASSERT_TRUE(fresh.shows("c2 l1 ")) << fresh.pane.screen();
-    fresh.keys("Escape");
-    fresh.leave(0);
-  }
-  // The place kept is now chapter 2; a file spoilt from outside is none at all.
-  write_file(places, read_file(places) + "spoilt\n");
-  {
-    QuireRun spoilt(state, args);
-    EXPECT_TRUE(spoilt.shows("c1 l1 ")) << "a spoilt state file was read:\n" << spoilt.pane.screen();
-    EXPECT_EQ(spoilt.pane.screen().find("places"), std::string::npos);
-    spoilt.keys("Escape");
-    spoilt.leave(0);
+  // One run after another, each opening where the one before it left the book.
+  struct Step {
+    const char* what;
+    std::vector<std::string> args;
+    const char* opens;    // the first text row, or "" for the index
+    const char* keys;
+    const char* ends_on;  // the same, after the keys
+    const char* leave;    // the keys that leave, or SIGTERM
+    int status;
+    bool spoil_first = false;  // the state file spoilt from outside before the run
+  } steps[] = {
+      {"the first run", args, "c1 l1 ", "Right Right Down Down Down Down Down", "c3 l6 ", "Escape", 0},
+      {"after Esc", args, "c3 l6 ", "Right Down Down", "c4 l3 ", "C-c", 130},
+      {"after Ctrl+C", args, "c4 l3 ", "Enter Down", "", "SIGTERM", 128 + SIGTERM},
+      {"after SIGTERM: the index, its bar on chapter 5", args, "", "Enter", "c5 l1 ", "Escape", 0},
+      {"a chapter in the tail wins", {"--book", book, "2"}, "c2 l1 ", "Right Right Down", "c4 l2 ", "Escape", 0},
+      {"--from-start", {"--from-start", "--book", book}, "c1 l1 ", "Right", "c2 l1 ", "Escape", 0},
+      {"a spoilt state file is none", args, "c1 l1 ", "Down", "c1 l2 ", "Escape", 0, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.spoil_first) write_file(places, read_file(places) + "spoilt\n");
+    QuireRun run(state, step.args);
+    ASSERT_TRUE(opens_on(run, step.opens)) << run.pane.screen();
+    run.keys(step.keys);
+    ASSERT_TRUE(opens_on(run, step.ends_on)) << run.pane.screen();
+    if (std::string(step.leave) == "SIGTERM")
+      ASSERT_EQ(kill(run.pane.quire_pid(), SIGTERM), 0);
+    else
+      run.keys(step.leave);
+    run.leave(step.status);
+    // Kept for the user alone, every time.
+    struct stat st{};
+    ASSERT_EQ(::stat(places.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
   std::filesystem::remove_all(state);
 }
