@@ -30,15 +30,16 @@ int status_after(const ConsoleClosed& closed) {
   return 0;
 }
 
-// The book's identity is taken from its bytes before the run writes its state into them.
+// Where the book was left, if quire keeps such things here. The book's identity is
+// taken from its bytes before the run writes its state into them.
 struct KeptPlace {
-  std::optional<std::string> folder = reading_state_folder();
+  std::optional<std::string> folder;
   std::string book;
   std::optional<ReadingPlace> place;
 };
 
 KeptPlace recall(const Options& o, const std::vector<BookImage>& volumes) {
-  KeptPlace kept;
+  KeptPlace kept{reading_state_folder(), {}, {}};
   if (!kept.folder) return kept;
   kept.book = book_identity(volumes);
   if (!o.from_start) kept.place = recall_place(*kept.folder, kept.book);
