@@ -79,7 +79,7 @@ BookImage volume(unsigned number, unsigned count, const std::vector<ChapterLines
   set_volume_mark(head, {0x1234, static_cast<uint8_t>(number), static_cast<uint8_t>(count)});
   std::vector<BookChapter> book;
   for (size_t c = 0; c < chapters.size(); ++c) {
-    BookChapter ch{bytes_of("Part " + std::to_string(number) + "." + std::to_string(c + 1)), {}};
+    BookChapter ch{bytes_of("Piece " + std::to_string(number) + "." + std::to_string(c + 1)), {}};
     for (unsigned l = 0; l < chapters[c].lines; ++l) {
       std::string text = "v" + std::to_string(number) + " c" + std::to_string(c + 1) + " l" + std::to_string(l + 1);
       for (const auto& [at, more] : chapters[c].extra)
@@ -167,8 +167,8 @@ TEST(Volumes, EachVolumesIndexGoesOnFromThePreviousOnesNumbers) {
   ShelfReader second(three_volumes(), "Enter");
   EXPECT_FALSE(second.run("26"));
   EXPECT_TRUE(contains(second.row(0), "Doc (2/3)"));
-  EXPECT_TRUE(contains(second.row(2), "26 Part 2.1")) << second.row(2);
-  EXPECT_TRUE(contains(second.row(3), "27 Part 2.2")) << second.row(3);
+  EXPECT_TRUE(contains(second.row(2), "26 Piece 2.1")) << second.row(2);
+  EXPECT_TRUE(contains(second.row(3), "27 Piece 2.2")) << second.row(3);
   EXPECT_FALSE(contains(second.row(4), "Part")) << second.row(4);
   EXPECT_EQ(selected_chapter(second.image()), 0u);
 
@@ -178,8 +178,8 @@ TEST(Volumes, EachVolumesIndexGoesOnFromThePreviousOnesNumbers) {
   EXPECT_FALSE(first.run("26"));
   EXPECT_EQ(first.image().word(Field::index_top), 3);
   EXPECT_EQ(first.image().word(Field::selection_row), 22);
-  EXPECT_TRUE(contains(first.row(23), "25 Part 1.25")) << first.row(23);
-  EXPECT_TRUE(contains(first.row(2), " 4 Part 1.4")) << first.row(2);
+  EXPECT_TRUE(contains(first.row(23), "25 Piece 1.25")) << first.row(23);
+  EXPECT_TRUE(contains(first.row(2), " 4 Piece 1.4")) << first.row(2);
 }
 
 std::string find(const std::string& word) {
@@ -274,7 +274,7 @@ TEST(Volumes, TheReaderOpensAtAPlaceGivenIt) {
   ShelfReader index(three_volumes(), "");
   ReadingPlace in_index{0, false, 3, 22, 0};
   EXPECT_FALSE(index.run("", &in_index));
-  EXPECT_TRUE(contains(index.row(23), "25 Part 1.25")) << index.row(23);
+  EXPECT_TRUE(contains(index.row(23), "25 Piece 1.25")) << index.row(23);
   EXPECT_EQ(index.console.screen().attr_at(cell_offset(23, 4)), index.image().colour(4));
 }
 
