@@ -169,7 +169,7 @@ TEST(Volumes, EachVolumesIndexGoesOnFromThePreviousOnesNumbers) {
   EXPECT_TRUE(contains(second.row(0), "Doc (2/3)"));
   EXPECT_TRUE(contains(second.row(2), "26 Piece 2.1")) << second.row(2);
   EXPECT_TRUE(contains(second.row(3), "27 Piece 2.2")) << second.row(3);
-  EXPECT_FALSE(contains(second.row(4), "Part")) << second.row(4);
+  EXPECT_FALSE(contains(second.row(4), "Piece")) << second.row(4);
   EXPECT_EQ(selected_chapter(second.image()), 0u);
 
   // Left from there into the first volume: its last chapter selected as End would leave
