@@ -73,11 +73,13 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    if (name == "--help" || name == "--version" || name == "--mono" || name == "--strict") {
+    if (name == "--help" || name == "--version" || name == "--mono" || name == "--strict" ||
+        name == "--from-start") {
       if (value) return {o, name + " takes no value"};
       if (name == "--help") o.help = true;
       else if (name == "--version") o.version = true;
       else if (name == "--strict") o.strict = true;
+      else if (name == "--from-start") o.from_start = true;
       else o.mono = true;
       continue;
     }
@@ -100,7 +102,8 @@ std::string usage_text(const std::string& program) {
          "Read FILE: a book, or a Markdown or text document made into a book as\n"
          "quire-bind build makes it (gzipped too; - is standard input); without FILE,\n"
          "the built-in book.\n"
-         "CHAPTER opens that chapter, 0 the index.\n"
+         "CHAPTER opens that chapter, 0 the index; without one the book opens where it\n"
+         "was left.\n"
          "\n"
          "  --book FILE           read this book file instead of the built-in book (- reads\n"
          "                        it from standard input)\n"
@@ -117,12 +120,16 @@ std::string usage_text(const std::string& program) {
          "  --screen FILE         with --keys: the user's screen found at start\n"
          "                        (4,000 or 4,004 bytes)\n"
          "  --mono                a monochrome screen\n"
+         "  --from-start          open as the book says, not where it was left\n"
          "  --lpt1 T, --lpt2 T, --com1 T, --com2 T\n"
          "                        where each port prints: a device, a file (appended to)\n"
          "                        or |COMMAND (the printout on its standard input)\n"
          "  --print-timeout SECONDS\n"
          "                        how long one byte may take to print (default 2)\n"
-         "  --help, --version\n";
+         "  --help, --version\n"
+         "\n"
+         "Where each book was left is kept in $XDG_STATE_HOME/quire (by default\n"
+         "~/.local/state/quire); QUIRE_STATE=off keeps and reads nothing there.\n";
 }
 
 }  // namespace quire

@@ -17,6 +17,7 @@ struct Options {
   DumpFormat dump = DumpFormat::text;
   std::optional<std::string> screen_path;
   bool mono = false;
+  bool from_start = false;  // open as the book and the command tail say, not where left
   std::array<std::string, 4> port_targets{"/dev/lp0", "/dev/lp1", "/dev/ttyS0", "/dev/ttyS1"};
   double print_timeout = 2.0;
   bool help = false;

@@ -73,7 +73,7 @@ bool write_dump(const std::string& out, std::string& error) {
 
 }  // namespace
 
-int run_scripted(const Options& o, ProgramImage& image, PrinterPorts& ports) {
+int run_scripted(const Options& o, VolumeShelf& book, PrinterPorts& ports) {
   // The cells hold the book's own bytes, which a terminal would read as control sequences.
   if (o.dump == DumpFormat::cells && isatty(STDOUT_FILENO))
     return fail("--dump cells writes raw screen bytes: redirect standard output to a file or a pipe");
@@ -83,7 +83,8 @@ int run_scripted(const Options& o, ProgramImage& image, PrinterPorts& ports) {
   std::string error;
   if (o.screen_path && !read_user_screen(*o.screen_path, console, error)) return fail(error);
   SaveArea save_area;
-  Context ctx{image, console, ports, save_area};
+  Context ctx{book.shown(), console, ports, save_area};
+  ctx.shelf = book.for_reader();
   // When the keys run out while the reader waits for one more, it returns with the
   // screen as it is, and that is the screen shown.
   run_reader(ctx, o.tail);

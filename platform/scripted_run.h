@@ -2,14 +2,15 @@
 // once at the end.
 #pragma once
 
-#include "image/program_image.h"
 #include "platform/command_line.h"
+#include "platform/volume_shelf.h"
 #include "print/printer_ports.h"
 
 namespace quire {
 
-// Runs the reader on the scripted console and writes the dump to standard output.
-// Returns the exit status: 0, or 2 after one line on standard error.
-int run_scripted(const Options& options, ProgramImage& image, PrinterPorts& ports);
+// Runs the reader over the book on the shelf on the scripted console and writes the
+// dump to standard output. Returns the exit status: 0, or 2 after one line on standard
+// error.
+int run_scripted(const Options& options, VolumeShelf& book, PrinterPorts& ports);
 
 }  // namespace quire

@@ -7,6 +7,7 @@
 #include "views/chapter_view.h"
 #include "views/find_keys.h"
 #include "views/index_view.h"
+#include "views/volumes.h"
 
 namespace quire {
 
@@ -25,15 +26,18 @@ size_t saved_bytes(const ProgramImage& image) {
   return std::min<size_t>(size_t{image.word(Field::screen_cells)} * 2, screen_bytes - origin);
 }
 
-void take_chapter_number(ProgramImage& image, std::string_view tail) {
+// The number counts chapters through every volume of the book: its volume is shown
+// before the rest of start-up takes place in it.
+void take_chapter_number(Context& ctx, std::string_view tail) {
+  ProgramImage& image = ctx.image;
   std::optional<uint16_t> number = scan_command_tail(tail);
   if (!number) return;
   if (*number == 0) {
     image.set_byte(Field::in_chapter_view, 0);
     return;
   }
+  uint16_t chapter = static_cast<uint16_t>(show_numbered_chapter(ctx, *number));
   uint16_t count = image.word(Field::chapter_count);
-  uint16_t chapter = std::min(*number, count);
   image.set_word(Field::index_top, static_cast<uint16_t>(chapter - 1));
   // A stored selection row that would carry the selection past the last chapter gives
   // way, so that the chapter asked for is the one selected.
@@ -71,7 +75,7 @@ void restore_screen(Context& ctx) {
 ViewChange start_up(Context& ctx, std::string_view command_tail) {
   ProgramImage& image = ctx.image;
   image.set_word(Field::save_segment, save_segment_distance);
-  take_chapter_number(image, command_tail);
+  take_chapter_number(ctx, command_tail);
   adapt_to_screen(ctx);
   image.set_word(Field::saved_cursor_pos, ctx.console.cursor_pos());
   image.set_word(Field::saved_cursor_shape, ctx.console.cursor_shape());
@@ -107,16 +111,24 @@ void enter_index(Context& ctx) {
 
 // One view at a time: each loop returns what comes next, so any number of switches
 // leaves the stack as it was. A console that closes ends the run where it stands, the
-// exit steps left to the caller.
-void run_reader(Context& ctx, std::string_view command_tail) {
+// exit steps left to the caller. A place to resume at is taken after start-up, which it
+// changes only by the view and the selection, and serves the first view alone.
+void run_reader(Context& ctx, std::string_view command_tail, const ReadingPlace* resume) {
   ViewChange next = start_up(ctx, command_tail);
+  if (resume && !scan_command_tail(command_tail) && go_to_place(ctx, *resume))
+    next = resume->in_chapter_view ? ViewChange::open_chapter : ViewChange::enter_index;
+  else
+    resume = nullptr;
   while (next != ViewChange::exit && !ctx.console.closed()) {
     if (next == ViewChange::open_chapter || next == ViewChange::show_match) {
       open_chapter(ctx);
       if (next == ViewChange::show_match) place_match(ctx);
+      if (resume) resume_top_line(ctx, *resume);
+      resume = nullptr;
       next = run_chapter_view(ctx);
     } else {
       enter_index(ctx);
+      resume = nullptr;
       next = run_index_view(ctx);
     }
   }

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "reader/reading_place.h"
 #include "views/context.h"
 #include "views/view_change.h"
 
@@ -16,8 +17,9 @@ void exit_program(Context& ctx);
 
 // The whole run: start-up, the views until the user leaves, exit. When the console
 // closes instead, it returns at once with the screen as the last wait left it and the
-// exit steps not taken: ctx.console.closed() tells the caller which.
-void run_reader(Context& ctx, std::string_view command_tail);
+// exit steps not taken: ctx.console.closed() tells the caller which. A command tail
+// without a chapter number opens at `resume`, where one is given and the book has it.
+void run_reader(Context& ctx, std::string_view command_tail, const ReadingPlace* resume = nullptr);
 
 // Copy screen_cells cells from screen_origin to the save area, and back.
 void save_screen(Context& ctx);

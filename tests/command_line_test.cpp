@@ -4,9 +4,14 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "bind/image_writer.h"
+#include "books/builtin_book.h"
+#include "host/book_loader.h"
 #include "platform/command_line.h"
 #include "platform/key_list.h"
+#include "platform/reading_state.h"
 #include "platform/screen_dump.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
@@ -32,6 +37,8 @@ TEST(CommandLine, OptionsThenTail) {
   EXPECT_DOUBLE_EQ(p.options.print_timeout, 0.5);
   EXPECT_EQ(p.options.tail, "3 --x y");  // the first argument that is no option starts the tail
   EXPECT_EQ(parse_command_line({"--", "--mono", "7"}).options.tail, "--mono 7");
+  EXPECT_FALSE(p.options.from_start);
+  EXPECT_TRUE(parse_command_line({"--from-start", "3"}).options.from_start);
 }
 
 TEST(CommandLine, ErrorsNameTheProblem) {
@@ -42,6 +49,7 @@ TEST(CommandLine, ErrorsNameTheProblem) {
       {{"--print-timeout", "soon"}, "--print-timeout takes seconds"},
       {{"--print-timeout", "-1"}, "--print-timeout takes seconds"},
       {{"--mono=yes"}, "--mono takes no value"},
+      {{"--from-start=1"}, "--from-start takes no value"},
       {{"--screen", "s"}, "--screen goes with --keys"},
   };
   for (const auto& [args, message] : cases)
@@ -183,6 +191,7 @@ TEST(QuireProgram, HelpAndVersion) {
   auto help = run_program(quire_bin + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--keys LIST"), std::string::npos);
+  EXPECT_NE(help.out.find("--from-start"), std::string::npos);
   auto version = run_program(quire_bin + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quire ", 0), 0u);
@@ -198,6 +207,27 @@ TEST(QuireProgram, ReadsABookFile) {
   testing::write_file(path, std::string(exe.begin(), exe.end()));
   r = run_program(quire_bin + " --book=" + shell_quote(path) + " --keys Esc");
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Scripts and tests stay exact: --keys neither opens where a reader left the book nor
+// keeps where it leaves it, even with the state folder there and a place kept in it.
+TEST(QuireProgram, KeysNeitherReadNorWriteTheReadingState) {
+  std::string state = testing::temp_path("keys-state");
+  std::string env = "env -u QUIRE_STATE XDG_STATE_HOME=" + shell_quote(state) + " HOME=" + shell_quote(state) + " ";
+  auto r = run_program(env + quire_bin + " --keys Down*3,Right,Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(state)) << "--keys made " << state;
+  // A place kept for the built-in book (chapter 4, its fourth line) is not taken either.
+  std::vector<BookImage> guide;
+  guide.push_back(load_book_bytes(builtin_book()).image);
+  auto fresh = run_program(env + quire_bin + " --keys ''");
+  ASSERT_TRUE(remember_place(state + "/quire", book_identity(guide), {0, true, 3, 1, 3}));
+  auto again = run_program(env + quire_bin + " --keys ''");
+  EXPECT_EQ(again.out, fresh.out);
+  // What the place would have shown is another screen.
+  auto at_place = run_program(env + quire_bin + " --keys 'Down*3' 4");
+  EXPECT_NE(at_place.out, fresh.out);
+  std::filesystem::remove_all(state);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
+#include "platform/volume_shelf.h"
 #include "reader/reader.h"
 #include "support/reader_invariants.h"
 #include "support/test_book.h"
@@ -74,6 +75,7 @@ class RandomConsole : public ScriptedConsole {
   size_t heap_at_end() const { return heap_at_end_; }
   unsigned long failures = 0;
   unsigned long matches_shown = 0;
+  unsigned volumes_shown = 0;  // one bit a volume of a book of several
 
  private:
   KeyEvent finish() {
@@ -91,6 +93,7 @@ class RandomConsole : public ScriptedConsole {
                     << image_.word(Field::selection_row) << " top " << image_.word(Field::index_top)
                     << " chapter_top " << image_.word(Field::chapter_top);
     if (ctx_->find.mark_match) ++matches_shown;
+    if (ctx_->shelf) volumes_shown |= 1u << ctx_->shelf->shown_volume();
   }
 
   // In these books every stored line fills one row: a match shown stands on its line's
@@ -152,12 +155,15 @@ class SinkPorts : public PrinterPorts {
   unsigned long sent_ = 0;
 };
 
-void long_run(BookImage image) {
-  image.set_byte(Field::confirm_quit, 1);
-  RandomConsole console(image, 1'000'000);
+// The volumes of one book, or a single image, run as quire runs them.
+void long_run(std::vector<BookImage> volumes, unsigned long presses = 1'000'000) {
+  for (BookImage& v : volumes) v.set_byte(Field::confirm_quit, 1);
+  VolumeShelf shelf(volumes);
+  RandomConsole console(shelf.shown(), presses);
   SinkPorts ports;
   SaveArea save_area;
-  Context ctx{image, console, ports, save_area};
+  Context ctx{shelf.shown(), console, ports, save_area};
+  ctx.shelf = shelf.for_reader();
   console.watch(ctx);
   run_reader(ctx, "");
   EXPECT_TRUE(console.closed());
@@ -165,17 +171,35 @@ void long_run(BookImage image) {
   EXPECT_GT(ports.sent(), 0u);  // the run printed, so the dialog and printout were in it
   EXPECT_GT(console.matches_shown, 0u);  // and it found
   EXPECT_EQ(console.heap_at_end(), console.heap_at_start()) << "the heap grew during the run";
+  if (ctx.shelf) EXPECT_EQ(console.volumes_shown, (1u << volumes.size()) - 1) << "not every volume was read";
 }
 
 TEST(LongRun, BuiltInBook) {
   LoadedBook book = load_book_bytes(builtin_book());
   ASSERT_EQ(book.error, "");
-  long_run(std::move(book.image));
+  std::vector<BookImage> one;
+  one.push_back(std::move(book.image));
+  long_run(std::move(one));
+}
+
+BookImage forty_chapters(const char* title) {
+  return testing::make_book(40, [](unsigned c) { return 5 + (c * 17) % 60; }, [title](ProgramImage& head) {
+    head.set_byte(Field::display_flags, 0);
+    set_title(head, testing::bytes_of(title));
+  });
 }
 
 TEST(LongRun, FortyChapterBook) {
-  long_run(testing::make_book(40, [](unsigned c) { return 5 + (c * 17) % 60; },
-                              [](ProgramImage& head) { head.set_byte(Field::display_flags, 0); }));
+  std::vector<BookImage> one;
+  one.push_back(forty_chapters(" Test Book "));
+  long_run(std::move(one));
+}
+
+// Crossing from volume to volume and finding across them, a tenth as long.
+TEST(LongRun, ThreeVolumes) {
+  std::vector<BookImage> volumes;
+  for (const char* title : {" Book (1/3) ", " Book (2/3) ", " Book (3/3) "}) volumes.push_back(forty_chapters(title));
+  long_run(std::move(volumes), 100'000);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class Xterm {
                 dir_ + "/screen.new && mv " + dir_ + "/screen.new " + dir_ +
                 "/screen' -xrm 'XTerm*printAttributes: 0' -xrm 'XTerm*printerExtent: true'"
                 " -xrm 'XTerm*VT100.translations: #override <Key>F12: print()'"
-                " -e sh -c " + shell_quote("LANG=C.UTF-8 " + quire) + " >/dev/null 2>&1 & echo $! >" +
+                " -e sh -c " + shell_quote("LANG=C.UTF-8 XDG_STATE_HOME=" + dir_ + "/state " + quire) + " >/dev/null 2>&1 & echo $! >" +
                 shell_quote(dir_ + "/xterm.pid") + ")");
     xdo("mousemove 100 100");  // the pointer on the xterm: keys go where it is
   }

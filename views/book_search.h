@@ -21,13 +21,19 @@ struct SearchStart {
 };
 
 // Asked now and then while a search runs, so that long work can be stopped: true ends
-// the search at once with nothing found.
+// the search at once with nothing found. Once stopped it stays stopped, so that a search
+// of several volumes ends too.
 class SearchWatch {
  public:
-  virtual bool stop_search() = 0;
+  bool stop_search() { return stopped_ = stopped_ || stop_now(); }
+  bool stopped() const { return stopped_; }
 
  protected:
+  virtual bool stop_now() = 0;
   ~SearchWatch() = default;
+
+ private:
+  bool stopped_ = false;
 };
 
 // The first match from `start` to the end of the book and on from its start (forward),

@@ -9,6 +9,7 @@
 #include "screen/text_line.h"
 #include "views/find_keys.h"
 #include "views/shared_keys.h"
+#include "views/volumes.h"
 
 namespace quire {
 
@@ -76,7 +77,7 @@ void draw_status(Context& ctx, const Page& page, StatusRecord& record) {
     any = true;
   }
   if (!(flags & display::no_chapter_numbers)) {
-    s = write_indicator(ctx, s, static_cast<uint16_t>(selected_chapter(image) + 1),
+    s = write_indicator(ctx, s, static_cast<uint16_t>(chapters_before(ctx) + selected_chapter(image) + 1),
                         Field::chapter_label, chapter_label_cells);
     any = true;
   }
@@ -193,10 +194,10 @@ ViewChange run_chapter_view(Context& ctx) {
         image.set_byte(Field::redraw_level, redraw::text);
         break;
       case scan::left:
-        selection_up(image);
+        if (!cross_to_previous_volume(ctx)) selection_up(image);
         return ViewChange::open_chapter;
       case scan::right:
-        selection_down(image);
+        if (!cross_to_next_volume(ctx)) selection_down(image);
         return ViewChange::open_chapter;
       case scan::enter: return ViewChange::enter_index;
       default:

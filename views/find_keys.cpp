@@ -7,6 +7,7 @@
 #include "screen/keyboard.h"
 #include "views/book_search.h"
 #include "views/prompt_box.h"
+#include "views/volumes.h"
 
 namespace quire {
 
@@ -81,26 +82,25 @@ void show_not_found(Context& ctx) {
 class SearchStopKeys final : public SearchWatch {
  public:
   explicit SearchStopKeys(Context& ctx) : ctx_(ctx) {}
-  bool stop_search() override {
+
+ private:
+  bool stop_now() override {
     Console& console = ctx_.console;
     if (console.keys_come_while_working() && console.key_waiting() && !ctx_.find.held_key) {
       KeyEvent key = console.read_key();
-      if (key.scan == scan::esc && !console.closed()) return stopped_ = true;
+      if (key.scan == scan::esc && !console.closed()) return true;
       ctx_.find.held_key = key;
     }
-    return stopped_ = console.closed();
+    return console.closed();
   }
-  bool stopped() const { return stopped_; }
 
- private:
   Context& ctx_;
-  bool stopped_ = false;
 };
 
 std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
   SearchStopKeys keys(ctx);
-  std::optional<Match> found =
-      search_book(ctx.image, ctx.find.last_search.view(), search_start(ctx, direction), direction, &keys);
+  std::optional<DocumentMatch> found =
+      search_document(ctx, ctx.find.last_search.view(), search_start(ctx, direction), direction, &keys);
   if (keys.stopped()) {
     // The view shows again what it showed before the search.
     ctx.image.set_byte(Field::redraw_level, redraw::all);
@@ -111,9 +111,10 @@ std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
     show_not_found(ctx);
     return std::nullopt;
   }
-  ctx.find.match = found;
+  show_volume(ctx, found->volume);
+  ctx.find.match = found->match;
   ctx.find.mark_match = true;
-  select_chapter(ctx.image, found->chapter);
+  select_chapter(ctx.image, found->match.chapter);
   return ViewChange::show_match;
 }
 
@@ -130,6 +131,7 @@ std::optional<ViewChange> find_from_box(Context& ctx) {
 
 // The chapter typed, as a number on the command line would choose it: 0 is the index,
 // a number past the last chapter the last chapter, which stands in the index's first row.
+// The numbers go through every volume of the book.
 std::optional<ViewChange> go_to_from_box(Context& ctx, uint8_t first_digit) {
   TypedText digits;
   digits.add(first_digit);
@@ -140,7 +142,7 @@ std::optional<ViewChange> go_to_from_box(Context& ctx, uint8_t first_digit) {
   for (uint8_t d : digits.view()) number = number * 10 + (d - '0');
   if (number == 0) return ViewChange::enter_index;
   ProgramImage& image = ctx.image;
-  unsigned long chapter = std::min<unsigned long>(number, image.word(Field::chapter_count));
+  unsigned long chapter = show_numbered_chapter(ctx, number);
   image.set_word(Field::index_top, static_cast<uint16_t>(chapter - 1));
   image.set_word(Field::selection_row, 1);
   return ViewChange::open_chapter;

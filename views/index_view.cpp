@@ -6,6 +6,7 @@
 #include "screen/keyboard.h"
 #include "views/find_keys.h"
 #include "views/shared_keys.h"
+#include "views/volumes.h"
 
 namespace quire {
 
@@ -36,7 +37,7 @@ size_t subject_end(const ProgramImage& image, size_t start, unsigned frame_row) 
 // One entry: blanks over the entry's width, the number unless the book hides numbers,
 // then the subject byte for byte (no markup) and its NUL as one blank cell. Returns the
 // read position of the next subject.
-size_t draw_entry(Context& ctx, unsigned chapter, size_t anchor, unsigned frame_row,
+size_t draw_entry(Context& ctx, unsigned number, size_t anchor, unsigned frame_row,
                   size_t subject) {
   const ProgramImage& image = ctx.image;
   ScreenMemory& screen = ctx.screen();
@@ -49,7 +50,7 @@ size_t draw_entry(Context& ctx, unsigned chapter, size_t anchor, unsigned frame_
   }
   size_t at = anchor - subject_without_number;
   if ((image.byte(Field::display_flags) & display::no_chapter_numbers) == 0) {
-    write_number_rtl(screen, static_cast<ScreenOffset>(anchor), static_cast<uint16_t>(chapter + 1));
+    write_number_rtl(screen, static_cast<ScreenOffset>(anchor), static_cast<uint16_t>(number));
     at = anchor + subject_after_number;
   }
   const size_t end = subject_end(image, at, frame_row);
@@ -72,9 +73,10 @@ void draw_list(Context& ctx) {
   const unsigned top = image.word(Field::index_top);
   const unsigned last = std::min(top + page, count);
   size_t anchor = size_t{image.word(Field::screen_origin)} + entry_anchor;
+  const unsigned first_number = chapters_before(ctx) + 1;
   size_t subject = image.find_subject(top);
   for (unsigned i = top; i < last && anchor < screen_bytes; ++i, anchor += row_bytes)
-    subject = draw_entry(ctx, i, anchor, 2 + (i - top), subject);
+    subject = draw_entry(ctx, first_number + i, anchor, 2 + (i - top), subject);
 }
 
 void draw_index(Context& ctx) {

@@ -17,10 +17,11 @@ set(QUIRE_WEB_WASM ${CMAKE_CURRENT_BINARY_DIR}/quire.wasm)
 set(QUIRE_WEB_RAW ${CMAKE_CURRENT_BINARY_DIR}/quire-unpaused.wasm)
 
 # wasm32-wasi only names the target whose headers Debian's libc++ for wasm32 is built
-# for; nothing of WASI is linked or imported.
+# for; nothing of WASI is linked or imported. A web page holds one volume
+# (QUIRE_ONE_VOLUME).
 add_custom_command(
   OUTPUT ${QUIRE_WEB_RAW}
-  COMMAND ${QUIRE_WASM_CXX} --target=wasm32-wasi -std=c++20 -O2 -ffreestanding -fno-exceptions
+  COMMAND ${QUIRE_WASM_CXX} --target=wasm32-wasi -DQUIRE_ONE_VOLUME -std=c++20 -O2 -ffreestanding -fno-exceptions
           -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector
           -nostdlib -fuse-ld=${QUIRE_WASM_LD} -Wall -Wextra -I${CMAKE_CURRENT_SOURCE_DIR}
           -Wl,--no-entry -Wl,--export=__wasm_call_ctors -Wl,--gc-sections -Wl,--strip-all

@@ -13,4 +13,6 @@ build=$(cd "$build" && pwd)
 meter=$build/tests/bench/pty_meter
 quire=$build/quire
 tmp=$(mktemp -d)
+# Measured runs keep no reading state of the user's.
+export QUIRE_STATE=off
 trap 'rm -rf "$tmp"' EXIT

@@ -57,9 +57,10 @@ exec sleep 600
 
 // quire's own command line, with the locale and terminal the test asks for and nothing
 // of the test's environment that would override them.
-std::string quire_command(const PaneSetup& setup) {
+std::string quire_command(const PaneSetup& setup, const std::string& dir) {
   std::string cmd = setup.piped_from.empty() ? "" : setup.piped_from + " | ";
-  cmd += "exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR LANG=" + shell_quote(setup.lang);
+  cmd += "exec env -u LC_ALL -u LC_CTYPE -u NO_COLOR -u QUIRE_STATE LANG=" + shell_quote(setup.lang);
+  cmd += " XDG_STATE_HOME=" + shell_quote(setup.state_home.empty() ? dir + "/state" : setup.state_home);
   for (const std::string& e : setup.env) cmd += " " + shell_quote(e);
   if (!setup.term.empty()) cmd += " TERM=" + shell_quote(setup.term);
   if (!setup.no_color.empty()) cmd += " NO_COLOR=" + shell_quote(setup.no_color);
@@ -98,7 +99,7 @@ TmuxPane::TmuxPane(const PaneSetup& setup) {
   char dir_template[] = "/tmp/quire-e2e-XXXXXX";
   dir_ = mkdtemp(dir_template);
   write_file(dir_ + "/run.sh", shell_script);
-  write_file(dir_ + "/quire.sh", quire_command(setup));
+  write_file(dir_ + "/quire.sh", quire_command(setup, dir_));
   // The server itself reads UTF-8 whatever the test's locale; quire gets its own above.
   std::string jobs = setup.job_control ? " JOBS=1" : "";
   tmux("-f /dev/null new-session -d -x " + std::to_string(setup.columns) + " -y " + std::to_string(setup.rows) +

@@ -24,6 +24,9 @@ struct PaneSetup {
   std::string no_color;  // NO_COLOR's value; empty leaves it unset
   bool record_output = false;  // keep every byte the pane's programs write (output())
   std::vector<std::string> env;  // more NAME=VALUE for quire
+  // Where quire keeps its reading state (XDG_STATE_HOME): empty, a folder of the pane's
+  // own, so that no test reads what another left, nor the user's own.
+  std::string state_home;
   std::string piped_from;        // a command whose output is quire's standard input
   std::string run_through;       // a command that runs quire, given as its last words
   int columns = 80, rows = 25;

@@ -1,0 +1,39 @@
+// The volumes of one book in the host's memory, read as one book. The volume shown is
+// taken off the shelf into the image the reader's context holds, and put back when
+// another is shown, so that the context's image stays one object for the whole run.
+#pragma once
+
+#include <vector>
+
+#include "host/book_image.h"
+#include "views/shelf.h"
+
+namespace quire {
+
+class VolumeShelf : public Shelf {
+ public:
+  // Takes volume `first` in hand; `volumes` holds at least one.
+  explicit VolumeShelf(std::vector<BookImage>& volumes, unsigned first = 0);
+  // Puts the volume in hand back, so that the caller's volumes are whole again.
+  ~VolumeShelf();
+  VolumeShelf(const VolumeShelf&) = delete;
+  VolumeShelf& operator=(const VolumeShelf&) = delete;
+
+  // The image for the reader's context: the volume in hand.
+  ProgramImage& shown() { return in_hand_; }
+  // The shelf for the reader's context: none for a book of one volume, which then runs
+  // exactly as a single image does.
+  Shelf* for_reader() { return volumes_.size() > 1 ? this : nullptr; }
+
+  unsigned volume_count() const override { return static_cast<unsigned>(volumes_.size()); }
+  unsigned shown_volume() const override { return shown_; }
+  const ProgramImage& volume(unsigned k) const override;
+  void show_volume(unsigned k) override;
+
+ private:
+  std::vector<BookImage>& volumes_;
+  BookImage in_hand_;
+  unsigned shown_ = 0;
+};
+
+}  // namespace quire

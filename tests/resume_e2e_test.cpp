@@ -1,0 +1,110 @@
+// quire in a real 80x24 terminal opens a book where its reader left it, whichever way
+// the reader left: Esc, Ctrl+C or a signal. A chapter on the command line or
+// --from-start opens as the book says, and a state file spoilt from outside is passed
+// over without a word.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/test_book.h"
+#include "support/tmux_pane.h"
+
+namespace quire::testing {
+namespace {
+
+std::string row_of(const std::string& screen, int row) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int r = 0; r <= row && std::getline(in, line); ++r) {
+  }
+  return line;
+}
+
+// One run of quire in a pane of its own, all runs keeping their state in `state`.
+struct QuireRun {
+  QuireRun(const std::string& state, const std::vector<std::string>& args) : pane(setup(state, args)) {
+    before = wait_for_shell(pane);
+    wait_for_quire(pane);
+  }
+  static PaneSetup setup(const std::string& state, const std::vector<std::string>& args) {
+    PaneSetup s;
+    s.rows = 24;
+    s.state_home = state;
+    s.args = args;
+    return s;
+  }
+  // The first text row shows `text`: the chapter and line the run stands on.
+  bool shows(const std::string& text) const {
+    return eventually([&] { return row_of(pane.screen(), 2).find(text) != std::string::npos; });
+  }
+  void keys(const std::string& names) const { pane.tmux("send-keys -t e2e " + names); }
+  void leave(int status) const { expect_shell_back(pane, before, {}, status); }
+
+  TmuxPane pane;
+  ShellScreen before;
+};
+
+// What a run opens on and ends on: the chapter's first row, or "" for the index.
+bool opens_on(const QuireRun& run, const std::string& row) {
+  if (!row.empty()) return run.shows(row);
+  return eventually([&] { return run.pane.screen().find("Subject 5") != std::string::npos; });
+}
+
+TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string state = temp_path("resume-state");
+  std::filesystem::remove_all(state);
+  const std::string book = temp_path("resume.img");
+  BookImage image = make_book(5, 40);
+  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  const std::vector<std::string> args{"--book", book};
+  const std::string places = state + "/quire/places";
+
+  // One run after another, each opening where the one before it left the book.
+  struct Step {
+    const char* what;
+    std::vector<std::string> args;
+    const char* opens;    // the first text row, or "" for the index
+    const char* keys;
+    const char* ends_on;  // the same, after the keys
+    const char* leave;    // the keys that leave, or SIGTERM
+    int status;
+    bool spoil_first = false;  // the state file spoilt from outside before the run
+  } steps[] = {
+      {"the first run", args, "c1 l1 ", "Right Right Down Down Down Down Down", "c3 l6 ", "Escape", 0},
+      {"after Esc", args, "c3 l6 ", "Right Down Down", "c4 l3 ", "C-c", 130},
+      {"after Ctrl+C", args, "c4 l3 ", "Enter Down", "", "SIGTERM", 128 + SIGTERM},
+      {"after SIGTERM: the index, its bar on chapter 5", args, "", "Enter", "c5 l1 ", "Escape", 0},
+      {"a chapter in the tail wins", {"--book", book, "2"}, "c2 l1 ", "Right Right Down", "c4 l2 ", "Escape", 0},
+      {"--from-start", {"--from-start", "--book", book}, "c1 l1 ", "Right", "c2 l1 ", "Escape", 0},
+      {"a spoilt state file is none", args, "c1 l1 ", "Down", "c1 l2 ", "Escape", 0, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.spoil_first) write_file(places, read_file(places) + "spoilt\n");
+    QuireRun run(state, step.args);
+    ASSERT_TRUE(opens_on(run, step.opens)) << run.pane.screen();
+    run.keys(step.keys);
+    ASSERT_TRUE(opens_on(run, step.ends_on)) << run.pane.screen();
+    if (std::string(step.leave) == "SIGTERM")
+      ASSERT_EQ(kill(run.pane.quire_pid(), SIGTERM), 0);
+    else
+      run.keys(step.leave);
+    run.leave(step.status);
+    // Kept for the user alone, every time.
+    struct stat st{};
+    ASSERT_EQ(::stat(places.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  std::filesystem::remove_all(state);
+}
+
+}  // namespace
+}  // namespace quire::testing

@@ -1,0 +1,25 @@
+// The other volumes of a book too large for one image. The host holds them and shows one
+// at a time through the image the context views; the reader asks the shelf only to
+// number chapters through the whole document, to cross from one volume into the next,
+// and to search them all. A book of one volume has no shelf.
+#pragma once
+
+#include "image/program_image.h"
+
+namespace quire {
+
+class Shelf {
+ public:
+  virtual unsigned volume_count() const = 0;
+  // The volume the context's image shows, from 0.
+  virtual unsigned shown_volume() const = 0;
+  // Any volume's image, the shown one included (that is the context's image itself).
+  virtual const ProgramImage& volume(unsigned k) const = 0;
+  // The context's image shows volume `k` from now on.
+  virtual void show_volume(unsigned k) = 0;
+
+ protected:
+  ~Shelf() = default;
+};
+
+}  // namespace quire
