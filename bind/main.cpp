@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <span>
 #include <string>
 #include <vector>
@@ -172,14 +171,12 @@ int build(const Arguments& a) {
     return usage_fault("--format is image, exe or program, not " + format);
   std::optional<quire::SourceKind> kind = a.from ? quire::source_kind_named(*a.from) : quire::source_kind_of(a.input);
   if (!kind) return usage_fault("--from is plain, markdown or text, not " + *a.from);
-  std::optional<std::regex> chapter_start;
+  std::optional<quire::ChapterPattern> chapter_start;
   if (a.chapter_regex) {
     if (kind != quire::SourceKind::text) return usage_fault("--chapter-regex is for plain text (--from text)");
-    try {
-      chapter_start.emplace(*a.chapter_regex, std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-      return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + e.what());
-    }
+    std::string why;
+    chapter_start = quire::ChapterPattern::compile(*a.chapter_regex, why);
+    if (!why.empty()) return usage_fault("--chapter-regex " + *a.chapter_regex + ": " + why);
   }
   quire::SourceOptions options{chapter_start ? &*chapter_start : nullptr, {a.input}};
   options.markdown.strict = a.strict;
@@ -196,7 +193,16 @@ int build(const Arguments& a) {
     report(a.input, {*nul});
     return book_problem;
   }
+  std::string kind_warning;
+  if (!a.from) {
+    quire::ChosenKind chosen = quire::source_kind_of(a.input, text.value);
+    if (chosen.kind != *kind && (a.chapter_regex || a.chapters))
+      return usage_fault(a.input + " begins as quire's plain source does: give --from to read it as another kind");
+    kind = chosen.kind;
+    kind_warning = chosen.warning;
+  }
   quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
+  if (!kind_warning.empty()) source.warnings.insert(source.warnings.begin(), {0, kind_warning});
   source.dos_program = format == "exe";
   std::vector<quire::BookSource> volumes = quire::split_volumes(source);
   if (volumes.size() > 1 && !a.split)

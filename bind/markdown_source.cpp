@@ -15,9 +15,9 @@
 #include "bind/html_text.h"
 #include "bind/markdown_chapters.h"
 #include "bind/markdown_table.h"
+#include "bind/shown_text.h"
 #include "bind/source_kind.h"
 #include "bind/stored_line.h"
-#include "host/utf8.h"
 
 namespace quire {
 
@@ -155,8 +155,9 @@ class MarkdownBook {
     if (!has_title_ && top_heading_) return *top_heading_;
     const std::string source = has_title_ ? title_text_ : file_title(text_.options().name);
     Bytes title;
-    for (size_t k = 0; k < source.size();)
-      for (char b : cp437_form(next_utf8(source, k)).bytes) title.push_back(static_cast<uint8_t>(b));
+    ShownText shown(source);
+    for (ShownCharacter ch; shown.next(ch);)
+      for (char b : cp437_form(ch.c).bytes) title.push_back(static_cast<uint8_t>(b));
     return title;
   }
 
@@ -323,10 +324,22 @@ class MarkdownBook {
     Glyphs glyphs = text_.inlines(n, Look::plain, false);
     while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
     Bytes subject = bytes_of(glyphs);
-    if (n == plan_.only_top) top_heading_ = subject;
+    if (n == plan_.only_top) {
+      top_heading_ = subject;
+      if (chapter_follows(n)) return;  // the title alone would be a chapter of one heading
+    }
     start_chapter(subject, line_of(n));
     heading_lines(glyphs, subject, line_of(n));
     separate();
+  }
+
+  // Whether the block after `n` (past settings) begins a chapter of its own.
+  bool chapter_follows(cmark_node* n) const {
+    cmark_node* next = cmark_node_next(n);
+    while (next && std::find(settings_blocks_.begin(), settings_blocks_.end(), next) != settings_blocks_.end())
+      next = cmark_node_next(next);
+    return next && plan_.level > 1 && !has_title_ && cmark_node_get_type(next) == CMARK_NODE_HEADING &&
+           cmark_node_get_heading_level(next) <= plan_.level;
   }
 
   // The link targets of the chapter, numbered as its text marks them.

@@ -4,6 +4,7 @@
 
 #include "bind/field_values.h"
 #include "bind/source_input.h"
+#include "bind/source_lines.h"
 #include "bind/stored_line.h"
 #include "host/utf8.h"
 #include "screen/cp437.h"
@@ -50,14 +51,6 @@ bool read_escape(const std::u32string& s, size_t& k, Bytes& bytes, std::string& 
   return true;
 }
 
-std::string_view next_line(std::string_view source, size_t& start) {
-  size_t end = source.find('\n', start);
-  if (end == std::string_view::npos) end = source.size();
-  std::string_view line = source.substr(start, end - start);
-  start = end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
 
 void directive(BookSource& book, std::string_view line, int number) {
   size_t space = line.find(' ');
@@ -119,7 +112,7 @@ BookSource parse_plain_source(std::string_view source) {
   BookSource book;
   int number = 0;
   for (size_t start = 0; start < source.size();) {
-    std::string_view line = next_line(source, start);
+    std::string_view line = next_source_line(source, start);
     ++number;
     if (line.starts_with("@@")) {
       line.remove_prefix(1);

@@ -128,6 +128,11 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       // One level-1 heading names the book (set off from the frame by a blank each side);
       // level 2 starts chapters; the text under the title is the first.
       {"# Tea\n\nintro\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Tea", "Green", "Black"}, " Tea "},
+      // A title followed straight by chapters is no chapter of its own, which would hold
+      // nothing but its heading.
+      {"# Tea\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Green", "Black"}, " Tea "},
+      {"# Tea\n<!-- quire\n@confirm_quit 1\n-->\n## Green\n\nx\n", {"tea.md"}, {"Green"}, " Tea "},
+      {"# Tea\n", {"tea.md"}, {"Tea"}, " Tea "},
       // Otherwise the shallowest level that occurs more than once.
       {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, " tea "},
       {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, " tea "},
@@ -138,7 +143,7 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       {"Only text.\n", {"-"}, {"Book"}, " Book "},
       // Chosen by hand.
       {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, " Tea "},
-      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Tea", "Green", "Sencha"}, " Tea "},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Green", "Sencha"}, " Tea "},
       // @title wins over the heading, which still names its chapter.
       {"<!-- quire\n@title Leaves\n-->\n# Tea\n\n## Green\n", {"tea.md"}, {"Tea", "Green"}, "Leaves"},
   };
@@ -174,8 +179,8 @@ TEST(MarkdownSource, ParagraphsFillToOneCellBelowTheTextWidth) {
 
 TEST(MarkdownSource, HeadingsBelowTheChapterLevelShowTheirLevel) {
   BookSource book = parse_markdown_source("# T\n\n## C\n\n### Sub\n\n#### Subsub\n\n##### Deeper\n");
-  ASSERT_EQ(book.chapters.size(), 2u);
-  EXPECT_EQ(lines_of(book.chapters[1]),
+  ASSERT_EQ(book.chapters.size(), 1u);
+  EXPECT_EQ(lines_of(book.chapters[0]),
             (std::vector<std::string>{"\xE0W#4C#1", "", "#BSub", "\xC4\xC4\xC4", "", "#BSubsub", "", "#BDeeper"}));
 }
 
@@ -276,6 +281,22 @@ TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
   // A heading that names both the book and its first chapter is counted once.
   BookSource titled = parse_markdown_source("# \u0427\u0430\u0439\n\nText.\n", strict);
   EXPECT_EQ(titled.problems.size(), 3u);
+}
+
+// Each character without a form is placed at its own column, a byte that is no UTF-8
+// and a mark with nothing to compose with too, and lines end as cmark ends them, at a CR
+// alone as well. What composes or shows nothing is no character to place.
+TEST(MarkdownSource, CharactersArePlacedAtTheirOwnColumns) {
+  const std::string source = "# A\r\rab \x80 cd \u00E9e\u0301 x\u0301\u0302 x\u0301 Cafe\u0301\u200B\r\r`\u4E2D\u200D`\r";
+  BookSource book = parse_markdown_source(source, {"n.md"});
+  ASSERT_EQ(book.chapters.size(), 1u);
+  std::vector<std::string> lines = lines_of(book.chapters[0]);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 3].find("x?? x? Caf\x82"), std::string::npos) << lines[lines.size() - 3];
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].message,
+            "5 characters outside code page 437 shown in the closest form (4 with none, shown as ?): "
+            "n.md:3:4, n.md:3:14, n.md:3:15, n.md:3:18, n.md:5:2");
 }
 
 // The tree is walked without recursion: nesting as deep as a source can make it costs

@@ -203,5 +203,46 @@ TEST(BindCommand, ReportsProblemsAsFileLineAndWritesNothing) {
   EXPECT_EQ(testing::run_program(testing::bind_tool() + " build x -o y --format tape").status, 2);
 }
 
+// An unpacked book kept under any name builds back as the book, not as a text of its
+// directives; a name of no kind quire-bind knows is read as text, with a line that says
+// so; --from has the last word.
+TEST(BindCommand, ASourceIsKnownByWhatItHolds) {
+  testing::ScratchDir dir;
+  const std::string bind = testing::bind_tool();
+  testing::write_file(dir / "tea.qbook", "@title  Tea \n@chapter Green\nSencha\n");
+  ASSERT_EQ(testing::run_program(bind + " build " + (dir / "tea.qbook") + " -o " + (dir / "tea.img")).status, 0);
+  ASSERT_EQ(testing::run_program(bind + " unpack " + (dir / "tea.img") + " -o " + (dir / "tea.src")).status, 0);
+  struct Case {
+    std::string source, options;
+    bool same_book;
+    std::string warning;
+  };
+  const std::vector<Case> cases{
+      {"tea.src", "", true, ""},
+      {"tea.md", "", true, ""},
+      {"tea.src", " --from text", false, ""},
+      {"notes.rst", "", false, "notes.rst: warning: the name's extension .rst is not one quire-bind knows: "
+                                "read as plain text (--from chooses)\n"},
+      {"notes.rst", " --from markdown", false, ""},
+      {"Apache-2.0", "", false, ""},
+  };
+  testing::write_file(dir / "tea.md", testing::read_file(dir / "tea.src"));
+  testing::write_file(dir / "notes.rst", "Notes\n=====\n");
+  testing::write_file(dir / "Apache-2.0", "Licence\n");
+  for (const Case& c : cases) {
+    testing::ProgramResult r =
+        testing::run_program(bind + " build " + (dir / c.source) + c.options + " -o " + (dir / "again.img"));
+    EXPECT_EQ(r.status, 0) << c.source << c.options << r.err;
+    EXPECT_EQ(r.err, c.warning.empty() ? "" : dir / c.warning) << c.source << c.options;
+    EXPECT_EQ(testing::read_file(dir / "again.img") == testing::read_file(dir / "tea.img"), c.same_book)
+        << c.source << c.options;
+  }
+  // Options of another kind than the text holds are refused before anything is made.
+  testing::ProgramResult r =
+      testing::run_program(bind + " build " + (dir / "tea.src") + " --chapter-regex x -o " + (dir / "x.img"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("begins as quire's plain source does"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace quire
