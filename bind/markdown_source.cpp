@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "bind/shown_text.h"
 #include "bind/source_kind.h"
 #include "bind/stored_line.h"
+#include "bind/table_bounds.h"
 
 namespace quire {
 
@@ -93,7 +95,10 @@ class MarkdownBook {
       : markdown_(markdown), text_(markdown, options, book_) {}
 
   BookSource read() {
-    std::unique_ptr<cmark_node, NodeDeleter> doc(parse(markdown_));
+    BoundedMarkdown bounded = bound_tables(markdown_);
+    std::unique_ptr<cmark_node, NodeDeleter> doc(parse(bounded.text));
+    for (SourceProblem& w : bounded.warnings) book_.warnings.push_back(std::move(w));
+    table_columns_ = std::move(bounded.columns);
     for (cmark_node* n = cmark_node_first_child(doc.get()); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
     plan_ = plan_chapters(doc.get(), text_.options().chapter_level);
@@ -281,8 +286,9 @@ class MarkdownBook {
   void table(cmark_node* n) {
     std::optional<std::vector<Bytes>> lines = draw_table(n, text_, indent() + table_indent, fill_width());
     if (!lines) {
-      book_.problems.push_back({line_of(n), "the table's " +
-                                                std::to_string(cmark_gfm_extensions_get_table_columns(n)) +
+      auto cut = table_columns_.find(line_of(n));
+      const size_t columns = cut != table_columns_.end() ? cut->second : cmark_gfm_extensions_get_table_columns(n);
+      book_.problems.push_back({line_of(n), "the table's " + std::to_string(columns) +
                                                 " columns cannot fit in the text width"});
       return;
     }
@@ -449,6 +455,7 @@ class MarkdownBook {
   ChapterPlan plan_;
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
+  std::map<int, size_t> table_columns_;  // of tables cut before cmark read them, by their line
   std::optional<Bytes> top_heading_;
   bool has_title_ = false;
   std::string title_text_;

@@ -8,6 +8,7 @@
 #include "bind/book_builder.h"
 #include "bind/cp437_fallback.h"
 #include "bind/markdown_source.h"
+#include "bind/table_bounds.h"
 #include "host/utf8.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
@@ -233,6 +234,42 @@ TEST(MarkdownSource, ATableWithMoreColumnsThanTheWidthHoldsIsReported) {
   ASSERT_EQ(book.problems.size(), 1u);
   EXPECT_EQ(book.problems[0].line, 5);
   EXPECT_EQ(book.problems[0].message, "the table's 20 columns cannot fit in the text width");
+}
+
+// Tables that would have cmark make millions of cells, or take time in the square of a
+// row's cells, are cut before it reads them: a row after more cells than a screen
+// shows, a table's rows after more cells than a book shows. Each is one warning, every
+// line keeps its number, and code is never cut.
+TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
+  std::string wide = "|";
+  for (int k = 0; k < 50'000; ++k) wide += "a|";
+  std::string rule = "|";
+  for (int k = 0; k < 50'000; ++k) rule += "-|";
+  BookSource book = parse_markdown_source("# A\n\n" + wide + "\n" + rule + "\n");
+  ASSERT_EQ(book.problems.size(), 1u);
+  EXPECT_EQ(book.problems[0].line, 3);
+  EXPECT_EQ(book.problems[0].message, "the table's 50000 columns cannot fit in the text width");
+
+  const std::string pipes(200'000, '|');
+  const std::string fenced = "```\n| a |\n|---|\n" + pipes + "\n```\n";
+  std::string sparse;
+  for (const char* cell : {"| a ", "|---"})
+    for (int k = 0; k < 18; ++k) sparse += k == 17 ? std::string(cell) + "|\n" : cell;
+  for (int k = 0; k < 20'000; ++k) sparse += "x\n";
+  const std::string doc = "# A\n\n| a |\n|---|\n" + pipes + "\n\n" + fenced + "\n" + sparse + "\nlast\n";
+  BoundedMarkdown bounded = bound_tables(doc);
+  EXPECT_EQ(std::count(bounded.text.begin(), bounded.text.end(), '\n'), std::count(doc.begin(), doc.end(), '\n'));
+  EXPECT_NE(bounded.text.find(fenced), std::string::npos);
+  book = parse_markdown_source(doc);
+  EXPECT_TRUE(book.problems.empty());
+  std::vector<std::pair<int, std::string>> warnings;
+  for (const SourceProblem& w : book.warnings) warnings.emplace_back(w.line, w.message);
+  const std::string too_large = "the table is too large to read whole: ";
+  EXPECT_EQ(warnings, (std::vector<std::pair<int, std::string>>{
+                          {3, too_large + "1 row cut after 64 cells, more than a screen shows"},
+                          {13, too_large + "3609 rows left out: its 40148 bytes would make 360036 cells"},
+                          {10, "1 code line wider than the text wrapped, each broken row ending in \u2192"}}));
+  EXPECT_EQ(lines_of(book.chapters.back()).back(), "last");
 }
 
 TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
