@@ -45,10 +45,13 @@ std::string chapters(const BookContents& contents) {
   std::string out = "Chapters: " + std::to_string(contents.chapters.size()) + "\n";
   for (size_t c = 0; c < contents.chapters.size(); ++c) {
     const BookChapter& ch = contents.chapters[c];
+    // A chapter that shares lines reads the bytes the chapter it shares with stores.
+    const BookChapter& stored = ch.shares ? contents.chapters[ch.shares->chapter] : ch;
+    const size_t first = ch.shares ? ch.shares->first : 0;
     size_t bytes = 0;
-    for (const Bytes& line : ch.lines) bytes += line.size() + 1;
+    for (size_t l = first; l < first + lines_of(ch); ++l) bytes += stored.lines[l].size() + 1;
     char numbers[48];
-    std::snprintf(numbers, sizeof numbers, "%5zu lines %7zu bytes  ", ch.lines.size(), bytes);
+    std::snprintf(numbers, sizeof numbers, "%5zu lines %7zu bytes  ", lines_of(ch), bytes);
     out += "  " + padded(std::to_string(c + 1), 4) + numbers + decode_cp437(ch.subject) + "\n";
   }
   return out;
