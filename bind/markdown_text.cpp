@@ -56,7 +56,11 @@ int MarkdownText::column_of(int line, size_t from, const ShownCharacter& ch) {
   // The marks of one letter are found where the letter was.
   const size_t start = ch.cluster.data() == search.cluster ? search.cluster_at : std::max(search.searched, from);
   search.cluster = ch.cluster.data();
-  size_t at = text.find(ch.cluster, start);
+  // What is not in the line (a character an entity wrote) is looked for there once.
+  auto missing = search.missing.find(std::string(ch.cluster));
+  size_t at = missing != search.missing.end() && missing->second <= start ? std::string_view::npos
+                                                                           : text.find(ch.cluster, start);
+  if (at == std::string_view::npos && missing == search.missing.end()) search.missing.emplace(ch.cluster, start);
   size_t length = ch.cluster.size();
   size_t inside = utf8_length(ch.cluster.substr(0, static_cast<size_t>(ch.source.data() - ch.cluster.data())));
   if (at == std::string_view::npos && ch.c == U'\uFFFD') at = first_malformed(text, start), length = 1, inside = 0;

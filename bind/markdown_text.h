@@ -61,6 +61,7 @@ class MarkdownText {
     size_t columns = 0;     // how many characters stand before it
     const char* cluster = nullptr;  // the letter looked for last, in the text given
     size_t cluster_at = 0;          // and where it was found
+    std::map<std::string, size_t> missing;  // letters not in the line at or after a byte
   };
   std::map<int, LineSearch> searched_;
   MarkdownOptions options_;
