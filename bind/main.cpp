@@ -204,7 +204,15 @@ int build(const Arguments& a) {
   quire::BookSource source = quire::read_book_source(*kind, text.value, a.input, options);
   if (!kind_warning.empty()) source.warnings.insert(source.warnings.begin(), {0, kind_warning});
   source.dos_program = format == "exe";
-  std::vector<quire::BookSource> volumes = quire::split_volumes(source);
+  // An unpacked book came from one image, and shares what it repeats to fit one again.
+  std::vector<quire::BookSource> volumes = source.unpacked ? std::vector{source} : quire::split_volumes(source);
+  // A chapter that reads another's lines (@same) names it by its number in the one book.
+  const bool shares = std::any_of(source.chapters.begin(), source.chapters.end(),
+                                  [](const quire::SourceChapter& ch) { return ch.shares.has_value(); });
+  if (volumes.size() > 1 && shares)
+    return fault((a.input == "-" ? std::string("standard input") : a.input) +
+                 ": the book is larger than one image, and its chapters that share lines (@same) cannot be split "
+                 "into volumes");
   if (volumes.size() > 1 && !a.split)
     return fault((a.input == "-" ? std::string("standard input") : a.input) + ": the book takes " +
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +

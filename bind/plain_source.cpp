@@ -78,7 +78,8 @@ void same_lines(BookSource& book, std::string_view value, int number) {
   SharedLines shares = origin.shares ? *origin.shares : SharedLines{chapter - 1, 0, origin.lines.size()};
   if (numbers.size() == 3) {
     if (numbers[1] < 1 || numbers[1] - 1 + numbers[2] > shares.count)
-      return problem("chapter " + std::to_string(chapter) + " has " + std::to_string(shares.count) + " lines");
+      return problem("chapter " + std::to_string(chapter) + " has " + std::to_string(shares.count) +
+                     (shares.count == 1 ? " line" : " lines"));
     shares.first += numbers[1] - 1;
     shares.count = numbers[2];
   }
