@@ -65,8 +65,9 @@ constexpr CommandUsage commands[] = {
 };
 
 constexpr const char* usage_notes =
-    "A SOURCE ending in .qbook is quire's plain source, in .md or .markdown Markdown, any\n"
-    "other plain text; - is standard input. OUT - is standard output.\n"
+    "A SOURCE ending in .qbook, or whose text begins with a directive (@title, @chapter,\n"
+    "@#, ...), is quire's plain source; one ending in .md or .markdown Markdown; any other\n"
+    "plain text. - is standard input. OUT - is standard output.\n"
     "A BOOK is an image, a DOS executable or a program that quire-bind made.\n";
 
 const CommandUsage* command_named(const std::string& name) {
