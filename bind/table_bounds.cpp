@@ -23,15 +23,14 @@ std::vector<Line> lines_of(std::string_view doc) {
 }
 
 // The row without the blanks, quote marks and list markers in front of it and the
-// blanks behind: a table in a quote or a list item is a table too.
+// blanks behind: a table in a quote or a list item is a table too. It stays a part of
+// `line`, empty at its end where nothing is left.
 std::string_view row_of(std::string_view line) {
-  size_t from = line.find_first_not_of(" \t>");
-  if (from == std::string_view::npos) return {};
-  line.remove_prefix(from);
+  line.remove_prefix(std::min(line.find_first_not_of(" \t>"), line.size()));
   if (line.size() > 1 && (line[0] == '-' || line[0] == '*' || line[0] == '+') && line[1] == ' ')
     line = row_of(line.substr(2));
   size_t to = line.find_last_not_of(" \t");
-  return to == std::string_view::npos ? std::string_view() : line.substr(0, to + 1);
+  return line.substr(0, to == std::string_view::npos ? 0 : to + 1);
 }
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }

@@ -270,6 +270,8 @@ TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
                           {13, too_large + "3609 rows left out: its 40148 bytes would make 360036 cells"},
                           {10, "1 code line wider than the text wrapped, each broken row ending in \u2192"}}));
   EXPECT_EQ(lines_of(book.chapters.back()).back(), "last");
+  // A row of nothing but quote marks is a row of no cells.
+  EXPECT_TRUE(parse_markdown_source("| a |\n|---|\n>>\n").problems.empty());
 }
 
 TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
