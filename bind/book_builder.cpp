@@ -44,7 +44,7 @@ BuiltBook lay_out(const BookSource& source) {
   BuiltBook out{{}, source.problems};
   BookImage head = book_head(source);
   std::vector<BookChapter> chapters;
-  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines});
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines, ch.shares});
   for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
     int line = 0;
     if (p.chapter >= 0) {
@@ -55,9 +55,11 @@ BuiltBook lay_out(const BookSource& source) {
   }
   if (chapters.empty()) return out;
   size_t size = laid_out_size(head, chapters);
-  // An unpacked book may read the same lines in several chapters: they share them.
+  // An unpacked book may read the same lines in several chapters: they share them, where
+  // the book is too large otherwise or says that its chapters share (@same).
   const size_t limit = image_limit(source);
-  const bool share_text = source.unpacked && size > limit;
+  const bool shares = std::any_of(chapters.begin(), chapters.end(), [](const BookChapter& ch) { return ch.shares; });
+  const bool share_text = source.unpacked && (size > limit || shares);
   if (size > limit && !share_text) {
     out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; " + image_limit_text(source)});
     return out;
@@ -65,7 +67,7 @@ BuiltBook lay_out(const BookSource& source) {
   // A chapter without lines is reported already; laid out with one empty line, the rest
   // of the book is still checked.
   for (BookChapter& ch : chapters)
-    if (ch.lines.empty()) ch.lines.emplace_back();
+    if (ch.lines.empty() && !ch.shares) ch.lines.emplace_back();
   WrittenImage written = write_image(head, chapters, share_text);
   if (!written.error.empty()) {
     out.problems.push_back({0, written.error});

@@ -48,8 +48,9 @@ std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<cons
                      "the subject has " + std::to_string(chapters[c].subject.size()) + " characters; at most " +
                          std::to_string(longest) + " fit its row" +
                          (longest == 69 ? " beside the chapter numbers" : "")});
-    if (chapters[c].lines.empty()) out.push_back({chapter, -1, "the chapter has no lines"});
-    if (chapters[c].lines.size() > 0xFFFF) out.push_back({chapter, -1, "the chapter has more than 65535 lines"});
+    const size_t lines = chapters[c].shares ? chapters[c].shares->count : chapters[c].lines.size();
+    if (lines == 0) out.push_back({chapter, -1, "the chapter has no lines"});
+    if (lines > 0xFFFF) out.push_back({chapter, -1, "the chapter has more than 65535 lines"});
     for (size_t l = 0; l < chapters[c].lines.size() && !as_stored; ++l)
       check_line(head, chapters[c].lines[l], chapter, static_cast<int>(l), out);
   }

@@ -1,6 +1,7 @@
 #include "bind/book_info.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "bind/book_check.h"
 #include "bind/book_contents.h"
@@ -43,12 +44,21 @@ std::string fields(const ProgramImage& image) {
 
 std::string chapters(const BookContents& contents) {
   std::string out = "Chapters: " + std::to_string(contents.chapters.size()) + "\n";
+  // The bytes before each line of a chapter, from its start: a chapter that shares
+  // lines reads the bytes of those the chapter it shares with stores.
+  std::vector<std::vector<size_t>> before(contents.chapters.size());
+  for (size_t c = 0; c < contents.chapters.size(); ++c) {
+    if (contents.chapters[c].shares) continue;
+    before[c].push_back(0);
+    for (const Bytes& line : contents.chapters[c].lines) before[c].push_back(before[c].back() + line.size() + 1);
+  }
   for (size_t c = 0; c < contents.chapters.size(); ++c) {
     const BookChapter& ch = contents.chapters[c];
-    size_t bytes = 0;
-    for (const Bytes& line : ch.lines) bytes += line.size() + 1;
+    const std::vector<size_t>& stored = before[ch.shares ? ch.shares->chapter : c];
+    const size_t first = ch.shares ? ch.shares->first : 0;
+    const size_t bytes = stored[first + lines_of(ch)] - stored[first];
     char numbers[48];
-    std::snprintf(numbers, sizeof numbers, "%5zu lines %7zu bytes  ", ch.lines.size(), bytes);
+    std::snprintf(numbers, sizeof numbers, "%5zu lines %7zu bytes  ", lines_of(ch), bytes);
     out += "  " + padded(std::to_string(c + 1), 4) + numbers + decode_cp437(ch.subject) + "\n";
   }
   return out;

@@ -29,6 +29,7 @@ struct SourceChapter {
   int line;                 // where the chapter begins
   std::vector<Bytes> lines;  // stored lines
   std::vector<int> line_at;  // the source line of each stored line
+  std::optional<SharedLines> shares = std::nullopt;  // @same: an earlier chapter's lines
 };
 
 struct BookSource {

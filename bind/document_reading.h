@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,11 @@ struct DocumentChoices {
 // reading while the options are used.
 struct DocumentReading {
   SourceKind kind = SourceKind::text;
-  std::optional<std::regex> chapter_start;
+  bool kind_given = false;  // by --from; else what the text holds may choose another
+  std::optional<ChapterPattern> chapter_start;
   MarkdownOptions markdown;
   TextEncoding encoding = TextEncoding::automatic;
+  bool encoding_given = false;  // by --encoding; else the kind chooses
 
   SourceOptions options() const { return {chapter_start ? &*chapter_start : nullptr, markdown}; }
 };
@@ -36,15 +37,23 @@ struct DocumentReading {
 // name says), or one line saying which choice does not fit.
 Result<DocumentReading> document_reading(const DocumentChoices& choices, const std::string& path);
 
-// A document's bytes read as the reading says, in their encoding: the source, or the
-// problem that refuses it (--strict and a text that is not UTF-8), or one line that says
-// why no book can be made of it (it holds no text).
+// A document's bytes read as the reading says, in their encoding and as the kind its
+// text shows: the source, or the problem that refuses it (--strict and a text that is not
+// UTF-8), or one line that says why no book can be made of it (it holds no text, or it
+// is quire's plain source where --chapters or --chapter-regex asked for another kind).
 struct ReadDocument {
   BookSource source;
   std::vector<SourceProblem> problems;
   std::string error;
+  bool misfit = false;  // `error` names a choice the text does not fit: a usage error
 };
-ReadDocument read_document(std::string text, const DocumentReading& reading, const std::string& input);
+ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input);
+
+// The volumes a source becomes: one when it fits an image, or when it is an unpacked
+// book, which came from one image and shares what it repeats to fit one again; else the
+// split. Empty, with `error` set, for a book larger than an image whose chapters share
+// lines (@same names them by their numbers in the one book, which a split would change).
+std::vector<BookSource> document_volumes(const BookSource& source, const std::string& input, std::string& error);
 
 // Every volume's image, or every problem that keeps one from being laid out.
 struct BuiltVolumes {

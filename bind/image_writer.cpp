@@ -103,6 +103,10 @@ struct SharedText {
 SharedText share(std::span<const BookChapter> chapters) {
   SharedText out;
   for (const BookChapter& ch : chapters) {
+    if (ch.shares) {  // placed where the chapter it shares with is
+      out.starts.push_back(0);
+      continue;
+    }
     Bytes stored = chapter_text(ch);
     Overlap after = overlap(out.text, stored);
     if (after.found) {
@@ -222,17 +226,42 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
     shared = share(chapters);
     out.insert(out.end(), shared->text.begin(), shared->text.end());
   }
+  std::vector<size_t> starts;
+  // Where each line of a chapter others share begins, from the chapter's start.
+  std::vector<std::vector<size_t>> line_offsets(chapters.size());
+  auto offset_of = [&](size_t chapter, size_t line) {
+    std::vector<size_t>& offsets = line_offsets[chapter];
+    if (offsets.empty()) {
+      offsets.push_back(0);
+      for (const Bytes& l : chapters[chapter].lines) offsets.push_back(offsets.back() + l.size() + 1);
+    }
+    return offsets[line];
+  };
   for (size_t i = 0; i < chapters.size(); ++i) {
     const BookChapter& ch = chapters[i];
-    if (ch.lines.empty()) return {{}, "chapter " + std::to_string(i + 1) + " has no lines"};
-    if (ch.lines.size() > 0xFFFF) return {{}, "chapter " + std::to_string(i + 1) + " has too many lines"};
-    Bytes stored = chapter_text(ch);
-    size_t start = shared ? text_base + shared->starts[i] : out.size();
-    if (!shared) out.insert(out.end(), stored.begin(), stored.end());
-    scan_limit = std::max(scan_limit, stored.size());
+    const std::string which = "chapter " + std::to_string(i + 1);
+    size_t start = 0, lines = 0, bytes = 0;
+    if (ch.shares) {
+      const SharedLines& s = *ch.shares;
+      if (s.chapter >= i || chapters[s.chapter].shares || s.first + s.count > chapters[s.chapter].lines.size())
+        return {{}, which + " shares lines no chapter before it stores"};
+      start = starts[s.chapter] + offset_of(s.chapter, s.first);
+      bytes = offset_of(s.chapter, s.first + s.count) - offset_of(s.chapter, s.first);
+      lines = s.count;
+    } else {
+      Bytes stored = chapter_text(ch);
+      start = shared ? text_base + shared->starts[i] : out.size();
+      if (!shared) out.insert(out.end(), stored.begin(), stored.end());
+      lines = ch.lines.size();
+      bytes = stored.size();
+    }
+    starts.push_back(start);
+    if (lines == 0) return {{}, which + " has no lines"};
+    if (lines > 0xFFFF) return {{}, which + " has too many lines"};
+    scan_limit = std::max(scan_limit, bytes);
     if (out.size() > max_image_size) break;
     put_word(out, table + 4 * i, static_cast<uint16_t>(start - text_base));
-    put_word(out, table + 4 * i + 2, static_cast<uint16_t>(ch.lines.size()));
+    put_word(out, table + 4 * i + 2, static_cast<uint16_t>(lines));
   }
   if (out.size() > max_image_size)
     return {{}, "the book takes " + std::to_string(out.size()) + " bytes; an image holds at most " +

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,9 +16,20 @@ namespace quire {
 
 using Bytes = std::vector<uint8_t>;
 
+// A chapter that reads lines an earlier chapter stores, and stores none of its own:
+// `count` lines of chapter `chapter` (from 0, a chapter that shares nothing itself)
+// from its line `first` (from 0). Thousands of chapters can read one long text so, in
+// an image and in memory alike.
+struct SharedLines {
+  size_t chapter;
+  size_t first;
+  size_t count;
+};
+
 struct BookChapter {
   Bytes subject;
-  std::vector<Bytes> lines;
+  std::vector<Bytes> lines;  // none where it shares
+  std::optional<SharedLines> shares = std::nullopt;
 };
 
 // An image head (jump, configuration block and code region) with every field at its

@@ -75,8 +75,9 @@ constexpr CommandUsage commands[] = {
 };
 
 constexpr const char* usage_notes =
-    "A SOURCE ending in .qbook is quire's plain source, in .md or .markdown Markdown, any\n"
-    "other plain text; - is standard input. OUT - is standard output.\n"
+    "A SOURCE ending in .qbook, or whose text begins with a directive (@title, @chapter,\n"
+    "@#, ...), is quire's plain source; one ending in .md or .markdown Markdown; any other\n"
+    "plain text. - is standard input. OUT - is standard output.\n"
     "A BOOK is an image, a DOS executable or a program that quire-bind made.\n";
 
 const CommandUsage* command_named(const std::string& name) {
@@ -220,14 +221,16 @@ int build(const Arguments& a) {
   }
   const uint32_t document = quire::document_number(text.value);
   quire::ReadDocument doc = quire::read_document(std::move(text.value), reading.value, a.input);
-  if (!doc.error.empty()) return fault(doc.error);
+  if (!doc.error.empty()) return doc.misfit ? usage_fault(doc.error, a.command) : fault(doc.error);
   if (!doc.problems.empty()) {
     report(a.input, doc.problems);
     return book_problem;
   }
   quire::BookSource& source = doc.source;
   source.dos_program = format == "exe";
-  std::vector<quire::BookSource> volumes = quire::split_volumes(source);
+  std::string unsplit;
+  std::vector<quire::BookSource> volumes = quire::document_volumes(source, a.input, unsplit);
+  if (!unsplit.empty()) return fault(unsplit);
   if (volumes.size() > 1 && !a.split)
     return fault(shown_name(a.input) + ": the book takes " +
                  std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,9 +18,10 @@
 #include "bind/markdown_chapters.h"
 #include "bind/markdown_table.h"
 #include "bind/plain_source.h"
+#include "bind/shown_text.h"
 #include "bind/source_kind.h"
 #include "bind/stored_line.h"
-#include "host/utf8.h"
+#include "bind/table_bounds.h"
 
 namespace quire {
 
@@ -89,7 +91,10 @@ class MarkdownBook {
       : markdown_(markdown), text_(markdown, options, book_), front_(std::move(front)) {}
 
   BookSource read() {
-    std::unique_ptr<cmark_node, NodeDeleter> doc(parse(markdown_));
+    BoundedMarkdown bounded = bound_tables(markdown_);
+    std::unique_ptr<cmark_node, NodeDeleter> doc(parse(bounded.text));
+    for (SourceProblem& w : bounded.warnings) book_.warnings.push_back(std::move(w));
+    table_columns_ = std::move(bounded.columns);
     for (cmark_node* n = cmark_node_first_child(doc.get()); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
     plan_ = plan_chapters(doc.get(), text_.options().chapter_level);
@@ -164,8 +169,9 @@ class MarkdownBook {
                                : front_.title ? *front_.title
                                               : title_of_name(text_.options().name);
     Bytes title;
-    for (size_t k = 0; k < source.size();)
-      for (char b : cp437_form(next_utf8(source, k)).bytes) title.push_back(static_cast<uint8_t>(b));
+    ShownText shown(source);
+    for (ShownCharacter ch; shown.next(ch);)
+      for (char b : cp437_form(ch.c).bytes) title.push_back(static_cast<uint8_t>(b));
     return title;
   }
 
@@ -289,8 +295,9 @@ class MarkdownBook {
   void table(cmark_node* n) {
     std::optional<std::vector<Bytes>> lines = draw_table(n, text_, indent() + table_indent, fill_width());
     if (!lines) {
-      book_.problems.push_back({line_of(n), "the table's " +
-                                                std::to_string(cmark_gfm_extensions_get_table_columns(n)) +
+      auto cut = table_columns_.find(line_of(n));
+      const size_t columns = cut != table_columns_.end() ? cut->second : cmark_gfm_extensions_get_table_columns(n);
+      book_.problems.push_back({line_of(n), "the table's " + std::to_string(columns) +
                                                 " columns cannot fit in the text width"});
       return;
     }
@@ -333,10 +340,22 @@ class MarkdownBook {
     Glyphs glyphs = text_.inlines(n, Look::plain, false);
     while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
     Bytes subject = bytes_of(glyphs);
-    if (n == plan_.only_top) top_heading_ = subject;
+    if (n == plan_.only_top) {
+      top_heading_ = subject;
+      if (chapter_follows(n)) return;  // the title alone would be a chapter of one heading
+    }
     start_chapter(subject, line_of(n));
     heading_lines(glyphs, subject, line_of(n));
     separate();
+  }
+
+  // Whether the block after `n` (past settings) begins a chapter of its own.
+  bool chapter_follows(cmark_node* n) const {
+    cmark_node* next = cmark_node_next(n);
+    while (next && std::find(settings_blocks_.begin(), settings_blocks_.end(), next) != settings_blocks_.end())
+      next = cmark_node_next(next);
+    return next && plan_.level > 1 && !has_title_ && cmark_node_get_type(next) == CMARK_NODE_HEADING &&
+           cmark_node_get_heading_level(next) <= plan_.level;
   }
 
   // The link targets of the chapter, numbered as its text marks them.
@@ -447,6 +466,7 @@ class MarkdownBook {
   ChapterPlan plan_;
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
+  std::map<int, size_t> table_columns_;  // of tables cut before cmark read them, by their line
   std::optional<Bytes> top_heading_;
   bool has_title_ = false;
   std::string title_text_;

@@ -6,6 +6,7 @@
 
 #include "bind/cp437_fallback.h"
 #include "bind/html_text.h"
+#include "bind/source_lines.h"
 #include "host/utf8.h"
 #include "screen/cp437.h"
 
@@ -27,32 +28,55 @@ struct IterDeleter {
 
 MarkdownText::MarkdownText(std::string_view markdown, const MarkdownOptions& options, BookSource& book)
     : options_(options), book_(book) {
-  for (size_t start = 0; start <= markdown.size();) {
-    size_t end = markdown.find('\n', start);
-    if (end == std::string_view::npos) end = markdown.size();
-    lines_.push_back(markdown.substr(start, end - start));
-    start = end + 1;
-  }
+  // As cmark counts them: a CR alone ends a line too.
+  for (size_t start = 0; start <= markdown.size();) lines_.push_back(next_source_line(markdown, start));
 }
 
-// The character column (from 1) of `utf8` at or after byte `from` of `line`: characters
-// are looked for in source order, so repeated ones find their own places.
-int MarkdownText::column_of(int line, size_t from, std::string_view utf8) {
+namespace {
+
+// Where the first byte that is no UTF-8 stands at or after `from`.
+size_t first_malformed(std::string_view text, size_t from) {
+  for (size_t k = from; k < text.size();) {
+    const size_t at = k;
+    if (next_utf8(text, k) == bad_utf8) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// The character column (from 1) of `ch` at or after byte `from` of `line`: its letter
+// and marks are looked for in source order, so repeated ones find their own places, and
+// the characters before them are counted once, as the search moves on. cmark gives a
+// byte that is no UTF-8 as U+FFFD, which is looked for as that byte.
+int MarkdownText::column_of(int line, size_t from, const ShownCharacter& ch) {
   if (line < 1 || static_cast<size_t>(line) > lines_.size()) return 1;
   std::string_view text = lines_[line - 1];
-  size_t& searched = searched_[line];
-  size_t at = text.find(utf8, std::max(searched, from));
-  if (at == std::string_view::npos) at = std::min(from, text.size());
-  else searched = at + utf8.size();
-  return static_cast<int>(utf8_length(text.substr(0, at))) + 1;
+  LineSearch& search = searched_[line];
+  // The marks of one letter are found where the letter was.
+  const size_t start = ch.cluster.data() == search.cluster ? search.cluster_at : std::max(search.searched, from);
+  search.cluster = ch.cluster.data();
+  // What is not in the line (a character an entity wrote) is looked for there once.
+  auto missing = search.missing.find(std::string(ch.cluster));
+  size_t at = missing != search.missing.end() && missing->second <= start ? std::string_view::npos
+                                                                           : text.find(ch.cluster, start);
+  if (at == std::string_view::npos && missing == search.missing.end()) search.missing.emplace(ch.cluster, start);
+  size_t length = ch.cluster.size();
+  size_t inside = utf8_length(ch.cluster.substr(0, static_cast<size_t>(ch.source.data() - ch.cluster.data())));
+  if (at == std::string_view::npos && ch.c == U'\uFFFD') at = first_malformed(text, start), length = 1, inside = 0;
+  if (at == std::string_view::npos) at = std::min(from, text.size()), inside = 0;
+  else search.searched = at + length, search.cluster_at = at;
+  if (at < search.counted_to) search.counted_to = search.columns = 0;  // behind the count: count afresh
+  search.columns += utf8_length(text.substr(search.counted_to, at - search.counted_to));
+  search.counted_to = at;
+  return static_cast<int>(search.columns + inside) + 1;
 }
 
-void MarkdownText::character(Glyphs& out, char32_t c, Look look, int line, size_t byte_column) {
+void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, int line, size_t byte_column) {
+  const char32_t c = ch.c;
   Cp437Form form = cp437_form(c);
   if (form_is_a_guess(form)) {
-    std::string utf8;
-    if (c != bad_utf8) append_utf8(utf8, c);
-    int column = utf8.empty() ? 1 : column_of(line, byte_column, utf8);
+    int column = column_of(line, byte_column, ch);
     if (options_.strict) {
       book_.problems.push_back({line, strict_refusal(c), column});
     } else {
@@ -66,22 +90,24 @@ void MarkdownText::character(Glyphs& out, char32_t c, Look look, int line, size_
 void MarkdownText::text(Glyphs& out, std::string_view s, Look look, int line, size_t byte_column) {
   // Blanks in code are kept as many as they are; a line may end at the first of them.
   bool after_blank = false;
-  for (size_t k = 0; k < s.size();) {
-    char32_t c = next_utf8(s, k);
+  ShownText shown(s);
+  for (ShownCharacter ch; shown.next(ch);) {
+    const char32_t c = ch.c;
     bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
     if (blank) out.push_back({' ', look, !(look == Look::code && after_blank)});
-    else character(out, c, look, line, byte_column);
+    else character(out, ch, look, line, byte_column);
     after_blank = blank;
   }
 }
 
 void MarkdownText::code(Glyphs& out, std::string_view s, int line) {
   constexpr size_t tab_stop = 8;
-  for (size_t k = 0; k < s.size();) {
-    char32_t c = next_utf8(s, k);
+  ShownText shown(s);
+  for (ShownCharacter ch; shown.next(ch);) {
+    const char32_t c = ch.c;
     if (c == U'\t') out.resize((out.size() / tab_stop + 1) * tab_stop, Glyph{' ', Look::code});
     else if (c == U' ' || c == U'\r') out.push_back({' ', Look::code});
-    else character(out, c, Look::code, line, 0);
+    else character(out, ch, Look::code, line, 0);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "bind/book_source.h"
 #include "bind/cp437_fallback.h"
 #include "bind/markdown_glyphs.h"
+#include "bind/shown_text.h"
 
 namespace quire {
 
@@ -49,12 +50,20 @@ class MarkdownText {
   const MarkdownOptions& options() const { return options_; }
 
  private:
-  void character(Glyphs& out, char32_t c, Look look, int line, size_t byte_column);
-  int column_of(int line, size_t from, std::string_view utf8);
+  void character(Glyphs& out, const ShownCharacter& ch, Look look, int line, size_t byte_column);
+  int column_of(int line, size_t from, const ShownCharacter& ch);
   void end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes);
 
   std::vector<std::string_view> lines_;  // the source, line by line from line 1
-  std::map<int, size_t> searched_;      // per line: where the next character is looked for
+  struct LineSearch {
+    size_t searched = 0;    // where the next character is looked for
+    size_t counted_to = 0;  // the byte up to which characters are counted
+    size_t columns = 0;     // how many characters stand before it
+    const char* cluster = nullptr;  // the letter looked for last, in the text given
+    size_t cluster_at = 0;          // and where it was found
+    std::map<std::string, size_t> missing;  // letters not in the line at or after a byte
+  };
+  std::map<int, LineSearch> searched_;
   MarkdownOptions options_;
   BookSource& book_;
   std::vector<std::string> notes_;

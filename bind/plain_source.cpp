@@ -4,6 +4,7 @@
 
 #include "bind/field_values.h"
 #include "bind/source_input.h"
+#include "bind/source_lines.h"
 #include "bind/stored_line.h"
 #include "host/utf8.h"
 #include "screen/cp437.h"
@@ -50,13 +51,39 @@ bool read_escape(const std::u32string& s, size_t& k, Bytes& bytes, std::string& 
   return true;
 }
 
-std::string_view next_line(std::string_view source, size_t& start) {
-  size_t end = source.find('\n', start);
-  if (end == std::string_view::npos) end = source.size();
-  std::string_view line = source.substr(start, end - start);
-  start = end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
+
+// "@same C" or "@same C FIRST COUNT": the chapter reads chapter C's lines (from 1), all
+// of them or COUNT from its line FIRST. A chapter that shares another's is followed to
+// the one that stores them.
+void same_lines(BookSource& book, std::string_view value, int number) {
+  auto problem = [&](const std::string& why) { book.problems.push_back({number, "@same " + std::string(value) + ": " + why}); };
+  if (book.chapters.empty()) return problem("no @chapter before it");
+  SourceChapter& here = book.chapters.back();
+  if (!here.lines.empty() || here.shares) return problem("the chapter has lines already");
+  std::vector<size_t> numbers;
+  for (size_t at = 0; at < value.size();) {
+    size_t end = std::min(value.find(' ', at), value.size());
+    std::string_view word = value.substr(at, end - at);
+    size_t n = 0;
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string_view::npos)
+      return problem("takes a chapter number, and a first line and a count");
+    for (char d : word) n = n * 10 + static_cast<size_t>(d - '0');
+    numbers.push_back(n);
+    at = end + 1;
+  }
+  if (numbers.size() != 1 && numbers.size() != 3) return problem("takes a chapter number, and a first line and a count");
+  const size_t chapter = numbers[0];
+  if (chapter < 1 || chapter >= book.chapters.size()) return problem("names no chapter before this one");
+  const SourceChapter& origin = book.chapters[chapter - 1];
+  SharedLines shares = origin.shares ? *origin.shares : SharedLines{chapter - 1, 0, origin.lines.size()};
+  if (numbers.size() == 3) {
+    if (numbers[1] < 1 || numbers[1] - 1 + numbers[2] > shares.count)
+      return problem("chapter " + std::to_string(chapter) + " has " + std::to_string(shares.count) +
+                     (shares.count == 1 ? " line" : " lines"));
+    shares.first += numbers[1] - 1;
+    shares.count = numbers[2];
+  }
+  here.shares = shares;
 }
 
 void directive(BookSource& book, std::string_view line, int number) {
@@ -65,6 +92,8 @@ void directive(BookSource& book, std::string_view line, int number) {
   if (name == "unpacked") {
     if (!value.empty()) book.problems.push_back({number, "@unpacked takes no value"});
     book.unpacked = true;
+  } else if (name == "same") {
+    same_lines(book, value, number);
   } else if (name == "chapter") {
     Parsed subject = encode_cp437(value);
     if (!subject.error.empty()) book.problems.push_back({number, subject.error});
@@ -124,7 +153,7 @@ BookSource parse_plain_source(std::string_view source) {
   BookSource book;
   int number = 0;
   for (size_t start = 0; start < source.size();) {
-    std::string_view line = next_line(source, start);
+    std::string_view line = next_source_line(source, start);
     ++number;
     if (line.starts_with("@@")) {
       line.remove_prefix(1);
@@ -137,6 +166,10 @@ BookSource parse_plain_source(std::string_view source) {
       continue;
     }
     SourceChapter& chapter = book.chapters.back();
+    if (chapter.shares) {
+      if (!line.empty()) book.problems.push_back({number, "a chapter that shares another's lines (@same) has none of its own"});
+      continue;
+    }
     chapter.lines.push_back(encode_source_line(line, number, book));
     chapter.line_at.push_back(number);
   }

@@ -72,6 +72,12 @@ std::string chapters_source(const std::vector<BookChapter>& chapters) {
   std::string out;
   for (const BookChapter& ch : chapters) {
     out += "@chapter " + decode_cp437(ch.subject) + "\n";
+    if (const std::optional<SharedLines>& s = ch.shares) {
+      out += "@same " + std::to_string(s->chapter + 1);
+      if (s->first != 0 || s->count != chapters[s->chapter].lines.size())
+        out += " " + std::to_string(s->first + 1) + " " + std::to_string(s->count);
+      out += "\n";
+    }
     for (const Bytes& line : ch.lines) out += source_line(line) + "\n";
   }
   return out;
@@ -180,22 +186,6 @@ std::optional<std::string> same_bytes_source(const ProgramImage& image, const Bo
   return std::nullopt;
 }
 
-// Chapter i as the reader reads it: its line count of lines from its first byte, no
-// further than scan_limit bytes and the image's end, past which every line reads empty.
-// `end` is left where the reading stopped.
-std::vector<Bytes> lines_as_read(const ProgramImage& image, unsigned i, size_t& end) {
-  ChapterEntry entry = image.find_chapter(i);
-  size_t p = std::min(entry.start, image.size());
-  const size_t limit = p + std::min<size_t>(image.word(Field::scan_limit), image.size() - p);
-  std::vector<Bytes> lines(entry.lines);
-  for (Bytes& line : lines) {
-    while (p < limit && image.at(p) != 0) line.push_back(image.at(p++));
-    if (p < limit) ++p;
-  }
-  end = p;
-  return lines;
-}
-
 struct AsRead {
   std::vector<BookChapter> chapters;
   bool shared = false;    // two chapters read the same bytes
@@ -205,14 +195,11 @@ struct AsRead {
 
 AsRead read_as_shown(const ProgramImage& image, const BookContents& contents) {
   AsRead out;
+  ChaptersAsRead read = read_chapters_as_shown(image);
+  out.cut_short = read.cut_short;
   std::vector<std::pair<size_t, size_t>> spans;
-  for (unsigned i = 0; i < contents.chapters.size(); ++i) {
-    size_t end = 0;
-    BookChapter chapter{contents.chapters[i].subject, lines_as_read(image, i, end)};
-    out.cut_short = out.cut_short || chapter.lines != contents.chapters[i].lines;
-    spans.emplace_back(image.find_chapter(i).start, end);
-    out.chapters.push_back(std::move(chapter));
-  }
+  for (unsigned i = 0; i < read.chapters.size(); ++i) spans.emplace_back(image.find_chapter(i).start, read.ends[i]);
+  out.chapters = std::move(read.chapters);
   size_t end = image.word(Field::chapter_table_offset) + size_t{4} * contents.chapters.size();
   size_t subject = image.word(Field::subject_list_offset);
   for (const BookChapter& ch : contents.chapters) subject += ch.subject.size() + 1;

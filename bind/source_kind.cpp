@@ -7,9 +7,10 @@
 #include "bind/image_writer.h"
 #include "bind/markdown_source.h"
 #include "bind/plain_source.h"
+#include "bind/shown_text.h"
+#include "bind/source_input.h"
 #include "bind/stored_line.h"
 #include "bind/text_source.h"
-#include "host/utf8.h"
 
 namespace quire {
 
@@ -38,10 +39,9 @@ void set_display_default(BookSource& book) {
 void title_from_name(BookSource& book, const std::string& path) {
   std::string name = title_of_name(path);
   Bytes cp437;
-  for (size_t k = 0; k < name.size();) {
-    char32_t c = next_utf8(name, k);
-    for (char b : cp437_form(c).bytes) cp437.push_back(static_cast<uint8_t>(b));
-  }
+  ShownText letters(name);
+  for (ShownCharacter ch; letters.next(ch);)
+    for (char b : cp437_form(ch.c).bytes) cp437.push_back(static_cast<uint8_t>(b));
   Bytes title{' '};
   Bytes shown = as_markup(cp437);
   title.insert(title.end(), shown.begin(), shown.end());
@@ -81,6 +81,37 @@ SourceKind source_kind_of(const std::string& path) {
   if (ext == ".qbook") return SourceKind::plain;
   if (ext == ".md" || ext == ".markdown") return SourceKind::markdown;
   return SourceKind::text;
+}
+
+namespace {
+
+// The first line names a directive of quire's plain source: a comment, a chapter, or
+// a configuration field.
+bool begins_with_a_directive(std::string_view text) {
+  text = without_byte_order_mark(text);
+  if (!text.starts_with('@')) return false;
+  if (text.starts_with("@#")) return true;
+  const std::string_view name = text.substr(1, text.find_first_of(" :\r\n") - 1);
+  for (std::string_view own : {"chapter", "unpacked", "jump", "code"})
+    if (name == own) return true;
+  return find_field(name).has_value();
+}
+
+// Names of plain text that say so, or say nothing: "notes.txt", "GPL-3", and the
+// version numbers of "Apache-2.0".
+bool names_plain_text(const std::string& ext) {
+  if (ext.empty() || ext == ".txt" || ext == ".text") return true;
+  return ext.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+}  // namespace
+
+ChosenKind source_kind_of(const std::string& path, std::string_view text) {
+  if (begins_with_a_directive(text)) return {SourceKind::plain, {}};
+  const SourceKind kind = source_kind_of(path);
+  std::string ext = extension(path);
+  if (kind != SourceKind::text || names_plain_text(ext)) return {kind, {}};
+  return {kind, "the name's extension " + ext + " is not one quire-bind knows: read as plain text (--from chooses)"};
 }
 
 BookSource read_book_source(SourceKind kind, std::string_view text, const std::string& path,

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 
 #include "bind/book_source.h"
+#include "bind/chapter_pattern.h"
 #include "bind/markdown_text.h"
 
 namespace quire {
@@ -21,8 +21,18 @@ std::optional<SourceKind> source_kind_named(std::string_view name);
 // Markdown, and any other name (.txt, none at all, standard input) is plain text.
 SourceKind source_kind_of(const std::string& path);
 
+// What a source is read as without --from, now that its text is known: a text that
+// begins with one of quire's directives is quire's plain source whatever its name (an
+// unpacked book kept under another name); else the name says. `warning` says which
+// kind was taken when the name's extension is one quire-bind does not know.
+struct ChosenKind {
+  SourceKind kind;
+  std::string warning;
+};
+ChosenKind source_kind_of(const std::string& path, std::string_view text);
+
 struct SourceOptions {
-  const std::regex* chapter_start = nullptr;  // plain text only
+  const ChapterPattern* chapter_start = nullptr;  // plain text only
   MarkdownOptions markdown;                   // Markdown only
 };
 

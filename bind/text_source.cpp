@@ -3,7 +3,9 @@
 #include <array>
 
 #include "bind/cp437_fallback.h"
+#include "bind/shown_text.h"
 #include "bind/source_input.h"
+#include "bind/source_lines.h"
 #include "bind/stored_line.h"
 #include "bind/text_headings.h"
 #include "host/utf8.h"
@@ -26,12 +28,8 @@ class TextBook {
     text = without_byte_order_mark(text);
     int number = 0;
     for (size_t start = 0; start < text.size();) {
-      size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(start, end - start);
-      start = end + 1;
+      std::string_view line = next_source_line(text, start);
       ++number;
-      if (line.ends_with('\r')) line.remove_suffix(1);
       // A form feed ends a page: what follows it begins the next chapter.
       for (size_t piece = 0;;) {
         size_t feed = line.find('\f', piece);
@@ -61,7 +59,7 @@ class TextBook {
   void begin_chapter(int number) { chapters_.push_back({number, {}, {}}); }
 
   void add_line(std::string_view text, int number) {
-    if (layout_.chapter_start && std::regex_search(text.begin(), text.end(), *layout_.chapter_start))
+    if (layout_.chapter_start && layout_.chapter_start->found_in(text))
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
     chapters_.back().lines.push_back(cells_of(text, number));
@@ -70,15 +68,16 @@ class TextBook {
 
   Cells cells_of(std::string_view text, int number) {
     Cells out;
-    for (size_t k = 0; k < text.size();) {
-      char32_t c = next_utf8(text, k);
+    ShownText shown(text);
+    for (ShownCharacter ch; shown.next(ch);) {
+      const char32_t c = ch.c;
       if (c == U'\t') {
         out.append(tab_stop - out.size() % tab_stop, ' ');
         continue;
       }
       Cp437Form form = cp437_form(c);
       if (form_is_a_guess(form)) {
-        int column = static_cast<int>(utf8_length(text.substr(0, k)));
+        int column = static_cast<int>(ch.column);
         if (layout_.strict) {
           book_.problems.push_back({number, strict_refusal(c), column});
         } else {

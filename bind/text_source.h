@@ -4,18 +4,18 @@
 // is its first line that is not blank.
 #pragma once
 
-#include <regex>
 #include <string>
 #include <string_view>
 
 #include "bind/book_source.h"
+#include "bind/chapter_pattern.h"
 
 namespace quire {
 
 struct TextLayout {
   unsigned width;         // the most cells a stored line may fill
   unsigned subject_room;  // the longest subject
-  const std::regex* chapter_start = nullptr;  // a line it matches begins a chapter
+  const ChapterPattern* chapter_start = nullptr;  // a line it matches begins a chapter
   std::string name = "-";                     // the file, in the places warnings name
   bool strict = false;  // refuse characters code page 437 lacks instead of replacing them
 };

@@ -32,7 +32,9 @@ DocumentBook document_book(std::string_view text, const std::string& path, const
     return out;
   }
   const BookSource& source = doc.source;
-  std::vector<BookSource> volumes = split_volumes(source);
+  std::string unsplit;
+  std::vector<BookSource> volumes = document_volumes(source, name, unsplit);
+  if (!unsplit.empty()) return out.error = unsplit, out;
   // A volume mark counts volumes in one byte; a book of more is still read whole in
   // memory, its volumes unmarked.
   mark_volumes(volumes, document_number(text));

@@ -8,6 +8,7 @@
 #include "bind/book_builder.h"
 #include "bind/cp437_fallback.h"
 #include "bind/markdown_source.h"
+#include "bind/table_bounds.h"
 #include "host/utf8.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
@@ -145,6 +146,11 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       // One level-1 heading names the book (set off from the frame by a blank each side);
       // level 2 starts chapters; the text under the title is the first.
       {"# Tea\n\nintro\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Tea", "Green", "Black"}, " Tea "},
+      // A title followed straight by chapters is no chapter of its own, which would hold
+      // nothing but its heading.
+      {"# Tea\n\n## Green\n\nx\n\n## Black\n\ny\n", {"books/tea.md"}, {"Green", "Black"}, " Tea "},
+      {"# Tea\n<!-- quire\n@confirm_quit 1\n-->\n## Green\n\nx\n", {"tea.md"}, {"Green"}, " Tea "},
+      {"# Tea\n", {"tea.md"}, {"Tea"}, " Tea "},
       // Otherwise the shallowest level that occurs more than once.
       {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, " tea "},
       {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, " tea "},
@@ -155,7 +161,7 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       {"Only text.\n", {"-"}, {"Book"}, " Book "},
       // Chosen by hand.
       {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, " Tea "},
-      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Tea", "Green", "Sencha"}, " Tea "},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Green", "Sencha"}, " Tea "},
       // @title wins over the heading, which still names its chapter.
       {"<!-- quire\n@title Leaves\n-->\n# Tea\n\n## Green\n", {"tea.md"}, {"Tea", "Green"}, "Leaves"},
   };
@@ -225,8 +231,8 @@ TEST(MarkdownSource, ParagraphsFillToOneCellBelowTheTextWidth) {
 
 TEST(MarkdownSource, HeadingsBelowTheChapterLevelShowTheirLevel) {
   BookSource book = parse_markdown_source("# T\n\n## C\n\n### Sub\n\n#### Subsub\n\n##### Deeper\n");
-  ASSERT_EQ(book.chapters.size(), 2u);
-  EXPECT_EQ(lines_of(book.chapters[1]),
+  ASSERT_EQ(book.chapters.size(), 1u);
+  EXPECT_EQ(lines_of(book.chapters[0]),
             (std::vector<std::string>{"\xE0W#4C#1", "", "#BSub", "\xC4\xC4\xC4", "", "#BSubsub", "", "#BDeeper"}));
 }
 
@@ -281,6 +287,44 @@ TEST(MarkdownSource, ATableWithMoreColumnsThanTheWidthHoldsIsReported) {
   EXPECT_EQ(book.problems[0].message, "the table's 20 columns cannot fit in the text width");
 }
 
+// Tables that would have cmark make millions of cells, or take time in the square of a
+// row's cells, are cut before it reads them: a row after more cells than a screen
+// shows, a table's rows after more cells than a book shows. Each is one warning, every
+// line keeps its number, and code is never cut.
+TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
+  std::string wide = "|";
+  for (int k = 0; k < 50'000; ++k) wide += "a|";
+  std::string rule = "|";
+  for (int k = 0; k < 50'000; ++k) rule += "-|";
+  BookSource book = parse_markdown_source("# A\n\n" + wide + "\n" + rule + "\n");
+  ASSERT_EQ(book.problems.size(), 1u);
+  EXPECT_EQ(book.problems[0].line, 3);
+  EXPECT_EQ(book.problems[0].message, "the table's 50000 columns cannot fit in the text width");
+
+  const std::string pipes(200'000, '|');
+  const std::string fenced = "```\n| a |\n|---|\n" + pipes + "\n```\n";
+  std::string sparse;
+  for (const char* cell : {"| a ", "|---"})
+    for (int k = 0; k < 18; ++k) sparse += k == 17 ? std::string(cell) + "|\n" : cell;
+  for (int k = 0; k < 20'000; ++k) sparse += "x\n";
+  const std::string doc = "# A\n\n| a |\n|---|\n" + pipes + "\n\n" + fenced + "\n" + sparse + "\nlast\n";
+  BoundedMarkdown bounded = bound_tables(doc);
+  EXPECT_EQ(std::count(bounded.text.begin(), bounded.text.end(), '\n'), std::count(doc.begin(), doc.end(), '\n'));
+  EXPECT_NE(bounded.text.find(fenced), std::string::npos);
+  book = parse_markdown_source(doc);
+  EXPECT_TRUE(book.problems.empty());
+  std::vector<std::pair<int, std::string>> warnings;
+  for (const SourceProblem& w : book.warnings) warnings.emplace_back(w.line, w.message);
+  const std::string too_large = "the table is too large to read whole: ";
+  EXPECT_EQ(warnings, (std::vector<std::pair<int, std::string>>{
+                          {3, too_large + "1 row cut after 64 cells, more than a screen shows"},
+                          {13, too_large + "3609 rows left out: its 40148 bytes would make 360036 cells"},
+                          {10, "1 code line wider than the text wrapped, each broken row ending in \u2192"}}));
+  EXPECT_EQ(lines_of(book.chapters.back()).back(), "last");
+  // A row of nothing but quote marks is a row of no cells.
+  EXPECT_TRUE(parse_markdown_source("| a |\n|---|\n>>\n").problems.empty());
+}
+
 TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
   struct Case {
     char32_t c;
@@ -327,6 +371,22 @@ TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
   // A heading that names both the book and its first chapter is counted once.
   BookSource titled = parse_markdown_source("# \u0427\u0430\u0439\n\nText.\n", strict);
   EXPECT_EQ(titled.problems.size(), 3u);
+}
+
+// Each character without a form is placed at its own column, a byte that is no UTF-8
+// and a mark with nothing to compose with too, and lines end as cmark ends them, at a CR
+// alone as well. What composes or shows nothing is no character to place.
+TEST(MarkdownSource, CharactersArePlacedAtTheirOwnColumns) {
+  const std::string source = "# A\r\rab \x80 cd \u00E9e\u0301 x\u0301\u0302 x\u0301 Cafe\u0301\u200B\r\r`\u4E2D\u200D`\r";
+  BookSource book = parse_markdown_source(source, {"n.md"});
+  ASSERT_EQ(book.chapters.size(), 1u);
+  std::vector<std::string> lines = lines_of(book.chapters[0]);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 3].find("x?? x? Caf\x82"), std::string::npos) << lines[lines.size() - 3];
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0].message,
+            "5 characters outside code page 437 shown in the closest form (4 with none, shown as ?): "
+            "n.md:3:4, n.md:3:14, n.md:3:15, n.md:3:18, n.md:5:2");
 }
 
 // The tree is walked without recursion: nesting as deep as a source can make it costs

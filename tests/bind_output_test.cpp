@@ -393,6 +393,9 @@ TEST(BindRules, EachInOneLine) {
       {"info --help", 0, "Usage: quire-bind info BOOK"},
       {"build " + (dir / "book.qbook") + " --chapter-regex x -o " + (dir / "x"), 2, "for plain text"},
       {"build x.txt --chapter-regex '(' -o " + (dir / "x"), 2, "--chapter-regex ("},
+      // Patterns that need backtracking are refused with the reason, not run.
+      {"build x.txt --chapter-regex '(a)\\1' -o " + (dir / "x"), 2, "invalid escape sequence: \\1"},
+      {"build x.txt --chapter-regex '^(?=Chapter)' -o " + (dir / "x"), 2, "invalid perl operator: (?="},
   };
   for (const Case& c : cases) {
     testing::ProgramResult r = run_program(bind + c.args);

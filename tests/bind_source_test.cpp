@@ -91,7 +91,18 @@ TEST(PlainSource, EveryProblemAtItsLine) {
       "@chapter Fine\n"                                     // 12
       "x\n"                                                 // 13
       "@display_flags 0\n"                                  // 14
-      "@printer_port 7\n";                                  // 15
+      "@printer_port 7\n"                                   // 15
+      "@chapter Shares\n"                                   // 16
+      "@same 3\n"                                           // 17
+      "own line\n"                                          // 18
+      "@chapter Past\n"                                     // 19
+      "@same 3 1 2\n"                                       // 20
+      "@chapter Later\n"                                    // 21
+      "@same 6\n"                                           // 22
+      "@chapter Words\n"                                    // 23
+      "@same one\n"                                         // 24
+      "@chapter Again\n"                                    // 25
+      "@same 4 1 1\n";                                      // 26 (chapter 4 reads chapter 3's line)
   const std::vector<std::pair<int, std::string>> expected{
       {1, "confirm_quit holds at most 255, not 300"},
       {2, "no configuration field is named no_such_field"},
@@ -105,6 +116,13 @@ TEST(PlainSource, EveryProblemAtItsLine) {
       {10, "#[E1 zz]: \"zz\" is not a hex byte"},
       {11, "the chapter has no lines"},
       {15, "printer_port 7 is not 0 to 3"},  // a word holds 7, but the loader refuses it
+      {18, "a chapter that shares another's lines (@same) has none of its own"},
+      {19, "the chapter has no lines"},
+      {20, "@same 3 1 2: chapter 3 has 1 line"},
+      {21, "the chapter has no lines"},
+      {22, "@same 6: names no chapter before this one"},
+      {23, "the chapter has no lines"},
+      {24, "@same one: takes a chapter number, and a first line and a count"},
   };
   BuiltBook built = build_book(parse_plain_source(source));
   std::vector<std::pair<int, std::string>> found;
@@ -201,6 +219,68 @@ TEST(BindCommand, ReportsProblemsAsFileLineAndWritesNothing) {
   EXPECT_NE(testing::read_file(dir / "out.img"), "old contents");
   EXPECT_EQ(testing::run_program(testing::bind_tool() + " build").status, 2);
   EXPECT_EQ(testing::run_program(testing::bind_tool() + " build x -o y --format tape").status, 2);
+}
+
+// An unpacked book is one image, which it fits by sharing what it repeats: never split
+// into volumes by the size its repeats would take unshared. Chapters that share by
+// number (@same) are never split apart either.
+TEST(BindCommand, UnpackedBooksAreOneImageAndSharedChaptersStayTogether) {
+  testing::ScratchDir dir;
+  std::string chapter;
+  for (int k = 0; k < 30; ++k) chapter += std::string(70, static_cast<char>('a' + k)) + "\n";
+  std::string repeats = "@unpacked\n", large = "@chapter One\n";
+  for (int c = 0; c < 40; ++c) repeats += "@chapter Same\n" + chapter, large += chapter;
+  testing::write_file(dir / "repeats.qbook", repeats);
+  testing::write_file(dir / "large.qbook", large + "@chapter Two\n@same 1\n");
+  const std::string build = testing::bind_tool() + " build ";
+  testing::ProgramResult r = testing::run_program(build + (dir / "repeats.qbook") + " -o " + (dir / "r.img"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(testing::read_file(dir / "r.img").size(), 4000u);
+  r = testing::run_program(build + (dir / "large.qbook") + " --split -o " + (dir / "l.img"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("chapters that share lines (@same) cannot be split into volumes"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "l-1.img"));
+}
+
+// An unpacked book kept under any name builds back as the book, not as a text of its
+// directives; a name of no kind quire-bind knows is read as text, with a line that says
+// so; --from has the last word.
+TEST(BindCommand, ASourceIsKnownByWhatItHolds) {
+  testing::ScratchDir dir;
+  const std::string bind = testing::bind_tool();
+  testing::write_file(dir / "tea.qbook", "@title  Tea \n@chapter Green\nSencha\n");
+  ASSERT_EQ(testing::run_program(bind + " build " + (dir / "tea.qbook") + " -o " + (dir / "tea.img")).status, 0);
+  ASSERT_EQ(testing::run_program(bind + " unpack " + (dir / "tea.img") + " -o " + (dir / "tea.src")).status, 0);
+  struct Case {
+    std::string source, options;
+    bool same_book;
+    std::string warning;
+  };
+  const std::vector<Case> cases{
+      {"tea.src", "", true, ""},
+      {"tea.md", "", true, ""},
+      {"tea.src", " --from text", false, ""},
+      {"notes.rst", "", false, "notes.rst: warning: the name's extension .rst is not one quire-bind knows: "
+                                "read as plain text (--from chooses)\n"},
+      {"notes.rst", " --from markdown", false, ""},
+      {"Apache-2.0", "", false, ""},
+  };
+  testing::write_file(dir / "tea.md", testing::read_file(dir / "tea.src"));
+  testing::write_file(dir / "notes.rst", "Notes\n=====\n");
+  testing::write_file(dir / "Apache-2.0", "Licence\n");
+  for (const Case& c : cases) {
+    testing::ProgramResult r =
+        testing::run_program(bind + " build " + (dir / c.source) + c.options + " -o " + (dir / "again.img"));
+    EXPECT_EQ(r.status, 0) << c.source << c.options << r.err;
+    EXPECT_EQ(r.err, c.warning.empty() ? "" : dir / c.warning) << c.source << c.options;
+    EXPECT_EQ(testing::read_file(dir / "again.img") == testing::read_file(dir / "tea.img"), c.same_book)
+        << c.source << c.options;
+  }
+  // Options of another kind than the text holds are refused before anything is made.
+  testing::ProgramResult r =
+      testing::run_program(bind + " build " + (dir / "tea.src") + " --chapter-regex x -o " + (dir / "x.img"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("begins as quire's plain source does"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using testing::bytes_of;
 
 constexpr unsigned width = 77;  // a book's default text, less the cell a line keeps free
 
-BookSource text_book(std::string_view text, const std::regex* chapters = nullptr, unsigned subject_room = 69) {
+BookSource text_book(std::string_view text, const ChapterPattern* chapters = nullptr, unsigned subject_room = 69) {
   return parse_text_source(text, TextLayout{width, subject_room, chapters});
 }
 
@@ -76,10 +76,12 @@ TEST(TextSource, FoldedLinesFitTheText) {
 }
 
 TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
-  const std::regex numbered("^ *[0-9]+\\. ");
+  std::string why;
+  const ChapterPattern numbered = ChapterPattern::compile("^ *[0-9]+\\. ", why);
+  ASSERT_EQ(why, "");
   struct Case {
     std::string text;
-    const std::regex* pattern;
+    const ChapterPattern* pattern;
     std::vector<std::string> subjects;
     std::vector<int> first_lines;  // the source line each chapter begins at
   };
@@ -110,10 +112,11 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
 // A text nothing else divides is divided at its plain headings, when it has several:
 // lines alone between blank lines, underlined, in capitals, or repeating one pattern.
 TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
-  const std::regex numbered("^[0-9]+\\. ");
+  std::string why;
+  const ChapterPattern numbered = ChapterPattern::compile("^[0-9]+\\. ", why);
   struct Case {
     std::string what, text;
-    const std::regex* pattern;
+    const ChapterPattern* pattern;
     std::vector<std::string> subjects;
     std::vector<int> first_lines;
   };
@@ -169,6 +172,68 @@ TEST(TextSource, CharactersWithoutAFormTakeTheClosestAndAreCountedInOneWarning) 
   EXPECT_NE(strict.problems[0].message.find("U+20AC"), std::string::npos) << strict.problems[0].message;
   EXPECT_EQ(strict.problems[1].line, 2);
   EXPECT_TRUE(strict.warnings.empty());
+}
+
+// Patterns that make a backtracking matcher recurse once a character, or try every way
+// to split a run, on lines as long as a source may hold: each finds its chapters (this
+// hangs or overflows the stack where matching is not linear).
+TEST(TextSource, ChapterPatternsMatchLongLinesInOnePass) {
+  struct Case {
+    const char* pattern;
+    std::string text;
+    std::vector<int> first_lines;
+  };
+  std::string a_lines;
+  for (int k = 0; k < 1000; ++k) a_lines += std::string(83, 'a') + "!\n";
+  const std::vector<Case> cases{
+      {"^CHAPTER .*", "intro\nCHAPTER " + std::string(40'000, 'x') + "\nbody\n", {1, 2}},
+      {"^x+$", "intro\n" + std::string(100'000, 'x') + "\n", {1, 2}},
+      {"(x|y)*z", "intro\n" + std::string(10'000, 'x') + "y\n", {1}},
+      {"(a+)+$", "intro\n" + a_lines, {1}},
+      {"(a+)+!$", "intro\n" + a_lines, {1, 2, 3}},  // every line begins one; the first two shown
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const ChapterPattern pattern = ChapterPattern::compile(c.pattern, why);
+    ASSERT_EQ(why, "") << c.pattern;
+    BookSource book = text_book(c.text, &pattern);
+    std::vector<int> first_lines;
+    for (const SourceChapter& ch : book.chapters)
+      if (first_lines.size() < c.first_lines.size()) first_lines.push_back(ch.line);
+    EXPECT_EQ(first_lines, c.first_lines) << c.pattern;
+  }
+}
+
+// Text is shown as it reads: a letter and the accent typed after it are one letter,
+// characters that show nothing are left out, and a CR alone ends a line. Places are
+// each character's own column.
+TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    std::string warning;  // "" for none
+  };
+  const std::vector<Case> cases{
+      {"Cafe\u0301 na\u0308ive", {"Caf\x82 n\x84ive"}, ""},
+      {"zero\u200Bwidth\u200C\u200D \u200Emarks\u200F \u202Aem\u202Cbedded\u2066iso\u2069 b\uFEFFom so\u00ADft",
+       {"zerowidth marks embeddediso bom soft"}, ""},
+      // A family of four joined by three ZWJs: four faces without a form, nothing between.
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 x",
+       {"???? x"}, "4 characters outside code page 437 shown in the closest form (4 with none, shown as ?): "
+                   "t.txt:1:1, t.txt:1:3, t.txt:1:5, t.txt:1:7"},
+      // A mark with nothing to compose with is a character of its own, at its column.
+      {"e\u0301x\u0301\u0302 \x80!", {"\x82x?? ?!"}, "3 characters outside code page 437 shown in the closest form "
+                                                    "(3 with none, shown as ?): t.txt:1:4, t.txt:1:5, t.txt:1:7"},
+      {"old\rMac\r\rlines\r\nand\nmore\r", {"old", "Mac", "", "lines", "and", "more"}, ""},
+  };
+  for (const Case& c : cases) {
+    BookSource book = parse_text_source(c.text, TextLayout{width, 69, nullptr, "t.txt"});
+    ASSERT_EQ(book.chapters.size(), 1u) << c.text;
+    std::vector<std::string> got;
+    for (const Bytes& line : book.chapters[0].lines) got.push_back(line_text(line));
+    EXPECT_EQ(got, c.lines) << c.text;
+    EXPECT_EQ(book.warnings.empty() ? "" : book.warnings[0].message, c.warning) << c.text;
+  }
 }
 
 TEST(SourceKinds, FollowTheName) {

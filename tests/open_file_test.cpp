@@ -150,8 +150,9 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
 // With no chapter asked for, a document of several chapters opens at its index; a
 // chapter in the command tail opens as in any book.
 TEST_F(OpenFile, ADocumentOpensAtItsContents) {
-  EXPECT_NE(run_quire(dir, "notes.md").out.find("3 Second"), std::string::npos);
-  EXPECT_EQ(run_quire(dir, "notes.md 3").out, run_quire(dir, "--keys Down,Down,Enter notes.md").out);
+  // The title heading followed straight by its first chapter is no chapter of its own.
+  EXPECT_NE(run_quire(dir, "notes.md").out.find("2 Second"), std::string::npos);
+  EXPECT_EQ(run_quire(dir, "notes.md 2").out, run_quire(dir, "--keys Down,Enter notes.md").out);
   // A document that says where it opens opens there.
   write_file(dir / "start.md", std::string("<!-- quire\n@in_chapter_view 1\n-->\n") + notes_md);
   EXPECT_EQ(run_quire(dir, "start.md").out, run_quire(dir, "start.md 1").out);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "bind/book_builder.h"
+#include "bind/book_info.h"
 #include "bind/plain_source.h"
 #include "bind/plain_unpack.h"
 #include "host/book_loader.h"
@@ -145,6 +146,68 @@ TEST(UnpackAnyBook, ChaptersThatShareTheirLinesShareThemAgain) {
     EXPECT_LE(rebuilt.image.size(), shared.size());
     expect_reads_the_same(shared, rebuilt);
   }
+}
+
+// `chapters` entries on one text of `lines` empty lines that begins on the subject list
+// (each subject an empty string), chapter i from its line first(i) to the text's end.
+BookImage on_one_text(unsigned chapters, unsigned lines, unsigned (*first)(unsigned)) {
+  const BookImage base = make_book(1, 1);
+  Bytes bytes(base.bytes().begin(), base.bytes().end());
+  const size_t table = bytes.size();
+  const size_t subjects = table + 4 * size_t{chapters};
+  const size_t text_base = base.word(Field::text_base_offset);
+  bytes.resize(subjects + std::max(chapters, lines), 0);
+  for (unsigned i = 0; i < chapters; ++i) {
+    put_word(bytes, table + 4 * i, static_cast<unsigned>(subjects - text_base + first(i)));
+    put_word(bytes, table + 4 * i + 2, lines - first(i));
+  }
+  put_word(bytes, 0x40, static_cast<unsigned>(table));
+  put_word(bytes, 0x2D, static_cast<unsigned>(subjects));
+  put_word(bytes, 0x33, chapters);
+  BookImage book(bytes);
+  book.set_word(Field::scan_limit, static_cast<uint16_t>(lines));
+  return book;
+}
+
+// Thousands of chapters reading one long text, as an unpacked book lays them out: its
+// description and its source are the size of the image, not of the text each chapter
+// repeats, and the chapters share the text again when built.
+TEST(UnpackAnyBook, ThousandsOfChaptersOnOneTextStayTheSizeOfTheImage) {
+  // 30,000 lines fit beside 8,000 entries only where the text overlaps the subjects,
+  // which no source lays out: the book is described, and refused as a source in one line.
+  const BookImage widest = on_one_text(8000, 30000, [](unsigned) { return 0u; });
+  ASSERT_EQ(check_image(widest), "");
+  BookInfo info = book_info(widest);
+  EXPECT_TRUE(info.well_made) << info.text.substr(info.text.find("Check:"));
+  EXPECT_NE(info.text.find("Chapters: 8000\n  1   30000 lines   30000 bytes  \n"), std::string::npos);
+  EXPECT_EQ(unpack_book(widest).error, "this book cannot be laid out afresh: the book takes 70801 bytes; an image "
+                                       "holds at most 65280");
+
+  const BookImage same = on_one_text(8000, 12000, [](unsigned) { return 0u; });
+  const BookImage staggered = on_one_text(8000, 12000, [](unsigned i) { return i % 100; });
+  for (const ProgramImage* book : {&same, &staggered}) {
+    ASSERT_EQ(check_image(*book), "");
+    EXPECT_TRUE(book_info(*book).well_made);
+    UnpackedBook unpacked = unpack_book(*book);
+    ASSERT_EQ(unpacked.error, "");
+    // A line of source for each line the image stores, and two for each chapter entry.
+    EXPECT_LT(unpacked.source.size(), 8 * book->size()) << unpacked.source.substr(0, 2000);
+    BuiltBook built = build_book(parse_plain_source(unpacked.source));
+    ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;
+    BookImage rebuilt(built.image);
+    for (unsigned i = 0; i < 8000; ++i) {
+      const ChapterEntry was = book->find_chapter(i), is = rebuilt.find_chapter(i);
+      ASSERT_EQ(is.lines, was.lines) << i;
+      ASSERT_EQ(is.start - rebuilt.find_chapter(0).start, was.start - book->find_chapter(0).start) << i;
+    }
+  }
+  // Chapters that begin inside another's lines, or read the same entry, read the same
+  // when unpacked and built again: every screen and printout.
+  const BookImage small = on_one_text(40, 300, [](unsigned i) { return i % 7 * 13; });
+  Rebuilt rebuilt = unpack_and_build(small);
+  EXPECT_NE(rebuilt.source.find("\n@same 1 14 287\n"), std::string::npos) << rebuilt.source;
+  EXPECT_NE(rebuilt.source.find("\n@same 1\n"), std::string::npos) << rebuilt.source;
+  expect_reads_the_same(small, rebuilt);
 }
 
 // A seeded stream of random books: contents with every kind of byte the encoding knows,

@@ -1,7 +1,7 @@
 # The Debian packages each set-up command needs.
 build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader for DOS
   cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
-  libcmark-gfm-extensions-dev libicu-dev
+  libcmark-gfm-extensions-dev libicu-dev libre2-dev  # RE2: --chapter-regex in linear time
   zlib1g-dev                               # quire opens gzipped documents
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
   fonts-dejavu-core)                       # the page's font

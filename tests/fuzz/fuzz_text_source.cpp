@@ -3,7 +3,7 @@
 // whether numbered lines begin chapters.
 #include <cstddef>
 #include <cstdint>
-#include <regex>
+#include <string>
 #include <string_view>
 
 #include "bind/book_builder.h"
@@ -15,7 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const std::regex numbered("^ *[0-9]+\\. ");
+  static std::string why;
+  static const quire::ChapterPattern numbered = quire::ChapterPattern::compile("^ *[0-9]+\\. ", why);
   quire::SourceOptions options{data[0] & 1 ? &numbered : nullptr};
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   quire::BookSource source = quire::read_book_source(quire::SourceKind::text, text, "fuzz.txt", options);
