@@ -38,6 +38,7 @@ class TerminalOutput {
   int colours() const { return terminal_.colours(); }
   int colour_pairs() const { return terminal_.colour_pairs(); }
   Palette palette() const { return palette_; }
+  const TerminalDescription& description() const { return terminal_; }
 
   // What to draw with; `margin_default` leaves the cells around the screen in the
   // terminal's own colours, else in the look of attribute 0x07.
