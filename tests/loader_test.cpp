@@ -45,6 +45,15 @@ Bytes carried(const Bytes& image, size_t before, uint32_t length) {
   for (int k = 0; k < 4; ++k) program.push_back(static_cast<uint8_t>(length >> (8 * k)));
   return program;
 }
+// A book whose second chapter has 10 lines, with its chapter status (numbers and line
+// indicator) at the top of a frame `width` wide, on pages of `page` lines.
+Bytes ten_line_chapter(uint16_t page, uint16_t width) {
+  Bytes b = good_image_of([](unsigned c) { return c == 1 ? 10u : 2u; });
+  set_byte_field(b, Field::display_flags, 0);
+  set_field(b, Field::page_lines, page);
+  set_field(b, Field::text_width, width);
+  return b;
+}
 uint16_t get_field(const Bytes& b, Field f) {
   size_t at = field_info(f).offset;
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
@@ -116,12 +125,7 @@ TEST(Loader, RefusesEachMalformedBookWithItsOwnMessage) {
       // The status's line indicator shows up to line `longest - page + 1`: here 10, two
       // digits, where 9 would need one.
       {"status with a two-digit line indicator",
-       [](Bytes& b) {
-         b = good_image_of([](unsigned c) { return c == 1 ? 10u : 2u; });
-         set_byte_field(b, Field::display_flags, 0);
-         set_field(b, Field::page_lines, 1);
-         set_field(b, Field::text_width, 19);
-       },
+       [](Bytes& b) { b = ten_line_chapter(1, 19); },
        "text_width 19 puts the chapter status at rows 0 to 0, columns -1 to 19"},
       // Everything the book positions lies on the screen as a whole.
       {"dialog at the first cell", [](Bytes& b) { set_field(b, Field::dialog_anchor, 0); },
@@ -266,19 +270,9 @@ TEST(Loader, AcceptsWhatJustFits) {
       {"carried book with no program before it",
        [](Bytes& b) { b = carried(b, 0, static_cast<uint32_t>(b.size())); }},
       {"status with a two-digit line indicator, as wide as the frame",
-       [](Bytes& b) {
-         b = good_image_of([](unsigned c) { return c == 1 ? 10u : 2u; });
-         set_byte_field(b, Field::display_flags, 0);
-         set_field(b, Field::page_lines, 1);
-         set_field(b, Field::text_width, 20);
-       }},
+       [](Bytes& b) { b = ten_line_chapter(1, 20); }},
       {"status with a one-digit line indicator: 10 lines on pages of 2",
-       [](Bytes& b) {
-         b = good_image_of([](unsigned c) { return c == 1 ? 10u : 2u; });
-         set_byte_field(b, Field::display_flags, 0);
-         set_field(b, Field::page_lines, 2);
-         set_field(b, Field::text_width, 19);
-       }},
+       [](Bytes& b) { b = ten_line_chapter(2, 19); }},
   };
   for (const auto& [name, change] : cases) {
     Bytes b = good_image();
