@@ -66,11 +66,11 @@ Run longest_moved_run(const std::array<uint32_t, screen_rows>& shown_as, int row
 }  // namespace
 
 ScrollPlan plan_scroll(const ShownRows& shown, const ScreenMemory::Bytes& wanted, bool can_up, bool can_down) {
-  const int n = shown.rows;
+  const int rows = shown.rows;
   auto known = [&](int r) { return shown.known[static_cast<size_t>(r)]; };
   // Rows compared by a hash first: most pairs differ.
   std::array<uint64_t, screen_rows> wanted_hash{}, shown_hash{};
-  for (int r = 0; r < n; ++r) {
+  for (int r = 0; r < rows; ++r) {
     wanted_hash[static_cast<size_t>(r)] = row_hash(wanted, r);
     shown_hash[static_cast<size_t>(r)] = row_hash(shown.cells, r);
   }
@@ -80,49 +80,49 @@ ScrollPlan plan_scroll(const ShownRows& shown, const ScreenMemory::Bytes& wanted
   };
   std::array<bool, screen_rows> in_place{};
   bool any_change = false;
-  for (int r = 0; r < n; ++r) {
+  for (int r = 0; r < rows; ++r) {
     in_place[static_cast<size_t>(r)] = equal(r, r);
     any_change = any_change || !in_place[static_cast<size_t>(r)];
   }
   if (!any_change) return {};
   // Which rows the terminal shows (bit src) equal each wanted row that changed (r).
   std::array<uint32_t, screen_rows> shown_as{};
-  for (int r = 0; r < n; ++r) {
+  for (int r = 0; r < rows; ++r) {
     if (in_place[static_cast<size_t>(r)]) continue;
-    for (int src = 0; src < n; ++src)
+    for (int src = 0; src < rows; ++src)
       if (src != r && equal(r, src)) shown_as[static_cast<size_t>(r)] |= 1u << src;
   }
-  const Run run = longest_moved_run(shown_as, n, can_up, can_down);
+  const Run run = longest_moved_run(shown_as, rows, can_up, can_down);
   if (run.length == 0) return {};
-  const int d = run.distance, run_last = run.first + run.length - 1;
+  const int distance = run.distance, run_last = run.first + run.length - 1;
 
   // The cells each row would draw left where it is, and scrolled by the run's distance.
   std::array<unsigned, screen_rows> staying{}, moving{};
   unsigned cost_unscrolled = 0;
-  for (int r = 0; r < n; ++r) {
+  for (int r = 0; r < rows; ++r) {
     auto i = static_cast<size_t>(r);
     staying[i] = known(r) ? cells_differing(wanted, r, shown.cells, r) : screen_columns;
-    int src = r + d;
-    moving[i] = src >= 0 && src < n && known(src) ? cells_differing(wanted, r, shown.cells, src) : screen_columns;
+    int src = r + distance;
+    moving[i] = src >= 0 && src < rows && known(src) ? cells_differing(wanted, r, shown.cells, src) : screen_columns;
     cost_unscrolled += staying[i];
   }
   // The cheapest region that holds the run and where it comes from; rows a scroll
   // brings in are drawn whole.
   ScrollPlan plan;
   unsigned best = cost_unscrolled;
-  for (int top = 0; top <= (d < 0 ? run.first + d : run.first); ++top) {
-    for (int bottom = d > 0 ? run_last + d : run_last; bottom < n; ++bottom) {
+  for (int top = 0; top <= (distance < 0 ? run.first + distance : run.first); ++top) {
+    for (int bottom = distance > 0 ? run_last + distance : run_last; bottom < rows; ++bottom) {
       unsigned cost = scroll_cost;
-      for (int r = 0; r < n; ++r) {
+      for (int r = 0; r < rows; ++r) {
         auto i = static_cast<size_t>(r);
         if (r < top || r > bottom)
           cost += staying[i];
         else
-          cost += r + d >= top && r + d <= bottom ? moving[i] : screen_columns;
+          cost += r + distance >= top && r + distance <= bottom ? moving[i] : screen_columns;
       }
       if (cost < best) {
         best = cost;
-        plan = ScrollPlan{d, top, bottom};
+        plan = ScrollPlan{distance, top, bottom};
       }
     }
   }

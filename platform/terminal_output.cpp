@@ -193,23 +193,23 @@ bool TerminalOutput::scroll_rows(const ScreenMemory::Bytes& now) {
   const ScrollPlan plan = plan_scroll(ShownRows{shown_, row_known_, rows_shown_}, now, terminal_.can_scroll_up(),
                                       terminal_.can_scroll_down());
   if (!plan.scrolls()) return false;
-  const int d = plan.distance;
+  const int distance = plan.distance;
   // Rows scrolled in take the pen's background on some terminals: the margin's, where
   // the terminal is wider than the screen.
   if (columns_ > screen_columns) pen_.set(margin_pen());
   set_region(top_ + plan.top, top_ + plan.bottom);
-  int steps = d > 0 ? d : -d;
-  int edge = top_ + (d > 0 ? plan.bottom : plan.top);
+  int steps = distance > 0 ? distance : -distance;
+  int edge = top_ + (distance > 0 ? plan.bottom : plan.top);
   if (!(cursor_.at(edge, cursor_.column()))) move_to(edge, left_);
-  const std::string& one = d > 0 ? terminal_.scroll_up : terminal_.scroll_down;
-  std::string many = steps > 1 ? (d > 0 ? terminal_.scroll_up_by(steps) : terminal_.scroll_down_by(steps)) : "";
+  const std::string& one = distance > 0 ? terminal_.scroll_up : terminal_.scroll_down;
+  std::string many = steps > 1 ? (distance > 0 ? terminal_.scroll_up_by(steps) : terminal_.scroll_down_by(steps)) : "";
   if (one.empty() || (!many.empty() && many.size() < one.size() * static_cast<size_t>(steps)))
     bytes_.put(many);
   else
     for (int k = 0; k < steps; ++k) bytes_.put(one);
   auto move_row = [&](int r) {
     auto i = static_cast<size_t>(r);
-    int src = r + d;
+    int src = r + distance;
     if (src >= plan.top && src <= plan.bottom) {
       std::memcpy(shown_.data() + r * screen_columns * 2, row_at(shown_, src), screen_columns * 2);
       row_known_[i] = row_known_[static_cast<size_t>(src)];
@@ -217,7 +217,7 @@ bool TerminalOutput::scroll_rows(const ScreenMemory::Bytes& now) {
       row_known_[i] = false;
     }
   };
-  if (d > 0)
+  if (distance > 0)
     for (int r = plan.top; r <= plan.bottom; ++r) move_row(r);
   else
     for (int r = plan.bottom; r >= plan.top; --r) move_row(r);
