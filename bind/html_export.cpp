@@ -9,6 +9,7 @@
 #include "host/utf8.h"
 #include "print/printout_layout.h"
 #include "screen/cp437.h"
+#include "screen/pc_colours.h"
 #include "screen/text_line.h"
 #include "views/chapter_view.h"
 
@@ -16,9 +17,11 @@ namespace quire {
 
 namespace {
 
-constexpr std::array<const char*, 16> palette{
-    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+std::string css_colour(unsigned pc) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(pc_rgb[pc & 0x0F]));
+  return buf;
+}
 
 std::string attr_class(uint8_t attr) {
   char buf[8];
@@ -111,7 +114,7 @@ std::string css(const std::set<uint8_t>& used) {
       "a{color:inherit}\n"
       "@keyframes blink{50%{color:transparent}}\n.blink{animation:blink 1s step-end infinite}\n";
   for (uint8_t attr : used) {
-    out += "." + attr_class(attr) + "{color:" + palette[attr & 0x0F] + ";background:" + palette[(attr >> 4) & 0x07];
+    out += "." + attr_class(attr) + "{color:" + css_colour(attr & 0x0F) + ";background:" + css_colour((attr >> 4) & 0x07);
     if (attr & 0x80) out += ";animation:blink 1s step-end infinite";
     out += "}\n";
   }
@@ -121,8 +124,6 @@ std::string css(const std::set<uint8_t>& used) {
 }  // namespace
 
 std::string html_escaped(std::span<const uint8_t> bytes) { return escaped(bytes); }
-
-const char* pc_colour(unsigned colour) { return palette[colour & 0x0F]; }
 
 bool write_book_html(const ProgramImage& image, const ByteWriter& write) {
   const unsigned count = image.word(Field::chapter_count);

@@ -19,7 +19,4 @@ std::string book_html(const ProgramImage& image);
 // CP437 bytes as HTML text: each byte's glyph, the characters HTML reserves escaped.
 std::string html_escaped(std::span<const uint8_t> bytes);
 
-// The CSS colour of PC colour number 0 to 15.
-const char* pc_colour(unsigned colour);
-
 }  // namespace quire

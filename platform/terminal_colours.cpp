@@ -56,6 +56,13 @@ CellLook cell_look(uint8_t attribute, Palette palette) {
   return look;
 }
 
+int pc_colour_of(int curses) {
+  int dim = curses & 0x07;
+  for (int pc = 0; pc < 8; ++pc)
+    if (curses_colour[static_cast<size_t>(pc)] == dim) return (curses & 0x08) | pc;
+  return 0;
+}
+
 int pair_slot(uint8_t attribute, Palette palette) {
   int fg = attribute & 0x0F;
   if (palette == Palette::eight) fg &= 0x07;  // brightness is bold there, not a colour

@@ -23,6 +23,9 @@ struct CellLook {
 
 CellLook cell_look(uint8_t attribute, Palette palette);
 
+// The PC colour (0-15) that curses colour 0-15 stands for.
+int pc_colour_of(int curses_colour);
+
 // The colour pairs an attribute can need, numbered 0 to pair_slots - 1; two attributes
 // with the same slot look the same.
 inline constexpr int pair_slots = 128;

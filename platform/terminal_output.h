@@ -2,14 +2,20 @@
 // the cells that changed, rows that moved scrolled within the terminal's scroll region,
 // runs of blanks erased, attributes sent only where they change, and each update in one
 // write, so that a terminal never shows half a screen and a slow line carries little.
+// This is the writer: the description, the pen, the cursor and the scroll plan are its
+// parts.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "platform/scroll_plan.h"
+#include "platform/terminal_bytes.h"
 #include "platform/terminal_colours.h"
+#include "platform/terminal_cursor.h"
+#include "platform/terminal_description.h"
+#include "platform/terminal_pen.h"
 #include "screen/screen_memory.h"
 
 namespace quire {
@@ -24,13 +30,15 @@ struct GlyphBytes {
 
 class TerminalOutput {
  public:
-  // Reads the terminal's description (TERM, on standard output); false when it has none.
-  bool load();
+  // Reads the description of `term` (nullptr: TERM, on standard output); false when
+  // there is none.
+  bool load(const char* term = nullptr) { return terminal_.load(term); }
   // The character the terminal's line-drawing set shows for letter `letter`, or 0.
-  char line_letter(char letter) const;
-  int colours() const { return colours_; }
-  int colour_pairs() const { return pairs_; }
+  char line_letter(char letter) const { return terminal_.line_letter(letter); }
+  int colours() const { return terminal_.colours(); }
+  int colour_pairs() const { return terminal_.colour_pairs(); }
   Palette palette() const { return palette_; }
+  const TerminalDescription& description() const { return terminal_; }
 
   // What to draw with; `margin_default` leaves the cells around the screen in the
   // terminal's own colours, else in the look of attribute 0x07.
@@ -48,34 +56,16 @@ class TerminalOutput {
   void notice(const std::string& first, const std::string& second);
   void bell();
   // Sends what is queued in one write.
-  void flush(int fd);
+  void flush(int fd) { bytes_.flush(fd); }
+  // What is queued, taken out instead of sent.
+  std::string take_queued() { return bytes_.take(); }
 
  private:
-  struct Pen {
-    short fg = -1, bg = -1;
-    bool bold = false, blink = false, reverse = false;
-    int line_drawing = 0;  // 1 on, 0 off, -1 not known
-    bool known = false;
-    bool looks_like(const Pen& o) const {
-      return fg == o.fg && bg == o.bg && bold == o.bold && blink == o.blink && reverse == o.reverse;
-    }
-  };
-
-  void put(const std::string& s);
-  void put_sgr(const std::string& s);
-  std::string param(const std::string& cap, int a, int b = 0) const;
-  // Strings of one number, made once: tiparm costs more than the rest of a key.
-  struct OneNumber {
-    std::array<std::string, 256> strings;
-    std::array<bool, 256> made{};
-  };
-  const std::string& param(OneNumber& cache, const std::string& cap, int n);
-  const std::string& address_of(int row, int col);
-  void set_pen(const Pen& want);
-  void set_blank_pen(const Pen& blank);
   Pen pen_of(uint8_t attribute, bool line_drawing) const;
   Pen margin_pen() const;
-  void move_to(int row, int col);
+  bool blank_cell(uint8_t ch, uint8_t attribute) const;
+  void move_to(int row, int column);
+  std::string cells_again(int row, int from, int to) const;
   void clear_all();
   void set_region(int first, int last);
   bool scroll_rows(const ScreenMemory::Bytes& now);
@@ -85,15 +75,12 @@ class TerminalOutput {
   void set_visibility(bool hidden);
   void see(const ScreenMemory::Bytes& now);
   void erase_below(const ScreenMemory::Bytes& now);
-  unsigned row_cost(const ScreenMemory::Bytes& now, int r, int from) const;
+  void now_shown(int r, const ScreenMemory::Bytes& now);
 
-  // From the description.
-  std::string cup_, csr_, ind_, ri_, indn_, rin_, el_, ech_, cuf_, cuf1_, hpa_, cr_, cud1_;
-  std::string sgr0_, bold_, blink_, rev_, setaf_, setab_, smacs_, rmacs_, enacs_;
-  std::string ed_, civis_, cnorm_, smcup_, rmcup_, smkx_, rmkx_, clear_, bel_, rmam_, smam_, sc_, rc_;
-  std::string acsc_;
-  bool am_ = false, xenl_ = false, bce_ = false;
-  int colours_ = 0, pairs_ = 0;
+  TerminalDescription terminal_;
+  TerminalBytes bytes_;
+  TerminalPen pen_{terminal_, bytes_};
+  TerminalCursor cursor_{terminal_, bytes_};
 
   Palette palette_ = Palette::mono;
   std::array<GlyphBytes, 256> glyphs_{};
@@ -108,8 +95,6 @@ class TerminalOutput {
   ScreenMemory::Bytes last_screen_{};  // as the reader last gave it, with the cursor
   uint16_t last_cursor_ = 0;
   bool last_hidden_ = false;
-  OneNumber cuf_n_, ech_n_, hpa_n_, setaf_n_, setab_n_;
-  std::vector<std::string> cup_n_;  // row by row, as made
   bool margin_default_ = true;
 
   // Where the screen is on the terminal.
@@ -118,19 +103,12 @@ class TerminalOutput {
   // What the terminal shows: the screen's cells, row by row where known.
   ScreenMemory::Bytes shown_{};
   std::array<bool, screen_rows> row_known_{};
-  Pen pen_;
-  int row_ = 0, col_ = 0;
-  bool cursor_known_ = false;
-  bool wrap_pending_ = false;  // written in the last column; only cr or cup may follow
   // The scroll region, -1 when the whole terminal. It stays set between updates, so that
   // line after line scrolls the same rows without setting it again.
   int region_first_ = -1, region_last_ = -1;
   bool region_unknown_ = false;
-  int visibility_ = -1;                       // 0 hidden, 1 shown, -1 not known
+  int visibility_ = -1;  // 0 hidden, 1 shown, -1 not known
   bool clear_needed_ = true;
-
-  std::string out_;
-  size_t sgr_end_ = std::string::npos;  // where the last queued SGR sequence ends
 };
 
 }  // namespace quire

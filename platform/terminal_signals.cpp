@@ -40,6 +40,9 @@ extern "C" void on_signal(int sig) {
   errno = saved;
 }
 
+// The signals that end quire through its exit: those whose default ends the process,
+// less the ones a fault raises (SIGSEGV and the like, which cannot be returned from)
+// and SIGPIPE, which quire ignores so that a write to a closed pipe fails instead.
 const std::vector<int>& ending_list() {
   static const std::vector<int> list = [] {
     std::vector<int> v{SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
@@ -54,10 +57,6 @@ const std::vector<int>& ending_list() {
 }
 
 }  // namespace
-
-int stop_signal_arrived() { return stop_flag; }
-int signal_wake_fd() { return wake_read; }
-std::span<const int> ending_signals() { return ending_list(); }
 
 bool TerminalSignals::install(std::string& error) {
   if (wake_read >= 0) {

@@ -7,21 +7,9 @@
 #pragma once
 
 #include <csignal>
-#include <span>
 #include <string>
 
 namespace quire {
-
-// The signal that asked quire to end, 0 while none has: readable at any time by code
-// that waits for something else (a printer), so that it can stop waiting.
-int stop_signal_arrived();
-// Readable after any caught signal, -1 while no console has the signals.
-int signal_wake_fd();
-
-// The signals that end quire through its exit: those whose default ends the process,
-// less the ones a fault raises (SIGSEGV and the like, which cannot be returned from)
-// and SIGPIPE, which quire ignores so that a write to a closed pipe fails instead.
-std::span<const int> ending_signals();
 
 class TerminalSignals {
  public:

@@ -270,10 +270,19 @@ TEST(SourceKinds, BooksFromDocumentsShowNumbersAndTheLineIndicator) {
     ASSERT_TRUE(built.problems.empty()) << c.source << built.problems.front().message;
     EXPECT_EQ(BookImage(built.image).byte(Field::display_flags), c.display_flags) << c.source;
   }
-  BuiltBook text = build_book(read_book_source(SourceKind::text, "x\n", "/some/where/GPL-3.txt", {}));
-  ASSERT_TRUE(text.problems.empty());
-  BookImage image(text.image);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.field_bytes(Field::title).data())), " GPL-3 ");
+  // A text's title is its name without the extension; a name that begins with its only
+  // dot has none.
+  const std::pair<const char*, const char*> titles[] = {
+      {"/some/where/GPL-3.txt", " GPL-3 "},     {"/usr/share/common-licenses/GPL-3", " GPL-3 "},
+      {".notes", " .notes "},                    {"/home/me/.notes", " .notes "},
+      {"archive.tar.gz", " archive.tar.gz "},    {".notes.txt", " .notes "},
+  };
+  for (const auto& [path, title] : titles) {
+    BuiltBook text = build_book(read_book_source(SourceKind::text, "x\n", path, {}));
+    ASSERT_TRUE(text.problems.empty()) << path;
+    BookImage image(text.image);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.field_bytes(Field::title).data())), title) << path;
+  }
 }
 
 }  // namespace

@@ -153,6 +153,28 @@ TEST(Find, MatchesTheTextAsShownWithinOneStoredLine) {
 
 // A stored line wider than a row goes on in the next one; a match follows it there,
 // across the break too, and the lines after it stand a row lower.
+// Capitals and small letters alike, every letter from A to Z either way.
+TEST(Find, FoldsEveryLetter) {
+  const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", lower = "abcdefghijklmnopqrstuvwxyz";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string text;
+    int column, cells;
+  } cases[] = {
+      {{"first", "the ZEBRA"}, "zebra", 5, 5},
+      {{"first", "an aardvark"}, "AARDVARK", 4, 8},
+      {{"first", lower, upper}, upper, 1, 26},  // the small letters come first
+      {{"first", upper, lower}, lower, 1, 26},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.text);
+    Reader r(book_of({tc.lines}), find(tc.text));
+    EXPECT_FALSE(r.run());
+    EXPECT_EQ(r.console.bells(), 0u);
+    EXPECT_EQ(columns_in(r, 3, bar_attr), span_of(tc.column, tc.cells));
+  }
+}
+
 TEST(Find, AMatchInALineWiderThanARowIsPaintedWhereItsCellsShow) {
   const std::string wide = std::string(74, '.') + "needle" + std::string(4, '.') + "pin" + std::string(5, '.');
   struct Case {
@@ -226,6 +248,22 @@ TEST(Find, BoxesStandWhereTheQuitBoxStandsDrawnLikeIt) {
                            tc.label.find("Not found") == std::string::npos;
         EXPECT_EQ(attr, typing_mark ? 0x47 : box_attr) << row << "," << col;
       }
+  }
+}
+
+// The typing mark swaps the box's colours and keeps its bright bit: light red on grey
+// marks the cell in grey on red, bright.
+TEST(Find, TheTypingMarkKeepsTheBoxsBrightBit) {
+  auto bright_box = [](ProgramImage& head) {
+    head.set_field_bytes(Field::colours, Bytes{0x1E, 0x17, 0x1E, 0x17, 0x30, 0x4F, 0x1E, 0x1F, 0x70, 0x7C});
+  };
+  const std::pair<const char*, int> boxes[] = {{"/,a", 28}, {"4", 42}};  // the mark's column
+  for (const auto& [keys, column] : boxes) {
+    SCOPED_TRACE(keys);
+    Reader r(make_book(2, [](unsigned) { return 30u; }, bright_box), keys);
+    EXPECT_FALSE(r.run());
+    EXPECT_EQ(r.console.screen().attr_at(cell_offset(13, column)), 0x4F);
+    EXPECT_EQ(r.console.screen().attr_at(cell_offset(13, column - 1)), 0x7C);
   }
 }
 
@@ -304,6 +342,10 @@ TEST(Find, NAndShiftNFindTheNextAndThePreviousMatch) {
       {"N in the index starts before it", "", find("l7") + ",n,Enter,N", 1, 6, 2},
       {"from a scrolled page, after its top line", "", find("l7") + ",Down*5,n", 2, 6, 2},
       {"from a scrolled page, before its top line", "2", "Down*10," + find("c2 l1") + ",N", 2, 0, 2},
+      // The page shown, not the match last found, is where n goes on from.
+      {"from the page moved back above the match", "", find("l7") + ",Home,n", 1, 6, 2},
+      {"from a later chapter opened since", "", find("l7") + ",Right,Right,n", 3, 6, 2},
+      {"N from a later chapter opened since", "", find("l7") + ",Right,Right,N", 2, 6, 2},
   };
   for (const RepeatCase& tc : cases) {
     SCOPED_TRACE(tc.what);

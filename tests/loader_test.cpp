@@ -15,10 +15,12 @@ namespace {
 
 using testing::make_book;
 
-Bytes good_image() {
-  BookImage image = make_book(3, [](unsigned c) { return c + 2; });
+Bytes good_image_of(const std::function<unsigned(unsigned)>& lines_of) {
+  BookImage image = make_book(3, lines_of);
   return Bytes(image.bytes().begin(), image.bytes().end());
 }
+
+Bytes good_image() { return good_image_of([](unsigned c) { return c + 2; }); }
 
 void set_word(Bytes& b, size_t at, uint16_t v) {
   b[at] = v & 0xFF;
@@ -33,6 +35,24 @@ void quit_box_only(Bytes& b) {
 }
 void set_quit_box(Bytes& b, const std::string& panel) {
   std::copy(panel.begin(), panel.end(), b.begin() + field_info(Field::quit_box).offset);
+}
+// A program that carries `image`: `before` bytes of program, the image, then the trailer
+// with `length` as the image's length.
+Bytes carried(const Bytes& image, size_t before, uint32_t length) {
+  Bytes program(before, 0x90);
+  program.insert(program.end(), image.begin(), image.end());
+  program.insert(program.end(), carried_book_magic.begin(), carried_book_magic.end());
+  for (int k = 0; k < 4; ++k) program.push_back(static_cast<uint8_t>(length >> (8 * k)));
+  return program;
+}
+// A book whose second chapter has 10 lines, with its chapter status (numbers and line
+// indicator) at the top of a frame `width` wide, on pages of `page` lines.
+Bytes ten_line_chapter(uint16_t page, uint16_t width) {
+  Bytes b = good_image_of([](unsigned c) { return c == 1 ? 10u : 2u; });
+  set_byte_field(b, Field::display_flags, 0);
+  set_field(b, Field::page_lines, page);
+  set_field(b, Field::text_width, width);
+  return b;
 }
 uint16_t get_field(const Bytes& b, Field f) {
   size_t at = field_info(f).offset;
@@ -97,6 +117,16 @@ TEST(Loader, RefusesEachMalformedBookWithItsOwnMessage) {
       {"selection past the chapters", [](Bytes& b) { set_field(b, Field::index_top, 3); }, "stored selection"},
       {"printer port 4", [](Bytes& b) { set_field(b, Field::printer_port, 4); }, "printer_port 4"},
       {"MZ cut short", [](Bytes& b) { b = {'M', 'Z', 0, 0}; }, "MZ header is cut short"},
+      // The trailer is not the book's: a length that reaches into it is too long.
+      {"carried book longer than the program before its trailer",
+       [](Bytes& b) { b = carried(b, 16, static_cast<uint32_t>(b.size() + 17)); }, "carries is cut short"},
+      {"carried book with no program before it, one byte too long",
+       [](Bytes& b) { b = carried(b, 0, static_cast<uint32_t>(b.size() + 1)); }, "carries is cut short"},
+      // The status's line indicator shows up to line `longest - page + 1`: here 10, two
+      // digits, where 9 would need one.
+      {"status with a two-digit line indicator",
+       [](Bytes& b) { b = ten_line_chapter(1, 19); },
+       "text_width 19 puts the chapter status at rows 0 to 0, columns -1 to 19"},
       // Everything the book positions lies on the screen as a whole.
       {"dialog at the first cell", [](Bytes& b) { set_field(b, Field::dialog_anchor, 0); },
        "dialog_anchor 0x0000 puts the printout dialog at rows -4 to 3, columns -12 to 13"},
@@ -236,6 +266,13 @@ TEST(Loader, AcceptsWhatJustFits) {
          set_field(b, Field::text_width, 11);
        }},
       {"no status in a narrow frame", [](Bytes& b) { set_field(b, Field::text_width, 1); }},
+      {"carried book", [](Bytes& b) { b = carried(b, 300, static_cast<uint32_t>(b.size())); }},
+      {"carried book with no program before it",
+       [](Bytes& b) { b = carried(b, 0, static_cast<uint32_t>(b.size())); }},
+      {"status with a two-digit line indicator, as wide as the frame",
+       [](Bytes& b) { b = ten_line_chapter(1, 20); }},
+      {"status with a one-digit line indicator: 10 lines on pages of 2",
+       [](Bytes& b) { b = ten_line_chapter(2, 19); }},
   };
   for (const auto& [name, change] : cases) {
     Bytes b = good_image();

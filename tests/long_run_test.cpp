@@ -11,6 +11,7 @@
 #include "host/book_loader.h"
 #include "platform/volume_shelf.h"
 #include "reader/reader.h"
+#include "support/random_keys.h"
 #include "support/reader_invariants.h"
 #include "support/test_book.h"
 #include "views/book_search.h"
@@ -18,19 +19,6 @@
 namespace quire {
 namespace {
 
-// The keys a user of the views and dialogs presses, weighted towards moving about.
-constexpr KeyEvent random_keys[] = {
-    {0x48, 0},    {0x50, 0},    {0x49, 0},   {0x51, 0},   {0x47, 0},   {0x4F, 0},
-    {0x4B, 0},    {0x4D, 0},    {0x48, '8'}, {0x50, '2'}, {0x1C, 0x0D}, {0x1C, 0x0D},
-    {0x19, 'p'},  {0x2E, 'c'},  {0x21, 'f'}, {0x0D, '+'}, {0x0C, '-'}, {0x4E, '+'},
-    {0x4A, '-'},  {0x13, 'r'},  {0x1E, 'a'}, {0x8D, 0},   {0x3B, 0},   {0x01, 0x1B},
-};
-// Finding and going to a chapter, and what is typed into their boxes: one key in 25,
-// as a search reads the whole book where a move reads a page.
-constexpr KeyEvent find_keys[] = {
-    {0x35, '/'}, {0x31, 'n'}, {0x31, 'N'}, {0x04, '3'}, {0x0B, '0'},
-    {0x0E, 0x08}, {0x12, 'e'}, {0x39, ' '}, {0x14, 't'}, {0x1C, 0x0D},
-};
 constexpr KeyEvent decline{0x31, 'n'};
 
 // Types random keys and checks the reader between them. After every Esc it answers the
@@ -59,7 +47,7 @@ class RandomConsole : public ScriptedConsole {
       last_was_esc_ = false;
       return decline;
     }
-    KeyEvent key = find_key_(rng_) == 0 ? find_keys[pick_find_(rng_)] : random_keys[pick_(rng_)];
+    KeyEvent key = testing::random_key(rng_);
     last_was_esc_ = key.scan == 0x01;
     return key;
   }
@@ -133,9 +121,6 @@ class RandomConsole : public ScriptedConsole {
   size_t heap_at_start_ = 0;
   size_t heap_at_end_ = 0;
   std::mt19937 rng_{20261220};
-  std::uniform_int_distribution<size_t> pick_{0, std::size(random_keys) - 1};
-  std::uniform_int_distribution<size_t> pick_find_{0, std::size(find_keys) - 1};
-  std::uniform_int_distribution<int> find_key_{0, 24};
   std::uniform_int_distribution<int> typed_ahead_{0, 499};
 };
 

@@ -92,21 +92,6 @@ TEST(TerminalEndToEnd, CtrlCEndsTheReaderWithTheInterruptsStatus) {
   EXPECT_TRUE(off != std::string::npos && off > on) << "quire did not give the wheel's mode back";
 }
 
-ScreenDump dump_of(const std::string& args) {
-  return read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys " + args).out);
-}
-
-// Waits until the pane shows `dump` at `place`; the last difference found when it does not.
-std::string pane_shows(const TmuxPane& pane, const ScreenDump& dump, const PanePlace& place = {}) {
-  std::string difference;
-  eventually([&] {
-    difference = first_difference(read_capture(pane.screen_with_colours(), place.pane_rows, place.pane_columns),
-                                  dump, PaneLook{}, place);
-    return difference.empty();
-  });
-  return difference;
-}
-
 // At 80x24: End in a chapter of 1,800 lines shows its last line; a search that finds
 // nothing shows "Not found", and Esc puts the notice away and leaves quire on that page.
 TEST(TerminalEndToEnd, EndReachesALongChaptersEndAndEscPutsANoticeAway) {
@@ -122,14 +107,14 @@ TEST(TerminalEndToEnd, EndReachesALongChaptersEndAndEscPutsANoticeAway) {
   ShellScreen before = wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
   const PanePlace place{24, 80, 0, 0, 24};
-  const ScreenDump at_end = dump_of("End --book " + shell_quote(path) + " 1");
+  const ScreenDump at_end = quire_dump("End --book " + shell_quote(path) + " 1");
   pane.send_bytes("\x1b[F");  // End
-  ASSERT_EQ(pane_shows(pane, at_end, place), "");
+  ASSERT_EQ(pane_shows(pane, at_end, {}, place), "");
   EXPECT_NE(pane.screen().find("c1 l1800"), std::string::npos) << pane.screen();
   pane.send_bytes("/zzz\r");
   ASSERT_TRUE(eventually([&] { return pane.screen().find("Not found") != std::string::npos; })) << pane.screen();
   pane.send_bytes("\x1b");
-  EXPECT_EQ(pane_shows(pane, at_end, place), "");
+  EXPECT_EQ(pane_shows(pane, at_end, {}, place), "");
   EXPECT_FALSE(pane.has("status"));
   pane.send_bytes("\x1b");
   expect_shell_back(pane, before, {}, 0);
@@ -169,7 +154,7 @@ TEST(TerminalEndToEnd, ASmallTerminalShowsANoticeUntilItGrows) {
   pane.send_bytes("\x1b");
   pane.tmux("resize-window -t e2e -x 80 -y 25");
   // Back at full size, every cell is drawn again, not only the ones the notice covered.
-  EXPECT_EQ(pane_shows(pane, dump_of("'' 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("'' 2")), "");
   EXPECT_FALSE(pane.has("status")) << "quire ended behind the notice";
   pane.send_bytes("\x1b");
   expect_shell_back(pane, before);
@@ -199,9 +184,9 @@ TEST(TerminalEndToEnd, TheScreenFitsTheTerminalsSize) {
     TmuxPane pane(setup);
     ShellScreen before = wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
-    EXPECT_EQ(pane_shows(pane, dump_of("'' 2"), c.place), "");
+    EXPECT_EQ(pane_shows(pane, quire_dump("'' 2"), {}, c.place), "");
     pane.send_bytes("\x1b[6~\x1b[B");  // PgDn, Down: the keys still act
-    EXPECT_EQ(pane_shows(pane, dump_of("PgDn,Down 2"), c.place), "");
+    EXPECT_EQ(pane_shows(pane, quire_dump("PgDn,Down 2"), {}, c.place), "");
     pane.send_bytes("\x1b");
     expect_shell_back(pane, before);
   }
@@ -247,14 +232,14 @@ TEST(TerminalEndToEnd, CtrlZSuspendsAndFgRedraws) {
   ShellScreen before = wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
   pane.send_bytes("\x1b[B");
-  ASSERT_EQ(pane_shows(pane, dump_of("Down 2")), "");
+  ASSERT_EQ(pane_shows(pane, quire_dump("Down 2")), "");
   pane.tmux("send-keys -t e2e C-z");
   ASSERT_TRUE(eventually([&] { return pane.stopped(); })) << pane.screen();
   expect_terminal_given_back(pane, before);
   pane.continue_quire();
-  EXPECT_EQ(pane_shows(pane, dump_of("Down 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("Down 2")), "");
   pane.send_bytes("\x1b[B");
-  EXPECT_EQ(pane_shows(pane, dump_of("Down,Down 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("Down,Down 2")), "");
   pane.send_bytes("\x1b");
   // The shell's note of the stopped job is on its screen now: all but the screen as before.
   expect_shell_back(pane, before, {false, true});
@@ -278,9 +263,9 @@ TEST(TerminalEndToEnd, CtrlLRepaintsWhatOthersWroteOver) {
   }
   ASSERT_TRUE(eventually([&] { return pane.screen().find("Chapter") == std::string::npos; })) << pane.screen();
   pane.send_bytes("\x0c");
-  EXPECT_EQ(pane_shows(pane, dump_of("'' 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("'' 2")), "");
   pane.send_bytes("\x1b[B");
-  EXPECT_EQ(pane_shows(pane, dump_of("Down 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("Down 2")), "");
   pane.send_bytes("\x1b");
   expect_shell_back(pane, before);
 }
@@ -298,9 +283,9 @@ TEST(TerminalEndToEnd, ABookFromAPipe) {
   TmuxPane pane(setup);
   ShellScreen before = wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
-  EXPECT_EQ(pane_shows(pane, dump_of("'' --book " + shell_quote(book) + " 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("'' --book " + shell_quote(book) + " 2")), "");
   pane.send_bytes("\x1b[B");
-  EXPECT_EQ(pane_shows(pane, dump_of("Down --book " + shell_quote(book) + " 2")), "");
+  EXPECT_EQ(pane_shows(pane, quire_dump("Down --book " + shell_quote(book) + " 2")), "");
   pane.send_bytes("\x1b");
   expect_shell_back(pane, before);
 }

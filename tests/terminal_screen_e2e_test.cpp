@@ -75,26 +75,9 @@ std::string colour_book() {
 
 // quire --keys for the same book, arguments and keys, in cells.
 ScreenDump dump_for(const std::vector<std::string>& args, const std::string& keys, bool mono) {
-  std::string cmd = shell_quote(QUIRE_BINARY) + " --dump cells" + (mono ? " --mono" : "");
-  cmd += " --keys " + shell_quote(keys);
-  for (const std::string& a : args) cmd += " " + shell_quote(a);
-  return read_dump(run_program(cmd).out);
-}
-
-// Waits until the pane shows `dump`; the difference found last when it does not.
-std::string pane_shows(const TmuxPane& pane, const ScreenDump& dump, const PaneLook& look) {
-  std::string difference;
-  bool hidden = (dump.cursor_shape & 0x2000) != 0 && look.hides_cursor;
-  std::string cursor = std::to_string(dump.cursor_pos & 0xFF) + "," + std::to_string(dump.cursor_pos >> 8);
-  eventually([&] {
-    difference = first_difference(read_capture(pane.screen_with_colours()), dump, look);
-    if (difference.empty() && pane.flag("cursor_flag") != (hidden ? "0" : "1"))
-      difference = std::string("the cursor is ") + (hidden ? "shown" : "hidden");
-    if (difference.empty() && !hidden && pane.cursor() != cursor)
-      difference = "the cursor is at " + pane.cursor() + ", not " + cursor;
-    return difference.empty();
-  });
-  return difference;
+  std::string arguments = shell_quote(keys) + (mono ? " --mono" : "");
+  for (const std::string& a : args) arguments += " " + shell_quote(a);
+  return quire_dump(arguments);
 }
 
 std::string capability(const std::string& term, const std::string& name) {

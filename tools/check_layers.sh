@@ -18,12 +18,24 @@
 # tests/ stands above all of them and is not checked.
 #
 # Usage: check_layers.sh [SOURCE_DIR]
+#        check_layers.sh --list    the layers, one "NUMBER FOLDER" a line (docs/design.md's
+#                                  table is compared with them)
 set -euo pipefail
+list_only=0
+if [[ ${1:-} == --list ]]; then
+  list_only=1
+  shift
+fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 order=(books image screen print views reader keys host platform bind shelf)
 declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [keys]=6 [host]=7
   [platform]=8 [bind]=8 [shelf]=9)
+
+if ((list_only)); then
+  for from in "${order[@]}"; do echo "${layer[$from]} $from"; done
+  exit 0
+fi
 
 upward=0
 for from in "${order[@]}"; do

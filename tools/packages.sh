@@ -6,6 +6,7 @@ build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
   fonts-dejavu-core)                       # the page's font
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
+  libvterm-dev  # a terminal emulator in-process: the renderer's bytes read back
   cups cups-client dosbox chromium nodejs  # nodejs drives Chromium for the web page's tests
   xvfb xterm xdotool  # the mouse wheel in a real xterm
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests

@@ -21,12 +21,14 @@ xvfb=$!
 trap 'kill $xterm $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xwd -root -display "$display" -silent >/dev/null 2>&1 && break; sleep 0.1; done
 
-# The xterm is given the PC's own sixteen colours, in the terminal's (ANSI) order, so that
-# the picture looks as the book does on a PC; quire itself never sets a palette.
-pc=(000000 AA0000 00AA00 AA5500 0000AA AA00AA 00AAAA AAAAAA
-    555555 FF5555 55FF55 FFFF55 5555FF FF55FF 55FFFF FFFFFF)
+# The xterm is given the PC's own sixteen colours (screen/pc_colours.h, in the PC's order),
+# in the terminal's (ANSI) order, so that the picture looks as the book does on a PC;
+# quire itself never sets a palette.
+mapfile -t pc < <(grep -oE '^ *0x[0-9A-F]{6}' "$root/screen/pc_colours.h" | sed 's/ *0x//')
+[ ${#pc[@]} -eq 16 ] || { echo "screen/pc_colours.h: expected 16 colours, found ${#pc[@]}" >&2; exit 1; }
+pc_of_ansi=(0 4 2 6 1 5 3 7)  # ANSI red first, the PC blue first
 palette=()
-for n in "${!pc[@]}"; do palette+=(-xrm "XTerm*color$n: #${pc[$n]}"); done
+for n in $(seq 0 15); do palette+=(-xrm "XTerm*color$n: #${pc[$(((n & 8) | pc_of_ansi[n & 7]))]}"); done
 
 DISPLAY=$display LANG=C.UTF-8 xterm "${palette[@]}" -T quire -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 13 \
   -bg black -fg '#aaaaaa' -b 0 -fbx -tn xterm-256color -e "$root/build/quire" "${args[@]}" &

@@ -90,8 +90,6 @@ void draw_status(Context& ctx, const Page& page, StatusRecord& record) {
   record = {true, s};
 }
 
-// The chapter as far as any lookup may read: scan_limit bytes from its start, inside the
-// image. Past that it reads as NUL.
 // Rows L when the chapter is shorter than a page, else P; always at least one, and never
 // more than the frame's inside holds below the blank first row.
 unsigned text_rows(const ProgramImage& image, const Page& page) {

@@ -5,14 +5,12 @@
 
 #include "platform/terminal_colours.h"
 #include "screen/cp437.h"
+#include "screen/pc_colours.h"
 
 namespace {
 
-// The PC's sixteen colours in the terminal's (ANSI) order, as tools/screenshot.sh gives
-// them to xterm for the README's picture.
-constexpr const char* terminal_rgb[16] = {
-    "000000", "AA0000", "00AA00", "AA5500", "0000AA", "AA00AA", "00AAAA", "AAAAAA",
-    "555555", "FF5555", "55FF55", "FFFF55", "5555FF", "FF55FF", "55FFFF", "FFFFFF"};
+// A curses colour 0-15 as the PC shows it.
+unsigned rgb_of(int curses) { return quire::pc_rgb[static_cast<size_t>(quire::pc_colour_of(curses & 15))]; }
 
 // Flags beside the colours: 1 the text blinks, 2 only the background shows.
 void write_looks(const char* name, quire::Palette palette) {
@@ -30,7 +28,7 @@ void write_looks(const char* name, quire::Palette palette) {
       bg = was & 7;
     }
     int flags = (look.blink ? 1 : 0) | (look.hidden ? 2 : 0);
-    std::printf("  ['#%s', '#%s', %d],%s", terminal_rgb[fg & 15], terminal_rgb[bg & 15], flags,
+    std::printf("  ['#%06X', '#%06X', %d],%s", rgb_of(fg), rgb_of(bg), flags,
                 attr % 4 == 3 ? "\n" : "");
   }
   std::printf("];\n");

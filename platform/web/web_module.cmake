@@ -37,8 +37,9 @@ add_custom_command(
   COMMENT "Letting the web reader wait for keys without blocking the browser")
 
 # The page's glyph and colour tables, from the terminal console's own.
-add_executable(quire_page_tables platform/web/page_tables.cpp)
-target_link_libraries(quire_page_tables PRIVATE quire_terminal)
+# Pure tables: the looks the terminal console draws with, without the console's ncurses.
+add_executable(quire_page_tables platform/web/page_tables.cpp platform/terminal_colours.cpp)
+target_link_libraries(quire_page_tables PRIVATE quire_core)
 set(QUIRE_WEB_TABLES ${CMAKE_CURRENT_BINARY_DIR}/quire_tables.js)
 add_custom_command(
   OUTPUT ${QUIRE_WEB_TABLES}

@@ -184,4 +184,25 @@ void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, Terminal
   EXPECT_EQ(pane.cursor(), before.cursor);
 }
 
+ScreenDump quire_dump(const std::string& arguments) {
+  return read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys " + arguments).out);
+}
+
+std::string pane_shows(const TmuxPane& pane, const ScreenDump& dump, const PaneLook& look, const PanePlace& place) {
+  std::string difference;
+  bool hidden = (dump.cursor_shape & 0x2000) != 0 && look.hides_cursor;
+  int row = std::min(dump.cursor_pos >> 8, place.rows_shown - 1), column = dump.cursor_pos & 0xFF;
+  std::string cursor = std::to_string(place.left + column) + "," + std::to_string(place.top + row);
+  eventually([&] {
+    difference = first_difference(read_capture(pane.screen_with_colours(), place.pane_rows, place.pane_columns),
+                                  dump, look, place);
+    if (difference.empty() && pane.flag("cursor_flag") != (hidden ? "0" : "1"))
+      difference = std::string("the cursor is ") + (hidden ? "shown" : "hidden");
+    if (difference.empty() && !hidden && pane.cursor() != cursor)
+      difference = "the cursor is at " + pane.cursor() + ", not " + cursor;
+    return difference.empty();
+  });
+  return difference;
+}
+
 }  // namespace quire::testing

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pane_cells.h"
+
 namespace quire::testing {
 
 bool have_tmux();
@@ -87,5 +89,12 @@ void expect_shell_back(const TmuxPane& pane, const ShellScreen& before, Terminal
                        int status = 0);
 // The same while quire is stopped: everything but the status.
 void expect_terminal_given_back(const TmuxPane& pane, const ShellScreen& before);
+
+// What quire --keys shows: `arguments` (shell-quoted already) follow --dump cells --keys.
+ScreenDump quire_dump(const std::string& arguments);
+// Waits until the pane shows `dump` as the terminal console draws it at `place`, the
+// cursor too; the difference found last when it does not.
+std::string pane_shows(const TmuxPane& pane, const ScreenDump& dump, const PaneLook& look = {},
+                       const PanePlace& place = {});
 
 }  // namespace quire::testing
