@@ -108,12 +108,18 @@ void enter_index(Context& ctx) {
 // One view at a time: each loop returns what comes next, so any number of switches
 // leaves the stack as it was. A console that closes ends the run where it stands, the
 // exit steps left to the caller.
-void run_reader(Context& ctx, std::string_view command_tail) {
+void run_reader(Context& ctx, std::string_view command_tail) { run_reader(ctx, command_tail, 0); }
+
+void run_reader(Context& ctx, std::string_view command_tail, unsigned first_top) {
   ViewChange next = start_up(ctx, command_tail);
+  if (next != ViewChange::open_chapter) first_top = 0;  // only the chapter first shown
   while (next != ViewChange::exit && !ctx.console.closed()) {
     if (next == ViewChange::open_chapter || next == ViewChange::show_match) {
       open_chapter(ctx);
       if (next == ViewChange::show_match) place_match(ctx);
+      if (first_top > 0)
+        ctx.image.set_word(Field::chapter_top, static_cast<uint16_t>(std::min(first_top, last_chapter_top(ctx.image))));
+      first_top = 0;
       next = run_chapter_view(ctx);
     } else {
       enter_index(ctx);

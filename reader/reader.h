@@ -18,6 +18,9 @@ void exit_program(Context& ctx);
 // closes instead, it returns at once with the screen as the last wait left it and the
 // exit steps not taken: ctx.console.closed() tells the caller which.
 void run_reader(Context& ctx, std::string_view command_tail);
+// The same, opening the first chapter at line `first_top` (kept within the chapter), as a
+// reader who left off there would find it; the view and the chapter come from the image.
+void run_reader(Context& ctx, std::string_view command_tail, unsigned first_top);
 
 // Copy screen_cells cells from screen_origin to the save area, and back.
 void save_screen(Context& ctx);

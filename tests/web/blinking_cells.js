@@ -6,16 +6,14 @@
 const fs = require("fs");
 const { Browser, waitFor } = require("./browser.js");
 
-// Each cell's pixels summed, less a margin of two pixels: a line's antialiased edge may
-// reach into the next cell.
+// Each cell's pixels summed: the glyphs are bitmaps drawn in whole pixels, so no cell's
+// ink reaches into its neighbour.
 const cellSums = `(() => {
   const c = document.getElementById("quire-screen");
   const pixels = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   const w = c.width / 80, h = c.height / 25, sums = new Array(2000).fill(0);
   for (let y = 0; y < c.height; ++y)
     for (let x = 0; x < c.width; ++x) {
-      const inX = x % w, inY = y % h;
-      if (inX < 2 || inX >= w - 2 || inY < 2 || inY >= h - 2) continue;
       const at = (y * c.width + x) * 4;
       sums[Math.floor(y / h) * 80 + Math.floor(x / w)] += pixels[at] * 3 + pixels[at + 1] * 5 + pixels[at + 2] * 7;
     }

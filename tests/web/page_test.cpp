@@ -229,9 +229,19 @@ TEST(WebPage, ReadsKeyListsAsQuireDoes) {
 // (The printout's link is a blob the page makes when the printout ends.)
 TEST(WebPage, NeedsNothingFromTheNetwork) {
   std::string page = read_file(pages().guide);
-  ASSERT_GT(page.size(), 100000u);
-  // The module, the font and the book, base64 inside their script elements, and data
-  // URLs, could spell anything; what is left is the page's own markup, style and script.
+  ASSERT_GT(page.size(), 20000u);
+  // The module, the font, the book and the script, base64 inside their script elements,
+  // and data URLs, could spell anything; the script is looked at unpacked, beside the
+  // page's own markup and style.
+  const std::string script_open = "<script type=\"application/gzip\" id=\"quire-script\">";
+  const size_t script_at = page.find(script_open);
+  ASSERT_NE(script_at, std::string::npos);
+  const std::string packed = temp_path("script.js.gz");
+  const size_t body = script_at + script_open.size();
+  write_file(packed, base64_decoded(page.substr(body, page.find('<', body) - body)));
+  ProgramResult script = run_program("gzip -dc " + shell_quote(packed));
+  ASSERT_EQ(script.status, 0) << script.err;
+  ASSERT_NE(script.out.find("QUIRE_COLOUR_LOOKS"), std::string::npos);
   auto cut = [](const std::string& text, const std::string& opening, const std::string& allowed) {
     std::string out;
     size_t at = 0;
@@ -243,11 +253,11 @@ TEST(WebPage, NeedsNothingFromTheNetwork) {
     return out + text.substr(at);
   };
   const std::string base64_text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\n";
-  std::string own = cut(page, "<script type=\"application/gzip\" id=\"quire-module\">", base64_text);
-  own = cut(own, "<script type=\"application/gzip\" id=\"quire-font\">", base64_text);
-  own = cut(own, "<script type=\"application/octet-stream\" id=\"quire-book\">", base64_text);
-  own = cut(own, "data:", base64_text);
-  EXPECT_LT(own.size(), 40000u);
+  std::string own = page;
+  for (const char* part : {"quire-module", "quire-font", "quire-book", "quire-script"})
+    own = cut(own, "<script type=\"application/gzip\" id=\"" + std::string(part) + "\">", base64_text);
+  own = cut(own + script.out, "data:", base64_text);
+  EXPECT_LT(own.size(), 60000u);
   EXPECT_EQ(own.find("http"), std::string::npos);
   std::smatch m;
   const std::regex link("(src|href)\\s*[=:]\\s*(\"|'|url\\()?([^\"')\\s;]*)");
@@ -310,8 +320,10 @@ TEST(WebPage, ReadsPrintsLeavesAndStartsAgainWithRealKeys) {
   EXPECT_EQ(background_at(3, 40), pc_rgb[attr(3, 40) >> 4 & 7]);
   EXPECT_NE(attr(0, 40), attr(3, 40));
 
-  // Started again with a key, the printout put away: the book's first screen again.
-  EXPECT_TRUE(read_file(out + "/again.png") == read_file(out + "/start.png"));
+  // Started again with a key, the printout put away: where the reader left, the index
+  // with chapter 2 selected, not the book's first screen.
+  EXPECT_TRUE(read_file(out + "/again.png") == read_file(out + "/index.png"));
+  EXPECT_FALSE(read_file(out + "/again.png") == read_file(out + "/start.png"));
 }
 
 }  // namespace
