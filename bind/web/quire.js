@@ -64,8 +64,9 @@
   }
 
   // The largest screen that fits the window (less the printout's bar, when shown).
+  let fittedRatio = 1;
   function fitScreen() {
-    const ratio = window.devicePixelRatio || 1;
+    const ratio = fittedRatio = window.devicePixelRatio || 1;
     const room = { w: window.innerWidth * ratio, h: (window.innerHeight - (bar.hidden ? 0 : bar.offsetHeight + 8)) * ratio };
     const fits = Math.min(room.w / screenW, room.h / screenH);
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.05);
@@ -429,9 +430,12 @@
     window.addEventListener("resize", fitScreen);
     window.addEventListener("keydown", typed);
     canvas.addEventListener("pointerdown", () => canvas.focus());
+    // A window moved to a screen of another pixel ratio is not resized; the blink's
+    // beat notices it and fits the screen again.
     setInterval(() => {
       blinkOn = !blinkOn;
-      draw();
+      if ((window.devicePixelRatio || 1) !== fittedRatio) fitScreen();
+      else draw();
     }, blinkMs);
     canvas.focus();
     if (asked.problem !== null) report("quire-error", asked.problem);
