@@ -346,7 +346,7 @@
     if (state === "unwinding") {
       wasm.asyncify_stop_unwind();
       enter("paused");
-      if (asked.keys !== null) setTimeout(resume, 0);
+      if (asked.keys !== null) nextTurn.port2.postMessage(0);
       else rememberPlace();
       return;
     }
@@ -356,6 +356,10 @@
     rememberPlace();
     wasm.show_closed();
   }
+  // A message, not a timer: a browser slows the timers of a tab out of sight to one a
+  // second, while a message comes as soon as the browser has had its turn.
+  const nextTurn = new MessageChannel();
+  nextTurn.port1.onmessage = () => resume();
   function resume() {
     enter("rewinding");
     wasm.asyncify_start_rewind(wasm.pause_buffer());

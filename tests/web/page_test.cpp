@@ -278,6 +278,22 @@ TEST(WebPage, SurvivesAnyAddress) {
   EXPECT_FALSE(std::getline(in, rest)) << rest;  // no problems line: nothing thrown
 }
 
+// A list of many keys is typed in slices between which the browser has its turn: the
+// page answers all the while, and ends where quire does.
+TEST(WebPage, KeepsAnsweringThroughALongList) {
+  const Case long_list{pages().guide, "Right,Down*300000,Up*2", ""};
+  const std::string out = temp_path("turns.txt");
+  ProgramResult r = run_program("node " + shell_quote(scripts + "keeps_its_turn.js") + " " + shell_quote(url_of(long_list)) +
+                                " " + shell_quote(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream seen(read_file(out));
+  int answers = 0;
+  std::string dump;
+  seen >> answers >> dump;
+  EXPECT_GE(answers, 3);
+  EXPECT_EQ(base64_decoded(dump), host_run(long_list).result.out);
+}
+
 // A reader who read to part 3, line 40, closes the page and opens it again finds it
 // there, as the same keys typed by #keys show it; a #keys run beside it starts from the
 // start and leaves the place as it was, and #from-start opens as the book says.
