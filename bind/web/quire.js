@@ -74,6 +74,12 @@
     canvas.height = Math.max(1, Math.floor(screenH * scale));
     canvas.style.width = `${canvas.width / ratio}px`;
     canvas.style.height = `${canvas.height / ratio}px`;
+    // Centred on whole pixels: an odd pixel to spare goes to the left and the top, where a
+    // half pixel would blur every column of the font.
+    const spare = { w: window.innerWidth - canvas.width / ratio,
+                    h: window.innerHeight - canvas.height / ratio - (bar.hidden ? 0 : bar.offsetHeight + 6) };
+    canvas.style.marginLeft = `${Math.round(spare.w) % 2 ? 1 : 0}px`;
+    canvas.style.marginTop = `${Math.round(spare.h) % 2 ? 1 : 0}px`;
     draw();
   }
 

@@ -336,37 +336,45 @@ TEST(WebPage, OpensWhereTheReaderLeftOff) {
 }
 
 // The whole screen stands inside the window at every size: whole device pixels for
-// each of the font's from 640x400 up, smoothly smaller below.
+// each of the font's from 640x400 up, on whole pixels of the window, smoothly smaller
+// below; in both browsers.
 TEST(WebPage, FitsTheScreenToAnyWindow) {
-  const std::string out = temp_path("sweep.txt");
-  ProgramResult r = run_program("node " + shell_quote(scripts + "fit_sweep.js") + " " + shell_quote("file://" + pages().guide) +
-                                " " + shell_quote(out));
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream in(read_file(out));
-  int sizes = 0;
-  for (std::string line; std::getline(in, line); ++sizes) {
-    SCOPED_TRACE(line);
-    std::istringstream words(line);
-    double w, h, ratio, left, top, right, bottom, cw, ch;
-    ASSERT_TRUE(words >> w >> h >> ratio >> left >> top >> right >> bottom >> cw >> ch);
-    EXPECT_GE(left, 0);
-    EXPECT_GE(top, 0);
-    EXPECT_LE(right, w);
-    EXPECT_LE(bottom, h);
-    // The canvas shown at its own device pixels, never stretched by the page.
-    EXPECT_NEAR((right - left) * ratio, cw, 1);
-    EXPECT_NEAR((bottom - top) * ratio, ch, 1);
-    if (w * ratio >= 640 && h * ratio >= 400) {
-      EXPECT_EQ(static_cast<long>(cw) % 640, 0);
-      EXPECT_EQ(cw / 640, ch / 400);
-      // The largest whole scale that fits.
-      EXPECT_TRUE(cw + 640 > w * ratio || ch + 400 > h * ratio);
-    } else {
-      EXPECT_NEAR(cw / 640, ch / 400, 0.01);
-      EXPECT_TRUE(cw + 2 >= w * ratio || ch + 2 >= h * ratio);
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("sweep-" + browser + ".txt");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "fit_sweep.js") + " " +
+                                  shell_quote("file://" + pages().guide) + " " + shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(read_file(out));
+    int sizes = 0;
+    for (std::string line; std::getline(in, line); ++sizes) {
+      SCOPED_TRACE(line);
+      std::istringstream words(line);
+      double w, h, ratio, left, top, right, bottom, cw, ch;
+      ASSERT_TRUE(words >> w >> h >> ratio >> left >> top >> right >> bottom >> cw >> ch);
+      EXPECT_GE(left, 0);
+      EXPECT_GE(top, 0);
+      EXPECT_LE(right, w);
+      EXPECT_LE(bottom, h);
+      // The canvas shown at its own device pixels, never stretched by the page.
+      EXPECT_NEAR((right - left) * ratio, cw, 1);
+      EXPECT_NEAR((bottom - top) * ratio, ch, 1);
+      if (ratio == 1) {
+        EXPECT_EQ(left, static_cast<long>(left));
+        EXPECT_EQ(top, static_cast<long>(top));
+      }
+      if (w * ratio >= 640 && h * ratio >= 400) {
+        EXPECT_EQ(static_cast<long>(cw) % 640, 0);
+        EXPECT_EQ(cw / 640, ch / 400);
+        // The largest whole scale that fits.
+        EXPECT_TRUE(cw + 640 > w * ratio || ch + 400 > h * ratio);
+      } else {
+        EXPECT_NEAR(cw / 640, ch / 400, 0.01);
+        EXPECT_TRUE(cw + 2 >= w * ratio || ch + 2 >= h * ratio);
+      }
     }
+    EXPECT_GT(sizes, 100);
   }
-  EXPECT_GT(sizes, 100);
 }
 
 // Nothing the page needs comes from elsewhere: no address, no src or href but data URLs.

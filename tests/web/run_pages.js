@@ -5,8 +5,7 @@
 //   node run_pages.js CASES OUT [chromium|firefox]   (CASES: one URL a line)
 "use strict";
 const fs = require("fs");
-const { Browser, waitFor } = require("./browser.js");
-const { Firefox } = require("./firefox.js");
+const { startBrowser } = require("./tabs.js");
 
 const report = `(() => {
   const text = (id) => { const e = document.getElementById(id); return e ? e.textContent : null; };
@@ -16,43 +15,16 @@ const report = `(() => {
   return { dump: text("quire-dump"), printed: text("quire-printed") };
 })()`;
 
-// The same few calls of either browser: open a tab, wait for its report, close it.
-async function chromium() {
-  const browser = new Browser();
-  return {
-    browser,
-    async seen(url) {
-      const page = await browser.open(url);
-      const seen = await waitFor(page, report);
-      await page("Page.close");
-      return seen;
-    },
-  };
-}
-async function firefox() {
-  const browser = await new Firefox().start();
-  return {
-    browser,
-    async seen(url) {
-      const page = await browser.open(url);
-      const until = Date.now() + 20000;
-      let seen = null;
-      while (!(seen = await page.evaluate(report)) && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
-      await page.close();
-      if (!seen) throw new Error(`timed out waiting for ${url.slice(0, 200)}`);
-      return seen;
-    },
-  };
-}
-
 (async () => {
   const [casesPath, outPath, which = "chromium"] = process.argv.slice(2);
   const urls = fs.readFileSync(casesPath, "utf8").split("\n").filter((line) => line !== "");
-  const { browser, seen } = await (which === "firefox" ? firefox() : chromium());
+  const browser = await startBrowser(which);
   const results = [];
   try {
     for (const url of urls) {
-      const s = await seen(url);
+      const tab = await browser.open(url);
+      const s = await tab.waitFor(report);
+      await tab.close();
       results.push(s.error !== undefined ? `error ${s.state} ${s.error}` : `dump ${s.dump} ${s.printed || "-"}`);
     }
   } finally {
