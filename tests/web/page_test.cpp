@@ -299,40 +299,44 @@ TEST(WebPage, KeepsAnsweringThroughALongList) {
 // start and leaves the place as it was, and #from-start opens as the book says.
 TEST(WebPage, OpensWhereTheReaderLeftOff) {
   const std::string keys = "Right*2,Down*39";
-  const std::string out = temp_path("left-off.json");
-  ProgramResult r = run_program("node " + shell_quote(scripts + "left_off.js") + " " + shell_quote(pages().long_chapters) +
-                                " " + shell_quote(keys) + " " + shell_quote(out));
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string seen = read_file(out);
-  // A field's value as written: a string (the pictures are long data URLs, too long for
-  // std::regex) or an array.
-  auto field = [&](const std::string& name) {
-    const size_t at = seen.find("\"" + name + "\":");
-    if (at == std::string::npos) return std::string("(no " + name + ")");
-    const size_t from = at + name.size() + 3;
-    size_t end = from + 1;
-    if (seen[from] == '"') {
-      while (end < seen.size() && seen[end] != '"') end += seen[end] == '\\' ? 2 : 1;
-    } else {
-      end = seen.find(']', from);
-    }
-    return seen.substr(from, end + 1 - from);
-  };
-  EXPECT_EQ(field("problems"), "[]");
-  EXPECT_EQ(field("reloaded"), field("read"));
-  EXPECT_EQ(field("reloaded"), field("scripted"));
-  EXPECT_NE(field("reloaded"), field("fresh"));
-  EXPECT_EQ(field("fromStart"), field("fresh"));
-  EXPECT_NE(field("stored"), "\"[]\"");
-  EXPECT_EQ(field("storedAfterKeys"), field("stored"));
-
   // The scripted screen is quire's for the same keys: part 3, line 40.
-  ProgramResult host = run_program(reader + " --book " + shell_quote(book_of(pages().long_chapters)) + " --keys " +
-                                   shell_quote(keys) + " --dump text");
-  EXPECT_NE(host.out.find("Line 40 of part 3."), std::string::npos) << host.out;
-  ProgramResult start = run_program(reader + " --book " + shell_quote(book_of(pages().long_chapters)) + " --keys '' --dump cells");
-  const std::string dump = field("noKeysDump");
-  EXPECT_EQ(base64_decoded(dump.substr(1, dump.size() - 2)), start.out);
+  const std::string book = shell_quote(book_of(pages().long_chapters));
+  ProgramResult there = run_program(reader + " --book " + book + " --keys " + shell_quote(keys) + " --dump text");
+  ASSERT_NE(there.out.find("Line 40 of part 3."), std::string::npos) << there.out;
+  ProgramResult start = run_program(reader + " --book " + book + " --keys '' --dump cells");
+  ASSERT_EQ(start.out.size(), 4004u);
+
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("left-off-" + browser + ".json");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "left_off.js") + " " + shell_quote(pages().long_chapters) +
+                                  " " + shell_quote(keys) + " " + shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string seen = read_file(out);
+    // A field's value as written: a string (the pictures are long data URLs, too long
+    // for std::regex) or an array.
+    auto field = [&](const std::string& name) {
+      const size_t at = seen.find("\"" + name + "\":");
+      if (at == std::string::npos) return std::string("(no " + name + ")");
+      const size_t from = at + name.size() + 3;
+      size_t end = from + 1;
+      if (seen[from] == '"') {
+        while (end < seen.size() && seen[end] != '"') end += seen[end] == '\\' ? 2 : 1;
+      } else {
+        end = seen.find(']', from);
+      }
+      return seen.substr(from, end + 1 - from);
+    };
+    EXPECT_EQ(field("problems"), "[]");
+    EXPECT_EQ(field("reloaded"), field("read"));
+    EXPECT_EQ(field("reloaded"), field("scripted"));
+    EXPECT_NE(field("reloaded"), field("fresh"));
+    EXPECT_EQ(field("fromStart"), field("fresh"));
+    EXPECT_NE(field("stored"), "\"[]\"");
+    EXPECT_EQ(field("storedAfterKeys"), field("stored"));
+    const std::string dump = field("noKeysDump");
+    EXPECT_EQ(base64_decoded(dump.substr(1, dump.size() - 2)), start.out);
+  }
 }
 
 // The whole screen stands inside the window at every size: whole device pixels for
