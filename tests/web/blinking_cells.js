@@ -1,10 +1,10 @@
 // Which cells of a page's screen change as it blinks: the page is watched for up to two
 // seconds, and the cells whose pixels differ from the first look are written out as
 // screen offsets (row * 80 + column), one line.
-//   node blinking_cells.js URL OUT
+//   node blinking_cells.js URL OUT [chromium|firefox]
 "use strict";
 const fs = require("fs");
-const { Browser, waitFor } = require("./browser.js");
+const { startBrowser } = require("./tabs.js");
 
 // Each cell's pixels summed: the glyphs are bitmaps drawn in whole pixels, so no cell's
 // ink reaches into its neighbour.
@@ -21,13 +21,13 @@ const cellSums = `(() => {
 })()`;
 
 (async () => {
-  const [url, out] = process.argv.slice(2);
-  const browser = new Browser();
+  const [url, out, which = "chromium"] = process.argv.slice(2);
+  const browser = await startBrowser(which);
   const changed = new Set();
   try {
-    const page = await browser.open(url);
-    await waitFor(page, `document.getElementById("quire-dump")`);
-    const look = async () => (await page("Runtime.evaluate", { expression: cellSums, returnByValue: true })).result.value;
+    const tab = await browser.open(url);
+    await tab.waitFor(`!!document.getElementById("quire-dump")`);
+    const look = () => tab.evaluate(cellSums);
     const first = await look();
     for (const until = Date.now() + 2000; Date.now() < until;) {
       await new Promise((r) => setTimeout(r, 150));

@@ -282,16 +282,21 @@ TEST(WebPage, SurvivesAnyAddress) {
 // page answers all the while, and ends where quire does.
 TEST(WebPage, KeepsAnsweringThroughALongList) {
   const Case long_list{pages().guide, "Right,Down*300000,Up*2", ""};
-  const std::string out = temp_path("turns.txt");
-  ProgramResult r = run_program("node " + shell_quote(scripts + "keeps_its_turn.js") + " " + shell_quote(url_of(long_list)) +
-                                " " + shell_quote(out));
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream seen(read_file(out));
-  int answers = 0;
-  std::string dump;
-  seen >> answers >> dump;
-  EXPECT_GE(answers, 3);
-  EXPECT_EQ(base64_decoded(dump), host_run(long_list).result.out);
+  const std::string host = host_run(long_list).result.out;
+  ASSERT_EQ(host.size(), 4004u);
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("turns-" + browser + ".txt");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "keeps_its_turn.js") + " " + shell_quote(url_of(long_list)) +
+                                  " " + shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream seen(read_file(out));
+    int answers = 0;
+    std::string dump;
+    seen >> answers >> dump;
+    EXPECT_GE(answers, 3);
+    EXPECT_EQ(base64_decoded(dump), host);
+  }
 }
 
 // A reader who read to part 3, line 40, closes the page and opens it again finds it
@@ -433,11 +438,14 @@ TEST(WebPage, BlinksTheCellsWhoseAttributeSaysSo) {
     if (attr & 0x80 && ch != ' ' && ch != 0 && ch != 0xFF) expected += (expected.empty() ? "" : " ") + std::to_string(k);
   }
   ASSERT_FALSE(expected.empty());
-  const std::string out = temp_path("blinking.txt");
-  ProgramResult r = run_program("node " + shell_quote(scripts + "blinking_cells.js") + " " + shell_quote(url_of(odd)) + " " +
-                                shell_quote(out));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(out), expected + "\n");
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("blinking-" + browser + ".txt");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "blinking_cells.js") + " " + shell_quote(url_of(odd)) + " " +
+                                  shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(out), expected + "\n");
+  }
 }
 
 // A reader at the page with real key events (tests/web/read_with_keys.js).
