@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "image/program_image.h"
-#include "reader/command_tail.h"
 #include "platform/web/web_console.h"
 #include "platform/web/web_ports.h"
+#include "reader/command_tail.h"
 #include "reader/reader.h"
 
 #define QUIRE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -27,7 +27,7 @@ char tail_text[65536];
 char list_text[65536];
 
 // A #keys list may repeat keys without end; beyond this many presses it is refused, so
-// that a link always comes to its end in a few minutes at most.
+// that a link always comes to its end within seconds (a million Downs take about six).
 constexpr uint64_t most_scripted_presses = 1'000'000;
 
 alignas(WebConsole) unsigned char console_place[sizeof(WebConsole)];
@@ -101,7 +101,7 @@ QUIRE_EXPORT(set_image_size) void set_image_size(uint32_t size) {
 
 // Whether a command tail of `size` bytes in tail_buffer names a chapter to open.
 QUIRE_EXPORT(tail_names_chapter) uint32_t tail_names_chapter(uint32_t size) {
-  return scan_command_tail(std::string_view(tail_text, size < sizeof tail_text ? size : 0)).has_value();
+  return scan_command_tail(std::string_view(tail_text, size <= sizeof tail_text ? size : 0)).has_value();
 }
 
 // Where a reader was: which view (1 the chapter), the index's top and selected row, and
@@ -134,7 +134,7 @@ QUIRE_EXPORT(resume) uint32_t resume(uint32_t chapter_view, uint32_t index_top, 
 QUIRE_EXPORT(run) uint32_t run(uint32_t tail_size, uint32_t first_top) {
   PageImage image = page_image();
   Context ctx{image, *console, ports, save_area};
-  run_reader(ctx, std::string_view(tail_text, tail_size < sizeof tail_text ? tail_size : 0), first_top);
+  run_reader(ctx, std::string_view(tail_text, tail_size <= sizeof tail_text ? tail_size : 0), first_top);
   return console->closed() ? 1 : 0;
 }
 

@@ -190,9 +190,11 @@ std::vector<Case> screen_and_printout_cases() {
       {p.odd, "", "", true},
       {p.odd, "Enter,Down,Enter", "", true},
   };
-  // A tail longer than a page's first buffer held, which the host takes whole; and keys
-  // across the slices in which the page hands the browser its turn.
-  cases.push_back({p.guide, "", std::string(5000, 'x') + "3"});
+  // Tails the host takes whole: one of 4,096 bytes and one of the most the page takes
+  // (65,536), its chapter number last; and keys across the slices in which the page
+  // hands the browser its turn.
+  cases.push_back({p.guide, "", std::string(4095, 'x') + "3"});
+  cases.push_back({p.guide, "", std::string(65535, 'x') + "5"});
   cases.push_back({p.sixty, "Enter,Down*5000,Up*3,Right", ""});
   return cases;
 }
