@@ -13,8 +13,9 @@ const { startBrowser } = require("./tabs.js");
   try {
     const tab = await browser.open(url);
     for (const until = Date.now() + 120000; dump === null && Date.now() < until;) {
-      const [state, shown] = await tab.evaluate(
-        `[document.documentElement.dataset.quireState, document.getElementById("quire-dump")?.textContent]`);
+      // Nothing comes back while the page is still being loaded in place of the blank tab.
+      const [state, shown] = (await tab.evaluate(
+        `[document.documentElement.dataset.quireState, document.getElementById("quire-dump")?.textContent]`)) || [];
       if (shown) dump = shown;
       else if (state && state !== "idle") ++answers;
       await new Promise((r) => setTimeout(r, 20));

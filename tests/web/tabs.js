@@ -18,7 +18,8 @@ const { Firefox } = require("./firefox.js");
 async function waitUntil(evaluate, expression, ms = 20000) {
   const until = Date.now() + ms;
   while (Date.now() < until) {
-    const value = await evaluate(expression);
+    // A page being loaded in place of the blank tab may not answer yet: asked again.
+    const value = await evaluate(expression).catch(() => null);
     if (value) return value;
     await new Promise((r) => setTimeout(r, 50));
   }
