@@ -6,11 +6,11 @@
 
 namespace quire::web_assets {
 
-std::string_view module();   // quire.wasm
+std::string_view module();   // quire.wasm, gzipped
 std::string_view page();     // bind/web/page.html, with @QUIRE_...@ where parts go
 std::string_view style();    // bind/web/quire.css
 std::string_view script();   // bind/web/quire.js
 std::string_view tables();   // the glyph and colour tables made at build time
-std::string_view font();     // DejaVu Sans Mono, TrueType
+std::string_view font();     // code page 437, 8x16 bitmaps, one byte a row, gzipped
 
 }  // namespace quire::web_assets

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bind/gzipped.h"
 #include "bind/html_export.h"
 #include "bind/print_form.h"
 #include "bind/web_assets.h"
@@ -39,9 +40,8 @@ std::string part(std::string_view name, const ProgramImage& image) {
   if (name == "FONT") return base64(web_assets::font());
   if (name == "STYLE") return std::string(web_assets::style());
   if (name == "MODULE") return base64(web_assets::module());
-  if (name == "BOOK") return base64(as_text(image.bytes()));
-  if (name == "TABLES") return std::string(web_assets::tables());
-  if (name == "SCRIPT") return std::string(web_assets::script());
+  if (name == "BOOK") return base64(gzipped(as_text(image.bytes())));
+  if (name == "SCRIPT") return base64(gzipped(std::string(web_assets::tables()) + "\n" + std::string(web_assets::script())));
   return {};
 }
 

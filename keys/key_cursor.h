@@ -25,6 +25,18 @@ class KeyListBytes {
   ~KeyListBytes() = default;
 };
 
+// A list that lies in memory whole, as the web page's #keys does.
+class KeyListText final : public KeyListBytes {
+ public:
+  explicit KeyListText(std::string_view text = {}) : text_(text) {}
+  int next() override { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : -1; }
+  void rewind() override { at_ = 0; }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
 // What keeps a list from being typed, found before any key of it is.
 struct KeyListProblem {
   enum class Kind : uint8_t { none, unknown_key, nul_byte, not_text } kind = Kind::none;
@@ -75,7 +87,7 @@ class KeyCursor {
     return key_;
   }
 
- private:
+  // From the list's first key again, as its bytes now are.
   void restart() {
     bytes_.rewind();
     first_ = true;
@@ -83,6 +95,7 @@ class KeyCursor {
     left_ = 0;
   }
 
+ private:
   // The next item into item_, false when the list has no more. While checking, the
   // first byte that is no text stops the read, as `problem`.
   bool read_item(KeyListProblem* problem, uint32_t* at) {

@@ -2,12 +2,13 @@
 build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader for DOS
   cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
   libcmark-gfm-extensions-dev libicu-dev libre2-dev  # RE2: --chapter-regex in linear time
-  zlib1g-dev                               # quire opens gzipped documents
+  zlib1g-dev                               # quire opens gzipped documents; quire-bind gzips pages
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
-  fonts-dejavu-core)                       # the page's font
+  console-setup-linux)                     # the page's font: the VGA console fonts
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
   libvterm-dev  # a terminal emulator in-process: the renderer's bytes read back
   cups cups-client dosbox chromium nodejs  # nodejs drives Chromium for the web page's tests
+  firefox-esr         # and Firefox, over WebDriver BiDi (npm: tests/web/package.json)
   xvfb xterm xdotool  # the mouse wheel in a real xterm
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
   man-db)             # the manual pages, read back after an install

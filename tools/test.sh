@@ -6,6 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/packages.sh"
 bash "$root/tools/install-deps.sh" "${test_packages[@]}"
+# The web tests' client for Firefox, as its lock file names it.
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 jobs=$(nproc)
 
 # A short run of every fuzz target first: what it finds fails the run.

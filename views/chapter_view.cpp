@@ -169,6 +169,11 @@ void draw_pass(Context& ctx, StatusRecord& status) {
 
 ScreenOffset chapter_text_start(const ProgramImage& image) { return origin_plus(image, chapter_text_offset); }
 
+unsigned last_chapter_top(const ProgramImage& image) {
+  const Page page = current_page(image);
+  return page.lines > page.page ? page.lines - page.page : 0;
+}
+
 ViewChange run_chapter_view(Context& ctx) {
   ProgramImage& image = ctx.image;
   StatusRecord status;

@@ -16,6 +16,9 @@ inline constexpr ScreenOffset chapter_text_offset = 322;
 // their rows there too.
 ScreenOffset chapter_text_start(const ProgramImage& image);
 
+// The highest chapter_top that still fills the page: the top of the chapter's last page.
+unsigned last_chapter_top(const ProgramImage& image);
+
 // The view's loop on the chapter open_chapter() chose.
 ViewChange run_chapter_view(Context& ctx);
 

@@ -6,6 +6,7 @@
 #include "image/selection.h"
 #include "screen/keyboard.h"
 #include "views/book_search.h"
+#include "views/chapter_view.h"
 #include "views/prompt_box.h"
 #include "views/volumes.h"
 
@@ -168,11 +169,8 @@ std::optional<KeyEvent> next_view_key(Context& ctx) {
 void place_match(Context& ctx) {
   if (!ctx.find.match) return;
   ProgramImage& image = ctx.image;
-  const unsigned lines = image.word(Field::chapter_lines);
-  const unsigned page = image.word(Field::page_lines);
-  const unsigned last_top = lines > page ? lines - page : 0;
   Match& match = *ctx.find.match;
-  match.top = std::min(match.line, last_top);
+  match.top = std::min(match.line, last_chapter_top(image));
   image.set_word(Field::chapter_top, static_cast<uint16_t>(match.top));
 }
 

@@ -1,118 +1,106 @@
 // The page's side of quire: it runs the reader's WebAssembly module, draws the screen
 // memory the reader writes, turns key events into PC keys, and offers printouts.
 // The module waits for a key by unwinding its stack (binaryen's asyncify); the page
-// rewinds it when a key comes, so the browser is never blocked.
+// rewinds it when a key comes, so the browser is never blocked. The page runs it after
+// unpacking it (bind/web/page.html), with quireUnpacked for the parts it carries.
 "use strict";
 (() => {
-  const fontFamily = '"Quire DejaVu Sans Mono", monospace';
   const blinkMs = 500;
+  // The PC's text screen: 80x25 cells of the VGA font's 8x16 pixels.
+  const glyphW = 8, glyphH = 16, screenW = 80 * glyphW, screenH = 25 * glyphH;
   const canvas = document.getElementById("quire-screen");
   const pen = canvas.getContext("2d", { alpha: false });
 
-  function bytesOf(id) {
-    const text = atob(document.getElementById(id).textContent.trim());
-    const bytes = new Uint8Array(text.length);
-    for (let k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k);
-    return bytes;
-  }
-  // The module and the font come gzipped; the browser unpacks them itself.
-  async function unpacked(id) {
-    const stream = new Blob([bytesOf(id)]).stream().pipeThrough(new DecompressionStream("gzip"));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
   function base64(bytes) {
     let text = "";
     for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode(...bytes.subarray(k, k + 0x8000));
     return btoa(text);
   }
 
-  // #keys=LIST&tail=TEXT&mono: the values URL-encoded.
+  // #keys=LIST&tail=TEXT&mono&from-start: the values URL-encoded. An address the browser
+  // cannot decode (a stray %) is named on the page, and the book opens as typed.
   function fragment() {
-    const asked = { keys: null, tail: "", mono: false };
+    const asked = { keys: null, tail: "", mono: false, fromStart: false, problem: null };
     for (const part of location.hash.replace(/^#/, "").split("&")) {
       const eq = part.indexOf("=");
       const name = eq < 0 ? part : part.slice(0, eq);
-      const value = eq < 0 ? "" : decodeURIComponent(part.slice(eq + 1));
+      let value = "";
+      try {
+        value = eq < 0 ? "" : decodeURIComponent(part.slice(eq + 1));
+      } catch (_) {
+        asked.problem = `the address's ${name || "fragment"} is not URL-encoded text: ${part.slice(0, 80)}`;
+        return { keys: null, tail: "", mono: asked.mono, fromStart: asked.fromStart, problem: asked.problem };
+      }
       if (name === "keys") asked.keys = value;
       else if (name === "tail") asked.tail = value;
       else if (name === "mono") asked.mono = true;
+      else if (name === "from-start") asked.fromStart = true;
     }
     return asked;
   }
 
   // ---- the screen ----
-  const shown = { cells: new Uint8Array(4000), pos: 0, shape: 0x2000, looks: QUIRE_COLOUR_LOOKS };
-  const cell = { w: 9, h: 18, font: 15, ascent: 14 };
+  // Each cell is drawn from its glyph's bitmap into a picture of the screen at the font's
+  // own size, which the canvas shows in whole device pixels for each of the font's, with
+  // no smoothing; only a window too small for that scales it down, smoothly.
+  const shown = { cells: new Uint8Array(4000), pos: 0, shape: 0x2000, looks: [] };
+  let glyphs = new Uint8Array(256 * glyphH);
+  const picture = document.createElement("canvas");
+  picture.width = screenW;
+  picture.height = screenH;
+  const painter = picture.getContext("2d");
+  const pixels = painter.createImageData(screenW, screenH);
+  const pixelWords = new Uint32Array(pixels.data.buffer);
   let blinkOn = true;
   let drawPending = false;
 
-  // The rows the frame's vertical line covers, in a font of 100px: its ink, found by
-  // drawing it, since the font's own boxes are rounded outwards and would leave gaps.
-  function lineInk() {
-    const probe = document.createElement("canvas");
-    probe.width = 100;
-    probe.height = 300;
-    const ink = probe.getContext("2d", { willReadFrequently: true });
-    ink.font = `100px ${fontFamily}`;
-    ink.textBaseline = "alphabetic";
-    ink.fillStyle = "#fff";
-    ink.fillText("\u2502", 10, 200);
-    const pixels = ink.getImageData(0, 0, probe.width, probe.height).data;
-    let top = -1, bottom = -1;
-    for (let y = 0; y < probe.height; ++y)
-      for (let x = 0; x < probe.width; ++x)
-        if (pixels[(y * probe.width + x) * 4] > 127) {
-          if (top < 0) top = y;
-          bottom = y;
-          break;
-        }
-    if (top < 0) return { high: 1.17, ascent: 0.93 };
-    return { high: (bottom + 1 - top) / 100, ascent: (200 - top) / 100 };
+  // A look table's colours as the canvas's pixel words (RGBA in memory order).
+  function pixelLooks(looks) {
+    const word = (hex) => {
+      const v = parseInt(hex.slice(1), 16);
+      return ((0xFF << 24) | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF)) >>> 0;
+    };
+    return looks.map(([fg, bg, flags]) => ({ fg: word(fg), bg: word(bg), flags }));
   }
 
-  // The largest cells that fit the window, in the font's own proportions: a cell is one
-  // advance wide and as high as the frame's vertical line, so that frames join up.
+  // The largest screen that fits the window (less the printout's bar, when shown).
+  let fittedRatio = 1;
   function fitScreen() {
-    const ratio = window.devicePixelRatio || 1;
+    const ratio = fittedRatio = window.devicePixelRatio || 1;
     const room = { w: window.innerWidth * ratio, h: (window.innerHeight - (bar.hidden ? 0 : bar.offsetHeight + 8)) * ratio };
-    pen.font = `100px ${fontFamily}`;
-    const advance = pen.measureText("\u2588").width / 100 || 0.6;
-    const { high, ascent } = cell.ink || (cell.ink = lineInk());
-    // Whole pixels a cell, the glyphs stretched to them, so that neighbours meet exactly.
-    cell.h = Math.max(8, Math.floor(Math.min(room.h / 25, (room.w / 80 / advance) * high)));
-    cell.font = cell.h / high;
-    cell.w = Math.max(4, Math.round(cell.font * advance));
-    cell.stretch = cell.w / (cell.font * advance);
-    cell.ascent = Math.round(ascent * cell.font);
-    canvas.width = cell.w * 80;
-    canvas.height = cell.h * 25;
+    const fits = Math.min(room.w / screenW, room.h / screenH);
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.05);
+    canvas.width = Math.max(1, Math.floor(screenW * scale));
+    canvas.height = Math.max(1, Math.floor(screenH * scale));
     canvas.style.width = `${canvas.width / ratio}px`;
     canvas.style.height = `${canvas.height / ratio}px`;
+    // Centred on whole pixels: an odd pixel to spare goes to the left and the top, where a
+    // half pixel would blur every column of the font.
+    const spare = { w: window.innerWidth - canvas.width / ratio,
+                    h: window.innerHeight - canvas.height / ratio - (bar.hidden ? 0 : bar.offsetHeight + 6) };
+    canvas.style.marginLeft = `${Math.round(spare.w) % 2 ? 1 : 0}px`;
+    canvas.style.marginTop = `${Math.round(spare.h) % 2 ? 1 : 0}px`;
     draw();
   }
 
-  // Backgrounds first, then the glyphs unclipped over them: a line's antialiased edge
-  // may fall in the next cell, and must not be painted over by it.
   function draw() {
     drawPending = false;
     const { cells, looks } = shown;
     for (let k = 0; k < 2000; ++k) {
-      pen.fillStyle = looks[cells[k * 2 + 1]][1];
-      pen.fillRect((k % 80) * cell.w, Math.floor(k / 80) * cell.h, cell.w, cell.h);
+      const look = looks[cells[k * 2 + 1]];
+      const ink = look.flags & 2 || (look.flags & 1 && !blinkOn) ? 0 : 1;
+      const glyph = cells[k * 2] * glyphH;
+      let at = Math.floor(k / 80) * glyphH * screenW + (k % 80) * glyphW;
+      for (let y = 0; y < glyphH; ++y, at += screenW) {
+        const row = ink ? glyphs[glyph + y] : 0;
+        for (let x = 0; x < glyphW; ++x) pixelWords[at + x] = row & (0x80 >> x) ? look.fg : look.bg;
+      }
     }
-    pen.font = `${cell.font}px ${fontFamily}`;
-    pen.textBaseline = "alphabetic";
-    for (let k = 0; k < 2000; ++k) {
-      const [fg, , flags] = looks[cells[k * 2 + 1]];
-      if (flags & 2 || (flags & 1 && !blinkOn)) continue;
-      const glyph = QUIRE_GLYPHS[cells[k * 2]];
-      if (glyph === " " || glyph === "\u00A0") continue;
-      pen.fillStyle = fg;
-      pen.setTransform(cell.stretch, 0, 0, 1, (k % 80) * cell.w, Math.floor(k / 80) * cell.h + cell.ascent);
-      pen.fillText(glyph, 0, 0);
-    }
-    pen.setTransform(1, 0, 0, 1, 0, 0);
     drawCursor();
+    painter.putImageData(pixels, 0, 0);
+    pen.imageSmoothingEnabled = canvas.width < screenW;
+    pen.imageSmoothingQuality = "high";
+    pen.drawImage(picture, 0, 0, canvas.width, canvas.height);
     if (firstScreen && state !== "idle") {
       // For the benchmark: how long the page took to show the book.
       firstScreen = false;
@@ -129,11 +117,11 @@
     if (row >= 25 || col >= 80) return;
     const lines = end >= 8 || start >= 8 ? 16 : 8;
     const top = Math.min(start, end), bottom = Math.max(start, end);
-    const [fg] = shown.looks[shown.cells[(row * 80 + col) * 2 + 1]];
-    const y0 = Math.round(row * cell.h + (cell.h * top) / lines);
-    const y1 = Math.round(row * cell.h + (cell.h * (bottom + 1)) / lines);
-    pen.fillStyle = fg;
-    pen.fillRect(col * cell.w, y0, cell.w, Math.max(1, y1 - y0));
+    const { fg } = shown.looks[shown.cells[(row * 80 + col) * 2 + 1]];
+    const y0 = Math.round((glyphH * top) / lines);
+    const y1 = Math.max(y0 + 1, Math.round((glyphH * (bottom + 1)) / lines));
+    for (let y = y0; y < Math.min(y1, glyphH); ++y)
+      pixelWords.fill(fg, (row * glyphH + y) * screenW + col * glyphW, (row * glyphH + y) * screenW + (col + 1) * glyphW);
   }
 
   let firstScreen = true;
@@ -245,15 +233,16 @@
   const textCoder = new TextEncoder();
   let wasm = null;
   let memory = null;
-  // idle, running, unwinding, paused (waiting for a key), rewinding, closed (the user
-  // left, or the keys of #keys= ran out). Shown on the page's root for those who drive it.
+  // idle, running, unwinding, paused (waiting for a key, or a scripted run giving the
+  // browser its turn), rewinding, closed (the user left, or the keys of #keys= ran out).
+  // Shown on the page's root for those who drive it.
   let state = "idle";
   function enter(next) {
     state = next;
     document.documentElement.dataset.quireState = next;
   }
   const asked = fragment();
-  const book = bytesOf("quire-book");
+  let book = null;
 
   function put(bufferAt, capacity, bytes) {
     const n = Math.min(bytes.length, capacity);
@@ -310,25 +299,77 @@
     }
   }
 
-  // A run starts on a fresh copy of the book: the reader keeps its state in the image.
-  const sizes = { image: 0, tail: 0 };
-  function fresh() {
-    sizes.image = put(wasm.image_buffer(), wasm.image_capacity(), book);
-    sizes.tail = put(wasm.tail_buffer(), wasm.tail_capacity(), textCoder.encode(asked.tail));
+  // ---- where the reader left off ----
+  // Kept in this browser only, under a hash of the book's bytes, so that the same book
+  // opens where its reader was whatever the page's name; a #keys run neither reads nor
+  // writes it, and #from-start opens as the book itself says.
+  function bookHash(bytes) {
+    let h1 = 0xDEADBEEF ^ bytes.length, h2 = 0x41C6CE57 ^ bytes.length;
+    for (const b of bytes) {
+      h1 = Math.imul(h1 ^ b, 2654435761);
+      h2 = Math.imul(h2 ^ b, 1597334677);
+    }
+    h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+    h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+    return (h2 >>> 0).toString(16).padStart(8, "0") + (h1 >>> 0).toString(16).padStart(8, "0");
+  }
+  const placeKey = () => `quire-place-${bookHash(book)}`;
+  function rememberPlace() {
+    if (asked.keys !== null) return;
+    const place = [0, 1, 2, 3].map((which) => wasm.place(which));
+    try {
+      localStorage.setItem(placeKey(), JSON.stringify({ view: place[0], indexTop: place[1], row: place[2], top: place[3] }));
+    } catch (_) {
+      // No storage for this page (a private window, storage off): the book opens at its start.
+    }
+  }
+  // Returns the chapter's top line to open at, having put the view and the selection back.
+  function resumePlace() {
+    if (asked.keys !== null || asked.fromStart || wasm.tail_names_chapter(sizes.tail)) return 0;
+    try {
+      const place = JSON.parse(localStorage.getItem(placeKey()));
+      const word = (v) => Number.isInteger(v) && v >= 0 && v <= 0xFFFF;
+      if (!place || ![place.view, place.indexTop, place.row, place.top].every(word)) return 0;
+      return wasm.resume(place.view, place.indexTop, place.row) ? place.top : 0;
+    } catch (_) {
+      return 0;  // none kept, or not ours: the book opens at its start
+    }
   }
 
-  // Runs (or, after a pause, resumes) the reader until it waits for a key or ends.
+  // A run starts on a fresh copy of the book: the reader keeps its state in the image.
+  const sizes = { tail: 0, top: 0 };
+  function fresh() {
+    wasm.set_image_size(put(wasm.image_buffer(), wasm.image_capacity(), book));
+    sizes.tail = put(wasm.tail_buffer(), wasm.tail_capacity(), textCoder.encode(asked.tail));
+    sizes.top = resumePlace();
+  }
+
+  // Runs (or, after a pause, resumes) the reader until it waits for a key or ends. A
+  // scripted run pauses too, every few thousand keys, and goes on once the browser has
+  // had its turn, so that no list holds the page.
   function proceed() {
-    const result = wasm.run(sizes.image, sizes.tail);
+    const result = wasm.run(sizes.tail, sizes.top);
     if (state === "unwinding") {
       wasm.asyncify_stop_unwind();
       enter("paused");
+      if (asked.keys !== null) nextTurn.port2.postMessage(0);
+      else rememberPlace();
       return;
     }
     enter("closed");
     present(new Uint8Array(memory.buffer, wasm.screen_cells(), 4000), wasm.cursor_pos(), wasm.cursor_shape());
     if (asked.keys !== null) return finishScript(result);
+    rememberPlace();
     wasm.show_closed();
+  }
+  // A message, not a timer: a browser slows the timers of a tab out of sight to one a
+  // second, while a message comes as soon as the browser has had its turn.
+  const nextTurn = new MessageChannel();
+  nextTurn.port1.onmessage = () => resume();
+  function resume() {
+    enter("rewinding");
+    wasm.asyncify_start_rewind(wasm.pause_buffer());
+    proceed();
   }
 
   function start() {
@@ -348,9 +389,7 @@
     if (state !== "paused") return;
     const name = textCoder.encode(key.name);
     if (!wasm.key_named(put(wasm.list_buffer(), wasm.list_capacity(), name))) return;
-    enter("rewinding");
-    wasm.asyncify_start_rewind(wasm.pause_buffer());
-    proceed();
+    resume();
   }
 
   // The scripted run's results, as quire --keys --dump cells gives them.
@@ -369,40 +408,47 @@
     document.body.append(out);
   }
 
+  // A list or a tail the module has no room for, or a list that would type more keys
+  // than a page should, is refused whole, never cut.
   function runScript() {
     const list = textCoder.encode(asked.keys);
     if (list.length > wasm.list_capacity()) return report("quire-error", "the key list is too long");
-    const unknown = wasm.prepare(asked.mono ? 1 : 0, put(wasm.list_buffer(), wasm.list_capacity(), list));
-    if (unknown) {
-      const item = new Uint8Array(memory.buffer, wasm.list_buffer(), unknown & 0x3FFFFFFF);
+    if (textCoder.encode(asked.tail).length > wasm.tail_capacity())
+      return report("quire-error", "the command tail is too long");
+    const answer = wasm.prepare(asked.mono ? 1 : 0, put(wasm.list_buffer(), wasm.list_capacity(), list));
+    if (answer & 0x40000000) {
+      const item = new Uint8Array(memory.buffer, wasm.list_buffer(), answer & 0x3FFFFFFF);
       return report("quire-error", `unknown key '${new TextDecoder().decode(item)}' in the key list`);
     }
+    if (answer & 0x20000000)
+      return report("quire-error", `the key list types more than ${wasm.most_presses().toLocaleString("en")} keys`);
     fresh();
     enter("running");
     proceed();
   }
 
   async function begin() {
-    const { instance } = await WebAssembly.instantiate(await unpacked("quire-module"), imports);
+    const [module, font, image] = await Promise.all(["quire-module", "quire-font", "quire-book"].map(quireUnpacked));
+    const { instance } = await WebAssembly.instantiate(module, imports);
     wasm = instance.exports;
     memory = wasm.memory;
     wasm.__wasm_call_ctors();
-    try {
-      const face = new FontFace("Quire DejaVu Sans Mono", await unpacked("quire-font"));
-      document.fonts.add(await face.load());
-    } catch (_) {
-      // The browser's own monospace font stands in.
-    }
-    if (asked.mono) shown.looks = QUIRE_MONO_LOOKS;
+    glyphs = font;
+    book = image;
+    shown.looks = pixelLooks(asked.mono ? QUIRE_MONO_LOOKS : QUIRE_COLOUR_LOOKS);
     fitScreen();
     window.addEventListener("resize", fitScreen);
     window.addEventListener("keydown", typed);
     canvas.addEventListener("pointerdown", () => canvas.focus());
+    // A window moved to a screen of another pixel ratio is not resized; the blink's
+    // beat notices it and fits the screen again.
     setInterval(() => {
       blinkOn = !blinkOn;
-      draw();
+      if ((window.devicePixelRatio || 1) !== fittedRatio) fitScreen();
+      else draw();
     }, blinkMs);
     canvas.focus();
+    if (asked.problem !== null) report("quire-error", asked.problem);
     if (asked.keys !== null) runScript();
     else start();
   }

@@ -21,17 +21,11 @@ void WebConsole::queue_key(KeyEvent key) {
 
 std::optional<std::string_view> WebConsole::script(std::string_view list) {
   scripted_ = true;
-  run_count_ = next_run_ = 0;
-  taken_ = 0;
-  // A list of list_capacity bytes holds at most one item for every two bytes, so the
-  // runs never fill up; a run beyond them would be dropped, never written past them.
-  return read_key_list(list, [&](KeyItem run) {
-    if (run.count == 0) return;
-    if (run_count_ > 0 && runs_[run_count_ - 1].key == run.key)
-      runs_[run_count_ - 1].count += run.count;
-    else if (run_count_ < script_runs)
-      runs_[run_count_++] = {run.key, run.count};
-  });
+  presses_ = 0;
+  std::optional<std::string_view> unknown = read_key_list(list, [&](KeyItem item) { presses_ += item.count; });
+  list_ = KeyListText(unknown ? std::string_view() : list);
+  keys_.restart();
+  return unknown;
 }
 
 void WebConsole::bell() {
@@ -41,7 +35,7 @@ void WebConsole::bell() {
 
 bool WebConsole::key_waiting() {
   if (closed()) return false;
-  return scripted_ ? next_run_ < run_count_ : !queue_empty();
+  return scripted_ ? keys_.any_left() : !queue_empty();
 }
 
 KeyEvent WebConsole::read_key() {
@@ -50,12 +44,12 @@ KeyEvent WebConsole::read_key() {
     return {};
   }
   if (scripted_) {
-    KeyEvent key = runs_[next_run_].key;
-    if (++taken_ == runs_[next_run_].count) {
-      ++next_run_;
-      taken_ = 0;
+    if (++since_turn_ == keys_per_turn) {
+      since_turn_ = 0;
+      present();
+      quire_wait_for_key();
     }
-    return key;
+    return keys_.take();
   }
   KeyEvent key = queue_[head_];
   head_ = (head_ + 1) % queue_size;
@@ -66,7 +60,7 @@ KeyEvent WebConsole::read_key() {
 void WebConsole::idle() {
   if (closed()) return;
   if (scripted_) {
-    if (next_run_ == run_count_) close({ConsoleClosed::Reason::keys_exhausted});
+    if (!keys_.any_left()) close({ConsoleClosed::Reason::keys_exhausted});
     return;
   }
   present();

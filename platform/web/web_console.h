@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "keys/key_cursor.h"
 #include "keys/key_names.h"
 #include "screen/console.h"
 
@@ -21,9 +22,12 @@ class WebConsole final : public Console {
   // Keys typed on the page. A key that finds the queue full is dropped, as the PC's
   // keyboard buffer drops it.
   void queue_key(KeyEvent key);
-  // Scripted: these keys and no others; when they run out, the console closes. Returns
-  // the item that names no key, if one does (then no key is typed).
+  // Scripted: these keys and no others; when they run out, the console closes. The list
+  // is walked where it lies, so it must outlive the run. Returns the item that names no
+  // key, if one does (then no key is typed).
   std::optional<std::string_view> script(std::string_view list);
+  // The presses a scripted list types, counted before any is typed.
+  uint64_t scripted_presses() const { return presses_; }
 
   uint8_t video_mode() override { return video_mode_; }
   uint16_t cursor_pos() override { return cursor_pos_; }
@@ -41,7 +45,9 @@ class WebConsole final : public Console {
 
  private:
   static constexpr size_t queue_size = 64;
-  static constexpr size_t script_runs = 32768;  // a list of 64 KiB holds no more
+  // A scripted run hands the browser its turn after this many keys, so that no list,
+  // however long its repeats, holds the page.
+  static constexpr uint32_t keys_per_turn = 2048;
 
   bool queue_empty() const { return head_ == tail_; }
 
@@ -51,15 +57,10 @@ class WebConsole final : public Console {
   std::array<KeyEvent, queue_size> queue_{};
   size_t head_ = 0, tail_ = 0;
   bool scripted_ = false;
-  // A key and its presses still to come; runs of one key typed one after another are
-  // joined, so their count may pass what one item can say.
-  struct ScriptRun {
-    KeyEvent key;
-    uint64_t count;
-  };
-  std::array<ScriptRun, script_runs> runs_{};
-  size_t run_count_ = 0, next_run_ = 0;
-  uint64_t taken_ = 0;
+  KeyListText list_;
+  KeyCursor keys_{list_};
+  uint64_t presses_ = 0;
+  uint32_t since_turn_ = 0;
 };
 
 }  // namespace quire

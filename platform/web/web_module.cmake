@@ -47,16 +47,31 @@ add_custom_command(
   DEPENDS quire_page_tables
   COMMENT "Writing the web page's glyph and colour tables")
 
-set(QUIRE_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
-if(NOT EXISTS ${QUIRE_WEB_FONT})
-  message(FATAL_ERROR "The web page's font is missing: install fonts-dejavu-core (tools/install-deps.sh)")
-endif()
+# The page's font: code page 437 as 8x16 bitmaps, from the VGA console fonts, merged
+# by their Unicode tables (FullGreek-VGA16 lacks a few Latin letters Lat15-VGA16 has).
+find_package(ZLIB REQUIRED)
+add_executable(quire_page_font platform/web/page_font.cpp screen/cp437.cpp)
+target_include_directories(quire_page_font PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(quire_page_font PRIVATE ZLIB::ZLIB)
+set(QUIRE_CONSOLE_FONTS /usr/share/consolefonts)
+set(QUIRE_WEB_FONT_SOURCES ${QUIRE_CONSOLE_FONTS}/FullGreek-VGA16.psf.gz ${QUIRE_CONSOLE_FONTS}/Lat15-VGA16.psf.gz)
+foreach(font ${QUIRE_WEB_FONT_SOURCES})
+  if(NOT EXISTS ${font})
+    message(FATAL_ERROR "The web page's font source ${font} is missing: install console-setup-linux (tools/install-deps.sh)")
+  endif()
+endforeach()
+set(QUIRE_WEB_FONT ${CMAKE_CURRENT_BINARY_DIR}/cp437-8x16.bin)
+add_custom_command(
+  OUTPUT ${QUIRE_WEB_FONT}
+  COMMAND quire_page_font ${QUIRE_WEB_FONT} ${QUIRE_WEB_FONT_SOURCES}
+  DEPENDS quire_page_font ${QUIRE_WEB_FONT_SOURCES}
+  COMMENT "Writing the web page's font from the VGA console fonts")
 
 # The page carries the module and the font gzipped, for the browser's own
-# DecompressionStream to unpack: the font is most of the page, and gzip takes 40% off it.
+# DecompressionStream to unpack (the book too, gzipped as the page is written).
 find_program(QUIRE_GZIP NAMES gzip REQUIRED)
 set(QUIRE_WEB_MODULE_PACKED ${QUIRE_WEB_WASM}.gz)
-set(QUIRE_WEB_FONT_PACKED ${CMAKE_CURRENT_BINARY_DIR}/DejaVuSansMono.ttf.gz)
+set(QUIRE_WEB_FONT_PACKED ${QUIRE_WEB_FONT}.gz)
 foreach(pair "${QUIRE_WEB_WASM}|${QUIRE_WEB_MODULE_PACKED}" "${QUIRE_WEB_FONT}|${QUIRE_WEB_FONT_PACKED}")
   string(REPLACE "|" ";" pair ${pair})
   list(GET pair 0 unpacked)

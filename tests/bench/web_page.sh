@@ -26,6 +26,6 @@ for book in guide big; do
     "$(stat -c %s "$work/$book.html")"
 done
 printf 'of the page: module %d bytes, font %d bytes (both gzipped, before base64)\n' \
-  "$(stat -c %s "$build/quire.wasm.gz")" "$(stat -c %s "$build/DejaVuSansMono.ttf.gz")"
+  "$(stat -c %s "$build/quire.wasm.gz")" "$(stat -c %s "$build/cp437-8x16.bin.gz")"
 node "$root/tests/bench/web_first_screen.js" "$work/guide.html"
 node "$root/tests/bench/web_first_screen.js" "$work/big.html"

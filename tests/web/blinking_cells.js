@@ -1,21 +1,19 @@
 // Which cells of a page's screen change as it blinks: the page is watched for up to two
 // seconds, and the cells whose pixels differ from the first look are written out as
 // screen offsets (row * 80 + column), one line.
-//   node blinking_cells.js URL OUT
+//   node blinking_cells.js URL OUT [chromium|firefox]
 "use strict";
 const fs = require("fs");
-const { Browser, waitFor } = require("./browser.js");
+const { startBrowser } = require("./tabs.js");
 
-// Each cell's pixels summed, less a margin of two pixels: a line's antialiased edge may
-// reach into the next cell.
+// Each cell's pixels summed: the glyphs are bitmaps drawn in whole pixels, so no cell's
+// ink reaches into its neighbour.
 const cellSums = `(() => {
   const c = document.getElementById("quire-screen");
   const pixels = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   const w = c.width / 80, h = c.height / 25, sums = new Array(2000).fill(0);
   for (let y = 0; y < c.height; ++y)
     for (let x = 0; x < c.width; ++x) {
-      const inX = x % w, inY = y % h;
-      if (inX < 2 || inX >= w - 2 || inY < 2 || inY >= h - 2) continue;
       const at = (y * c.width + x) * 4;
       sums[Math.floor(y / h) * 80 + Math.floor(x / w)] += pixels[at] * 3 + pixels[at + 1] * 5 + pixels[at + 2] * 7;
     }
@@ -23,13 +21,13 @@ const cellSums = `(() => {
 })()`;
 
 (async () => {
-  const [url, out] = process.argv.slice(2);
-  const browser = new Browser();
+  const [url, out, which = "chromium"] = process.argv.slice(2);
+  const browser = await startBrowser(which);
   const changed = new Set();
   try {
-    const page = await browser.open(url);
-    await waitFor(page, `document.getElementById("quire-dump")`);
-    const look = async () => (await page("Runtime.evaluate", { expression: cellSums, returnByValue: true })).result.value;
+    const tab = await browser.open(url);
+    await tab.waitFor(`!!document.getElementById("quire-dump")`);
+    const look = () => tab.evaluate(cellSums);
     const first = await look();
     for (const until = Date.now() + 2000; Date.now() < until;) {
       await new Promise((r) => setTimeout(r, 150));

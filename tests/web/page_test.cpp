@@ -38,14 +38,24 @@ const char* odd_book =
     "@chapter First\nA #4blinking#1 word, \u2591\u2592\u2593 shades and \u263A\u263B\u2665 faces.\n"
     "@chapter Second\n~A line\nthe end\n";
 
+// Five chapters of a hundred lines: room to leave off deep in one.
+std::string long_chapters() {
+  std::string book = "@title Long chapters\n";
+  for (int c = 1; c <= 5; ++c) {
+    book += "@chapter Part " + std::to_string(c) + "\n";
+    for (int line = 1; line <= 100; ++line) book += "Line " + std::to_string(line) + " of part " + std::to_string(c) + ".\n";
+  }
+  return book;
+}
+
 struct Pages {
-  std::string guide, sixty, odd;
+  std::string guide, sixty, odd, long_chapters;
 };
 
 // The books as pages, made once for every test here.
 const Pages& pages() {
   static const Pages made = [] {
-    Pages p{temp_path("guide.html"), temp_path("sixty.html"), temp_path("odd.html")};
+    Pages p{temp_path("guide.html"), temp_path("sixty.html"), temp_path("odd.html"), temp_path("long.html")};
     auto bound = [](const std::string& name, const std::string& source) {
       std::string src = temp_path(name + ".qbook"), img = temp_path(name + ".img");
       write_file(src, source);
@@ -59,6 +69,7 @@ const Pages& pages() {
     exported(QUIRE_GUIDE_IMAGE, p.guide);
     exported(bound("sixty", sixty_chapters()), p.sixty);
     exported(bound("odd", odd_book), p.odd);
+    exported(bound("long", long_chapters()), p.long_chapters);
     return p;
   }();
   return made;
@@ -116,11 +127,12 @@ std::string url_of(const Case& c) {
 }
 
 // What the page reports for each case, one line each (tests/web/run_pages.js).
-std::vector<std::string> run_pages(const std::vector<Case>& cases) {
+std::vector<std::string> run_pages(const std::vector<Case>& cases, const std::string& browser = "chromium") {
   std::string list, path = temp_path("cases.txt"), out = temp_path("results.txt");
   for (const Case& c : cases) list += url_of(c) + "\n";
   write_file(path, list);
-  ProgramResult r = run_program("node " + shell_quote(scripts + "run_pages.js") + " " + shell_quote(path) + " " + shell_quote(out));
+  ProgramResult r = run_program("node " + shell_quote(scripts + "run_pages.js") + " " + shell_quote(path) + " " +
+                                shell_quote(out) + " " + browser);
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines;
   std::istringstream in(read_file(out));
@@ -145,9 +157,10 @@ HostRun host_run(const Case& c) {
   return run;
 }
 
-TEST(WebPage, ShowsAndPrintsWhatQuireDoesForTheSameKeys) {
+// Keys through every view, box and printout of three books, in colour and in mono.
+std::vector<Case> screen_and_printout_cases() {
   const Pages& p = pages();
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {p.guide, "", ""},
       {p.guide, "Down*3,Enter", "0"},
       {p.guide, "Enter,Down*5,Enter", ""},             // both views
@@ -177,11 +190,40 @@ TEST(WebPage, ShowsAndPrintsWhatQuireDoesForTheSameKeys) {
       {p.odd, "", "", true},
       {p.odd, "Enter,Down,Enter", "", true},
   };
-  std::vector<std::string> seen = run_pages(cases);
-  ASSERT_EQ(seen.size(), cases.size()) << (seen.empty() ? "" : seen.back());
+  // Tails the host takes whole: one of 4,096 bytes and one of the most the page takes
+  // (65,536), its chapter number last; and keys across the slices in which the page
+  // hands the browser its turn.
+  cases.push_back({p.guide, "", std::string(4095, 'x') + "3"});
+  cases.push_back({p.guide, "", std::string(65535, 'x') + "5"});
+  cases.push_back({p.sixty, "Enter,Down*5000,Up*3,Right", ""});
+  return cases;
+}
+
+// Lists the page reads exactly as --keys reads them, refusals included.
+std::vector<Case> key_list_cases() {
+  const std::vector<std::string> lists = {
+      "*", "x*3", "**2", "Down*0,Enter", "0x1C0D", "0X500d,0x5000", "CTRL+left,ALT+x,Ctrl+z,Enter",
+      "Down*00003,Enter", "Space,Comma,Tab,Backspace,F1,f12,Ins,Del,KPEnter,kp.,kp+,kp-",
+      "Down*99999999999", "Down,", ",Down", "nosuchkey", "\xC3\xA9", "0x1C0", "Ctrl+1", "Down*", "Down*x",
+      "a,b,c,1,2,3,/,\\,;,',`,=,-,[,]", "Ctrl+Home,Ctrl+End,Ctrl+PgUp,Ctrl+PgDn,Ctrl+Up,Ctrl+Down",
+  };  std::vector<Case> cases;
+  for (const std::string& l : lists) cases.push_back({pages().guide, l, "0"});
+  return cases;
+}
+
+void expect_as_on_the_host(const std::vector<Case>& cases, const std::vector<std::string>& seen) {
+  ASSERT_GE(seen.size(), cases.size()) << (seen.empty() ? "" : seen.back());
+  EXPECT_EQ(seen.size(), cases.size()) << seen.back();
+  const std::regex refused("quire: unknown key '(.*)' in --keys\n");
   for (size_t k = 0; k < cases.size(); ++k) {
     SCOPED_TRACE(url_of(cases[k]).substr(0, 200));
     HostRun host = host_run(cases[k]);
+    std::smatch m;
+    if (std::regex_match(host.result.err, m, refused)) {
+      EXPECT_EQ(host.result.status, 2);
+      EXPECT_EQ(seen[k], "error idle unknown key '" + m[1].str() + "' in the key list");
+      continue;
+    }
     ASSERT_EQ(host.result.status, 0) << host.result.err;
     ASSERT_EQ(host.result.out.size(), 4004u);
     std::istringstream words(seen[k]);
@@ -193,35 +235,156 @@ TEST(WebPage, ShowsAndPrintsWhatQuireDoesForTheSameKeys) {
   }
 }
 
-// The page reads a key list as --keys does: the same lists run, the same lists refused.
+TEST(WebPage, ShowsAndPrintsWhatQuireDoesForTheSameKeys) {
+  const std::vector<Case> cases = screen_and_printout_cases();
+  expect_as_on_the_host(cases, run_pages(cases));
+}
+
 TEST(WebPage, ReadsKeyListsAsQuireDoes) {
-  const Pages& p = pages();
-  const std::vector<std::string> lists = {
-      "*", "x*3", "**2", "Down*0,Enter", "0x1C0D", "0X500d,0x5000", "CTRL+left,ALT+x,Ctrl+z,Enter",
-      "Down*00003,Enter", "Space,Comma,Tab,Backspace,F1,f12,Ins,Del,KPEnter,kp.,kp+,kp-",
-      "Down*99999999999", "Down,", ",Down", "nosuchkey", "\xC3\xA9", "0x1C0", "Ctrl+1", "Down*", "Down*x",
-      "a,b,c,1,2,3,/,\\,;,',`,=,-,[,]", "Ctrl+Home,Ctrl+End,Ctrl+PgUp,Ctrl+PgDn,Ctrl+Up,Ctrl+Down",
+  const std::vector<Case> cases = key_list_cases();
+  expect_as_on_the_host(cases, run_pages(cases));
+}
+
+// Both tables again in Firefox, in one start of it.
+TEST(WebPage, FirefoxShowsPrintsAndReadsListsAsQuireDoes) {
+  std::vector<Case> cases = screen_and_printout_cases(), lists = key_list_cases();
+  cases.insert(cases.end(), lists.begin(), lists.end());
+  expect_as_on_the_host(cases, run_pages(cases, "firefox"));
+}
+
+// Addresses no link should be able to break: each gives its message, and where the fault
+// is the address's own, the book still opens for the keyboard.
+TEST(WebPage, SurvivesAnyAddress) {
+  const std::string page = "file://" + pages().guide;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"#x=%", "error paused the address's x is not URL-encoded text: x=%"},
+      {"#tail=100%", "error paused the address's tail is not URL-encoded text: tail=100%"},
+      {"#keys=%E0%A4%A", "error paused the address's keys is not URL-encoded text: keys=%E0%A4%A"},
+      {"#keys=Down*4294967295", "error idle the key list types more than 1,000,000 keys"},
+      {"#keys=Down*500000,Up*500001", "error idle the key list types more than 1,000,000 keys"},
+      {"#keys=&tail=" + std::string(70000, 'x'), "error idle the command tail is too long"},
+      {"#keys=" + std::string(70000, 'x'), "error idle the key list is too long"},
   };
-  std::vector<Case> cases;
-  for (const std::string& l : lists) cases.push_back({p.guide, l, "0"});
-  std::vector<std::string> seen = run_pages(cases);
-  ASSERT_EQ(seen.size(), cases.size()) << (seen.empty() ? "" : seen.back());
-  const std::regex refused("quire: unknown key '(.*)' in --keys\n");
-  for (size_t k = 0; k < cases.size(); ++k) {
-    SCOPED_TRACE(lists[k]);
-    HostRun host = host_run(cases[k]);
-    std::smatch m;
-    if (std::regex_match(host.result.err, m, refused)) {
-      EXPECT_EQ(host.result.status, 2);
-      EXPECT_EQ(seen[k], "error unknown key '" + m[1].str() + "' in the key list");
-    } else {
-      ASSERT_EQ(host.result.status, 0) << host.result.err;
-      EXPECT_EQ(seen[k].substr(0, 5), "dump ") << seen[k];
-      std::istringstream words(seen[k]);
-      std::string kind, dump;
-      words >> kind >> dump;
-      EXPECT_EQ(base64_decoded(dump), host.result.out);
+  std::string list, path = temp_path("addresses.txt"), out = temp_path("addresses-seen.txt");
+  for (const auto& c : cases) list += page + c.first + "\n";
+  write_file(path, list);
+  ProgramResult r = run_program("node " + shell_quote(scripts + "run_pages.js") + " " + shell_quote(path) + " " + shell_quote(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(read_file(out));
+  for (const auto& c : cases) {
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, c.second) << c.first.substr(0, 40);
+  }
+  std::string rest;
+  EXPECT_FALSE(std::getline(in, rest)) << rest;  // no problems line: nothing thrown
+}
+
+// A list of many keys is typed in slices between which the browser has its turn: the
+// page answers all the while, and ends where quire does.
+TEST(WebPage, KeepsAnsweringThroughALongList) {
+  const Case long_list{pages().guide, "Right,Down*300000,Up*2", ""};
+  const std::string host = host_run(long_list).result.out;
+  ASSERT_EQ(host.size(), 4004u);
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("turns-" + browser + ".txt");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "keeps_its_turn.js") + " " + shell_quote(url_of(long_list)) +
+                                  " " + shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream seen(read_file(out));
+    int answers = 0;
+    std::string dump;
+    seen >> answers >> dump;
+    EXPECT_GE(answers, 3);
+    EXPECT_EQ(base64_decoded(dump), host);
+  }
+}
+
+// A reader who read to part 3, line 40, closes the page and opens it again finds it
+// there, as the same keys typed by #keys show it; a #keys run beside it starts from the
+// start and leaves the place as it was, and #from-start opens as the book says.
+TEST(WebPage, OpensWhereTheReaderLeftOff) {
+  const std::string keys = "Right*2,Down*39";
+  // The scripted screen is quire's for the same keys: part 3, line 40.
+  const std::string book = shell_quote(book_of(pages().long_chapters));
+  ProgramResult there = run_program(reader + " --book " + book + " --keys " + shell_quote(keys) + " --dump text");
+  ASSERT_NE(there.out.find("Line 40 of part 3."), std::string::npos) << there.out;
+  ProgramResult start = run_program(reader + " --book " + book + " --keys '' --dump cells");
+  ASSERT_EQ(start.out.size(), 4004u);
+
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("left-off-" + browser + ".json");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "left_off.js") + " " + shell_quote(pages().long_chapters) +
+                                  " " + shell_quote(keys) + " " + shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string seen = read_file(out);
+    // A field's value as written: a string (the pictures are long data URLs, too long
+    // for std::regex) or an array.
+    auto field = [&](const std::string& name) {
+      const size_t at = seen.find("\"" + name + "\":");
+      if (at == std::string::npos) return std::string("(no " + name + ")");
+      const size_t from = at + name.size() + 3;
+      size_t end = from + 1;
+      if (seen[from] == '"') {
+        while (end < seen.size() && seen[end] != '"') end += seen[end] == '\\' ? 2 : 1;
+      } else {
+        end = seen.find(']', from);
+      }
+      return seen.substr(from, end + 1 - from);
+    };
+    EXPECT_EQ(field("problems"), "[]");
+    EXPECT_EQ(field("reloaded"), field("read"));
+    EXPECT_EQ(field("reloaded"), field("scripted"));
+    EXPECT_NE(field("reloaded"), field("fresh"));
+    EXPECT_EQ(field("fromStart"), field("fresh"));
+    EXPECT_NE(field("stored"), "\"[]\"");
+    EXPECT_EQ(field("storedAfterKeys"), field("stored"));
+    const std::string dump = field("noKeysDump");
+    EXPECT_EQ(base64_decoded(dump.substr(1, dump.size() - 2)), start.out);
+  }
+}
+
+// The whole screen stands inside the window at every size: whole device pixels for
+// each of the font's from 640x400 up, on whole pixels of the window, smoothly smaller
+// below; in both browsers.
+TEST(WebPage, FitsTheScreenToAnyWindow) {
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("sweep-" + browser + ".txt");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "fit_sweep.js") + " " +
+                                  shell_quote("file://" + pages().guide) + " " + shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(read_file(out));
+    int sizes = 0;
+    for (std::string line; std::getline(in, line); ++sizes) {
+      SCOPED_TRACE(line);
+      std::istringstream words(line);
+      double w, h, ratio, left, top, right, bottom, cw, ch;
+      ASSERT_TRUE(words >> w >> h >> ratio >> left >> top >> right >> bottom >> cw >> ch);
+      EXPECT_GE(left, 0);
+      EXPECT_GE(top, 0);
+      EXPECT_LE(right, w);
+      EXPECT_LE(bottom, h);
+      // The canvas shown at its own device pixels, never stretched by the page.
+      EXPECT_NEAR((right - left) * ratio, cw, 1);
+      EXPECT_NEAR((bottom - top) * ratio, ch, 1);
+      if (ratio == 1) {
+        EXPECT_EQ(left, static_cast<long>(left));
+        EXPECT_EQ(top, static_cast<long>(top));
+      }
+      if (w * ratio >= 640 && h * ratio >= 400) {
+        EXPECT_EQ(static_cast<long>(cw) % 640, 0);
+        EXPECT_EQ(cw / 640, ch / 400);
+        // The largest whole scale that fits.
+        EXPECT_TRUE(cw + 640 > w * ratio || ch + 400 > h * ratio);
+      } else {
+        EXPECT_NEAR(cw / 640, ch / 400, 0.01);
+        EXPECT_TRUE(cw + 2 >= w * ratio || ch + 2 >= h * ratio);
+      }
     }
+    EXPECT_GT(sizes, 100);
   }
 }
 
@@ -229,9 +392,19 @@ TEST(WebPage, ReadsKeyListsAsQuireDoes) {
 // (The printout's link is a blob the page makes when the printout ends.)
 TEST(WebPage, NeedsNothingFromTheNetwork) {
   std::string page = read_file(pages().guide);
-  ASSERT_GT(page.size(), 100000u);
-  // The module, the font and the book, base64 inside their script elements, and data
-  // URLs, could spell anything; what is left is the page's own markup, style and script.
+  ASSERT_GT(page.size(), 20000u);
+  // The module, the font, the book and the script, base64 inside their script elements,
+  // and data URLs, could spell anything; the script is looked at unpacked, beside the
+  // page's own markup and style.
+  const std::string script_open = "<script type=\"application/gzip\" id=\"quire-script\">";
+  const size_t script_at = page.find(script_open);
+  ASSERT_NE(script_at, std::string::npos);
+  const std::string packed = temp_path("script.js.gz");
+  const size_t body = script_at + script_open.size();
+  write_file(packed, base64_decoded(page.substr(body, page.find('<', body) - body)));
+  ProgramResult script = run_program("gzip -dc " + shell_quote(packed));
+  ASSERT_EQ(script.status, 0) << script.err;
+  ASSERT_NE(script.out.find("QUIRE_COLOUR_LOOKS"), std::string::npos);
   auto cut = [](const std::string& text, const std::string& opening, const std::string& allowed) {
     std::string out;
     size_t at = 0;
@@ -243,11 +416,11 @@ TEST(WebPage, NeedsNothingFromTheNetwork) {
     return out + text.substr(at);
   };
   const std::string base64_text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\n";
-  std::string own = cut(page, "<script type=\"application/gzip\" id=\"quire-module\">", base64_text);
-  own = cut(own, "<script type=\"application/gzip\" id=\"quire-font\">", base64_text);
-  own = cut(own, "<script type=\"application/octet-stream\" id=\"quire-book\">", base64_text);
-  own = cut(own, "data:", base64_text);
-  EXPECT_LT(own.size(), 40000u);
+  std::string own = page;
+  for (const char* part : {"quire-module", "quire-font", "quire-book", "quire-script"})
+    own = cut(own, "<script type=\"application/gzip\" id=\"" + std::string(part) + "\">", base64_text);
+  own = cut(own + script.out, "data:", base64_text);
+  EXPECT_LT(own.size(), 60000u);
   EXPECT_EQ(own.find("http"), std::string::npos);
   std::smatch m;
   const std::regex link("(src|href)\\s*[=:]\\s*(\"|'|url\\()?([^\"')\\s;]*)");
@@ -267,11 +440,14 @@ TEST(WebPage, BlinksTheCellsWhoseAttributeSaysSo) {
     if (attr & 0x80 && ch != ' ' && ch != 0 && ch != 0xFF) expected += (expected.empty() ? "" : " ") + std::to_string(k);
   }
   ASSERT_FALSE(expected.empty());
-  const std::string out = temp_path("blinking.txt");
-  ProgramResult r = run_program("node " + shell_quote(scripts + "blinking_cells.js") + " " + shell_quote(url_of(odd)) + " " +
-                                shell_quote(out));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(out), expected + "\n");
+  for (const std::string browser : {"chromium", "firefox"}) {
+    SCOPED_TRACE(browser);
+    const std::string out = temp_path("blinking-" + browser + ".txt");
+    ProgramResult r = run_program("node " + shell_quote(scripts + "blinking_cells.js") + " " + shell_quote(url_of(odd)) + " " +
+                                  shell_quote(out) + " " + browser);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(out), expected + "\n");
+  }
 }
 
 // A reader at the page with real key events (tests/web/read_with_keys.js).
@@ -310,8 +486,10 @@ TEST(WebPage, ReadsPrintsLeavesAndStartsAgainWithRealKeys) {
   EXPECT_EQ(background_at(3, 40), pc_rgb[attr(3, 40) >> 4 & 7]);
   EXPECT_NE(attr(0, 40), attr(3, 40));
 
-  // Started again with a key, the printout put away: the book's first screen again.
-  EXPECT_TRUE(read_file(out + "/again.png") == read_file(out + "/start.png"));
+  // Started again with a key, the printout put away: where the reader left, the index
+  // with chapter 2 selected, not the book's first screen.
+  EXPECT_TRUE(read_file(out + "/again.png") == read_file(out + "/index.png"));
+  EXPECT_FALSE(read_file(out + "/again.png") == read_file(out + "/start.png"));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// Where the reader left off: reads to a chapter's line with real keys, reloads the page,
+// and writes what the page showed then beside the screens it is compared with.
+//   node left_off.js PAGE KEYS OUT.json [chromium|firefox]
+//   (KEYS: a key list of Down, Right and Enter, as #keys takes it)
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { startBrowser } = require("./tabs.js");
+
+const keyOf = { Down: "ArrowDown", Right: "ArrowRight", Enter: "Enter" };
+const paused = `document.documentElement.dataset.quireState === "paused"`;
+const stored = `JSON.stringify(Object.entries(localStorage))`;
+const picture = `new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() =>
+  r(document.getElementById("quire-screen").toDataURL()))))`;
+
+(async () => {
+  const [pageFile, keyList, out, which = "chromium"] = process.argv.slice(2);
+  const url = `file://${path.resolve(pageFile)}`;
+  const browser = await startBrowser(which);
+  const seen = {};
+  const shown = async (tab, until) => {
+    await tab.waitFor(until);
+    return tab.evaluate(picture);
+  };
+  try {
+    const tab = await browser.open(url);
+    seen.fresh = await shown(tab, paused);
+    for (const item of keyList.split(",")) {
+      const [name, times = "1"] = item.split("*");
+      for (let k = 0; k < Number(times); ++k) await tab.press(keyOf[name]);
+    }
+    seen.read = await shown(tab, paused);
+    await tab.evaluate("window.quireBeforeReload = true");
+    await tab.reload();
+    seen.reloaded = await shown(tab, `!window.quireBeforeReload && ${paused}`);
+    seen.stored = await tab.evaluate(stored);
+
+    // Beside it: a scripted run of the same keys, a #keys run of none, and #from-start.
+    const script = await browser.open(`${url}#keys=${encodeURIComponent(keyList)}`);
+    seen.scripted = await shown(script, `!!document.getElementById("quire-dump")`);
+    const none = await browser.open(`${url}#keys=`);
+    seen.noKeysDump = await none.waitFor(`document.getElementById("quire-dump")?.textContent`);
+    seen.storedAfterKeys = await none.evaluate(stored);
+    const fromStart = await browser.open(`${url}#from-start`);
+    seen.fromStart = await shown(fromStart, paused);
+  } finally {
+    await browser.close();
+  }
+  seen.problems = browser.problems;
+  fs.writeFileSync(out, JSON.stringify(seen));
+})().catch((error) => {
+  console.error(String(error));
+  process.exit(1);
+});
