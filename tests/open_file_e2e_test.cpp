@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/bind_support.h"
 #include "support/long_document.h"
 #include "support/pane_cells.h"
 #include "support/run_program.h"
@@ -58,6 +59,58 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
     std::string said = without_line_ends(pane.screen());
     EXPECT_EQ(said.rfind(without_line_ends(before.text.substr(0, before.text.find("prompt>") + 7)), 0), 0u) << said;
     EXPECT_NE(said.find(without_line_ends(scripted.err)), std::string::npos) << said;
+  }
+}
+
+// At 80x24, a document of several volumes, and the volumes --split wrote of it, read as
+// one book: Find started in the first volume opens the word only the last one holds, the
+// chapters are numbered through the whole document, and Left and Right cross from one
+// volume into the next. Each screen is the one quire --keys shows for the same keys.
+TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string doc = long_markdown(262000) + "## Last words\n\nThe zebrafinch sings here alone.\n";
+  size_t chapters = 1;  // the last words, beside the sections (the title is no chapter)
+  for (size_t at = doc.find("## Section "); at != std::string::npos; at = doc.find("## Section ", at + 1))
+    ++chapters;
+  const std::string md = temp_path("long.md"), book = temp_path("long.book");
+  write_file(md, doc);
+  ASSERT_EQ(run_program(shell_quote(bind_tool()) + " build " + shell_quote(md) + " --split -o " + shell_quote(book)).status,
+            0);
+  size_t volumes = 0;
+  while (std::filesystem::exists(temp_path("long-" + std::to_string(volumes + 1) + ".book"))) ++volumes;
+  ASSERT_GE(volumes, 3u);
+  const std::string of = "/" + std::to_string(volumes) + ")";
+  struct Step {
+    std::string keys, bytes, shows;
+  };
+  const Step steps[] = {
+      {"/,z,e,b,r,a,f,i,n,c,h,Enter", "/zebrafinch\r", "Chapter " + std::to_string(chapters)},
+      {"Enter,Home,Enter,Left", "\r\x1b[H\r\x1b[D", "(" + std::to_string(volumes - 1) + of},
+      {"Right", "\x1b[C", "(" + std::to_string(volumes) + of},
+  };
+  for (const std::string& file : {md, temp_path("long-1.book")}) {
+    SCOPED_TRACE(file);
+    PaneSetup setup;
+    setup.args = {file};
+    setup.term = "xterm-256color";
+    setup.rows = 24;
+    TmuxPane pane(setup);
+    wait_for_shell(pane);
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+    ASSERT_NE(pane.screen().find("(1" + of), std::string::npos) << pane.screen();
+    std::string keys;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.keys);
+      keys += (keys.empty() ? "" : ",") + step.keys;
+      pane.send_bytes(step.bytes);
+      const std::string shown =
+          run_program(shell_quote(QUIRE_BINARY) + " --keys '" + keys + "' " + shell_quote(file)).out;
+      ASSERT_NE(shown.find(step.shows), std::string::npos) << shown;
+      EXPECT_EQ(pane_shows(pane, quire_dump("'" + keys + "' " + shell_quote(file)), {}, {24, 80, 0, 0, 24}), "");
+    }
+    const std::string found =
+        run_program(shell_quote(QUIRE_BINARY) + " --keys '" + steps[0].keys + "' " + shell_quote(file)).out;
+    EXPECT_NE(found.find("zebrafinch"), std::string::npos) << found;
   }
 }
 
