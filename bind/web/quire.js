@@ -318,14 +318,36 @@
     if (asked.keys !== null) return;
     const place = [0, 1, 2, 3].map((which) => wasm.place(which));
     try {
-      localStorage.setItem(placeKey(), JSON.stringify({ view: place[0], indexTop: place[1], row: place[2], top: place[3] }));
+      localStorage.setItem(placeKey(),
+        JSON.stringify({ view: place[0], indexTop: place[1], row: place[2], top: place[3], at: Date.now() }));
     } catch (_) {
       // No storage for this page (a private window, storage off): the book opens at its start.
     }
   }
+  // Pages of one origin share their storage: as the terminal program does, keep the places
+  // of the last 500 books read, the oldest dropped. Once a load, not at every key.
+  const placesKept = 500;
+  function forgetOldPlaces() {
+    try {
+      const kept = [];
+      for (let k = 0; k < localStorage.length; ++k) {
+        const key = localStorage.key(k);
+        if (!key.startsWith("quire-place-")) continue;
+        let at = 0;
+        try { at = Number(JSON.parse(localStorage.getItem(key)).at) || 0; } catch (_) { /* spoilt: oldest */ }
+        kept.push({ key, at });
+      }
+      kept.sort((a, b) => b.at - a.at);
+      for (const { key } of kept.slice(placesKept)) localStorage.removeItem(key);
+    } catch (_) {
+      // No storage: nothing kept, nothing to forget.
+    }
+  }
   // Returns the chapter's top line to open at, having put the view and the selection back.
   function resumePlace() {
-    if (asked.keys !== null || asked.fromStart || wasm.tail_names_chapter(sizes.tail)) return 0;
+    if (asked.keys !== null) return 0;
+    forgetOldPlaces();
+    if (asked.fromStart || wasm.tail_names_chapter(sizes.tail)) return 0;
     try {
       const place = JSON.parse(localStorage.getItem(placeKey()));
       const word = (v) => Number.isInteger(v) && v >= 0 && v <= 0xFFFF;

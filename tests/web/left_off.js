@@ -43,6 +43,15 @@ const picture = `new Promise((r) => requestAnimationFrame(() => requestAnimation
     seen.storedAfterKeys = await none.evaluate(stored);
     const fromStart = await browser.open(`${url}#from-start`);
     seen.fromStart = await shown(fromStart, paused);
+
+    // The places of 600 other books read before this one: a load keeps the newest 500.
+    await fromStart.evaluate(`for (let k = 1; k <= 600; ++k)
+      localStorage.setItem("quire-place-other" + k, JSON.stringify({ view: 0, indexTop: 0, row: 1, top: 0, at: k }));
+      window.quireBeforeReload = true`);
+    await fromStart.reload();
+    await fromStart.waitFor(`!window.quireBeforeReload && ${paused}`);
+    seen.keptPlaces = await fromStart.evaluate(`[Object.keys(localStorage).filter((k) => k.startsWith("quire-place-")).length,
+      localStorage.getItem("quire-place-other101") !== null, localStorage.getItem("quire-place-other102") !== null]`);
   } finally {
     await browser.close();
   }

@@ -343,6 +343,8 @@ TEST(WebPage, OpensWhereTheReaderLeftOff) {
     EXPECT_EQ(field("storedAfterKeys"), field("stored"));
     const std::string dump = field("noKeysDump");
     EXPECT_EQ(base64_decoded(dump.substr(1, dump.size() - 2)), start.out);
+    // This book's place and the 499 newest of 600 others; the oldest are forgotten.
+    EXPECT_EQ(field("keptPlaces"), "[500,false,true]");
   }
 }
 
