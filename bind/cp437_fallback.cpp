@@ -84,6 +84,7 @@ Cp437Form closest_form(char32_t c) {
 // Asking ICU costs far more than looking up what it said before: a document in another
 // script asks about the same few hundred characters again and again.
 Cp437Form cp437_form(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return {std::string(1, static_cast<char>(c)), Cp437Match::exact};  // ASCII is itself
   if (c < 0x80) return closest_form(c);
   static std::unordered_map<char32_t, Cp437Form> known;
   auto found = known.find(c);

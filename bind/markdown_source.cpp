@@ -61,6 +61,16 @@ cmark_node* parse(std::string_view markdown) {
   return doc;
 }
 
+// A document as cmark reads it, its tables bounded first: read once, however many
+// chapter levels are tried on it (cmark changes nothing in the tree it gives).
+struct ParsedMarkdown {
+  BoundedMarkdown bounded;
+  std::unique_ptr<cmark_node, NodeDeleter> doc;
+
+  explicit ParsedMarkdown(std::string_view markdown)
+      : bounded(bound_tables(markdown)), doc(parse(bounded.text)) {}
+};
+
 // Bytes of a markup string: # and ~ show as themselves.
 std::string markup_of(const Bytes& bytes) { return decode_cp437(as_markup(bytes)); }
 
@@ -90,15 +100,15 @@ class MarkdownBook {
   MarkdownBook(std::string_view markdown, const MarkdownOptions& options, FrontMatter front)
       : markdown_(markdown), text_(markdown, options, book_), front_(std::move(front)) {}
 
-  BookSource read() {
-    BoundedMarkdown bounded = bound_tables(markdown_);
-    std::unique_ptr<cmark_node, NodeDeleter> doc(parse(bounded.text));
-    for (SourceProblem& w : bounded.warnings) book_.warnings.push_back(std::move(w));
-    table_columns_ = std::move(bounded.columns);
-    for (cmark_node* n = cmark_node_first_child(doc.get()); n; n = cmark_node_next(n))
+  BookSource read(const ParsedMarkdown& parsed) {
+    cmark_node* doc = parsed.doc.get();
+    book_.warnings.insert(book_.warnings.end(), parsed.bounded.warnings.begin(), parsed.bounded.warnings.end());
+    table_columns_ = parsed.bounded.columns;
+    for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
-    plan_ = plan_chapters(doc.get(), text_.options().chapter_level);
-    walk(doc.get());
+    plan_ = plan_chapters(doc, text_.options().chapter_level);
+    walk(doc);
+    if (stopped_) return {};
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1);
     if (front_.last_line > 0)
@@ -116,6 +126,12 @@ class MarkdownBook {
   }
 
   const ChapterPlan& plan() const { return plan_; }
+
+  // Stop reading, with nothing read, once a chapter holds more than `lines` lines (0:
+  // never): where another level of chapters is tried then, the rest would be read for
+  // nothing.
+  void stop_once_a_chapter_exceeds(size_t lines) { stop_over_ = lines; }
+  bool stopped() const { return stopped_; }
 
  private:
   int line_of(cmark_node* n) const { return cmark_node_get_start_line(n); }
@@ -204,6 +220,10 @@ class MarkdownBook {
         default:
           leaf(n);
           cmark_iter_reset(it.get(), n, CMARK_EVENT_EXIT);
+          if (stop_over_ > 0 && !book_.chapters.empty() && book_.chapters.back().lines.size() > stop_over_) {
+            stopped_ = true;
+            return;
+          }
       }
     }
   }
@@ -466,7 +486,9 @@ class MarkdownBook {
   ChapterPlan plan_;
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
-  std::map<int, size_t> table_columns_;  // of tables cut before cmark read them, by their line
+  std::map<int, size_t> table_columns_;
+  size_t stop_over_ = 0;
+  bool stopped_ = false;  // of tables cut before cmark read them, by their line
   std::optional<Bytes> top_heading_;
   bool has_title_ = false;
   std::string title_text_;
@@ -491,23 +513,44 @@ size_t longest_chapter(const BookSource& book) {
 
 // The automatic level goes deeper while a chapter is long and a deeper level of headings
 // makes the longest chapter shorter; the build is made again at each level it tries, which
-// only a document with such a chapter pays for.
+// only a document with such a chapter pays for. The first level's reading stops at its
+// first long chapter, since a deeper level is tried then: it is read whole only where
+// every deeper level still leaves a long chapter, to be measured against them.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
   std::string text(markdown);
   const FrontMatter front = take_front_matter(text);
-  MarkdownBook first(text, options, front);
-  BookSource book = first.read();
-  if (first.plan().chosen) return book;
+  const ParsedMarkdown parsed(text);
+  struct Reading {
+    BookSource book;
+    ChapterPlan plan;
+    bool stopped;
+  };
+  const auto read_at = [&](const MarkdownOptions& at, size_t stop_over) {
+    MarkdownBook reader(text, at, front);
+    reader.stop_once_a_chapter_exceeds(stop_over);
+    BookSource book = reader.read(parsed);
+    return Reading{std::move(book), reader.plan(), reader.stopped()};
+  };
+  Reading first = read_at(options, options.chapter_level == 0 ? long_chapter_lines : 0);
+  if (first.plan.chosen) return std::move(first.book);
+  std::optional<BookSource> book;  // the best yet, once read whole
+  if (!first.stopped) {
+    if (longest_chapter(first.book) <= long_chapter_lines) return std::move(first.book);
+    book = std::move(first.book);
+  }
   MarkdownOptions deeper = options;
-  for (ChapterPlan plan = first.plan(); longest_chapter(book) > long_chapter_lines;) {
+  for (ChapterPlan plan = first.plan;;) {
     deeper.chapter_level = plan.deeper_level();
     if (deeper.chapter_level == 0) break;
-    MarkdownBook again(text, deeper, front);
-    BookSource split = again.read();
-    plan = again.plan();
-    if (longest_chapter(split) < longest_chapter(book)) book = std::move(split);
+    Reading again = read_at(deeper, 0);
+    plan = again.plan;
+    const size_t longest = longest_chapter(again.book);
+    // Shorter than the first level's longest, which is long: no level need be tried more.
+    if (longest <= long_chapter_lines) return std::move(again.book);
+    if (!book) book = read_at(options, 0).book;
+    if (longest < longest_chapter(*book)) book = std::move(again.book);
   }
-  return book;
+  return book ? std::move(*book) : read_at(options, 0).book;
 }
 
 }  // namespace quire

@@ -74,6 +74,14 @@ bool ShownText::next(ShownCharacter& out) {
       if (!shows_nothing(out.c)) return true;
     }
     if (at_ >= text_.size()) return false;
+    // An ASCII character that another ASCII character (or the end) follows composes
+    // with nothing and always shows: most of any text, given out as it stands.
+    const auto b = static_cast<unsigned char>(text_[at_]);
+    if (b < 0x80 && (at_ + 1 == text_.size() || static_cast<unsigned char>(text_[at_ + 1]) < 0x80)) {
+      const std::string_view one = text_.substr(at_++, 1);
+      out = {b, one, column_++, one};
+      return true;
+    }
     read_cluster();
   }
 }

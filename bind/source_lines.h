@@ -11,7 +11,9 @@ namespace quire {
 // The line that begins at `start`, without its end; `start` moves past the end, to
 // `text.size() + 1` after the last line.
 inline std::string_view next_source_line(std::string_view text, size_t& start) {
-  const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+  // A plain loop: find_first_of asks memchr about the two ends for every byte.
+  size_t end = std::min(start, text.size());
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
   std::string_view line = text.substr(start, end - start);
   start = end + 1;
   if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
