@@ -22,7 +22,7 @@ std::string without_line_ends(std::string text) {
 
 TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  // The document of the issue where this machine has it, else one of its size.
+  // nodejs's fs.md where this machine has it, else a document of its size.
   std::string fs = "/usr/share/doc/nodejs/api/fs.md";
   if (!std::filesystem::exists(fs)) {
     fs = temp_path("fs.md");
