@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/book_image.h"
-#include "views/shelf.h"
+#include "print/shelf.h"
 
 namespace quire {
 

@@ -105,8 +105,10 @@ void end_printout(PrintContext& ctx) {
   ctx.ports.end_printout(wait);
 }
 
-void print_chapter(PrintContext& ctx, unsigned i) {
-  emit_chapter(ctx.image, i, [&ctx](uint8_t ch) { print_char(ctx, ch); });
+void print_chapter(PrintContext& ctx, unsigned i) { print_chapter(ctx, ctx.image, i, i + 1); }
+
+void print_chapter(PrintContext& ctx, const ProgramImage& volume, unsigned i, unsigned number) {
+  emit_chapter(ctx.image, volume, i, number, [&ctx](uint8_t ch) { print_char(ctx, ch); });
 }
 
 }  // namespace quire

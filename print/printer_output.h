@@ -11,6 +11,9 @@ namespace quire {
 // Chapter i (from 0): rule, heading, rule, an empty line, the lines, and a form feed when
 // form_feeds is 1. The chapter view's own chapter and position are left alone.
 void print_chapter(PrintContext& ctx, unsigned i);
+// Chapter i (from 0) of `volume`, another volume of the book, headed as chapter `number`
+// of the whole document, with the settings the printout dialog chose.
+void print_chapter(PrintContext& ctx, const ProgramImage& volume, unsigned i, unsigned number);
 
 // One byte of the printout, through the retries and the error prompt, then the stop
 // check. Once print_aborted is set nothing more is sent or drawn. While a port waits for

@@ -53,16 +53,28 @@ void write_values(PrintContext& ctx) {
   write_number_rtl(ctx.screen(), from_anchor(ctx, margin_at), image.word(Field::left_margin));
 }
 
-void print_range(PrintContext& ctx) {
+// The chapters of the volumes before the one shown: where its numbers go on from.
+unsigned chapters_before(const Shelf* shelf) {
+  unsigned before = 0;
+  for (unsigned k = 0; shelf && k < shelf->shown_volume(); ++k)
+    before += shelf->volume(k).word(Field::chapter_count);
+  return before;
+}
+
+void print_range(PrintContext& ctx, const Shelf* shelf) {
   ProgramImage& image = ctx.image;
   if (image.byte(Field::print_all) == 1) {
-    unsigned count = image.word(Field::chapter_count);
-    for (unsigned i = 0; i < count; ++i) {
-      print_chapter(ctx, i);
-      if (image.byte(Field::print_aborted) == 1) break;
+    const unsigned volumes = shelf ? shelf->volume_count() : 1;
+    unsigned number = 1;
+    for (unsigned v = 0; v < volumes && image.byte(Field::print_aborted) != 1; ++v) {
+      const ProgramImage& volume = shelf ? shelf->volume(v) : image;
+      const unsigned count = volume.word(Field::chapter_count);
+      for (unsigned i = 0; i < count && image.byte(Field::print_aborted) != 1; ++i)
+        print_chapter(ctx, volume, i, number++);
     }
   } else {
-    print_chapter(ctx, selected_chapter(image));
+    const unsigned i = selected_chapter(image);
+    print_chapter(ctx, image, i, chapters_before(shelf) + i + 1);
   }
   // The target closes now, so this printout reaches the printer as one job.
   end_printout(ctx);
@@ -72,7 +84,7 @@ void print_range(PrintContext& ctx) {
 // first), the values only, another key, or the end of the dialog.
 enum class Next { whole_dialog, values, key, leave };
 
-Next act_on(PrintContext& ctx, KeyEvent key) {
+Next act_on(PrintContext& ctx, const Shelf* shelf, KeyEvent key) {
   ProgramImage& image = ctx.image;
   auto toggle_byte = [&](Field f, unsigned mask) {
     image.set_byte(f, static_cast<uint8_t>((image.byte(f) + 1u) & mask));
@@ -102,7 +114,7 @@ Next act_on(PrintContext& ctx, KeyEvent key) {
       beep(ctx.console);
       return Next::whole_dialog;
     case scan::enter:
-      print_range(ctx);
+      print_range(ctx, shelf);
       return Next::leave;
     default:
       return Next::key;
@@ -111,7 +123,7 @@ Next act_on(PrintContext& ctx, KeyEvent key) {
 
 }  // namespace
 
-void printout_dialog(PrintContext& ctx) {
+void printout_dialog(PrintContext& ctx, const Shelf* shelf) {
   // The dialog and the printout's boxes cover the view, which redraws whole after them.
   ctx.image.set_byte(Field::redraw_level, redraw::all);
   Next next = Next::whole_dialog;
@@ -123,7 +135,7 @@ void printout_dialog(PrintContext& ctx) {
     if (next != Next::key) write_values(ctx);
     std::optional<KeyEvent> key = get_key(ctx.console);
     if (!key) return;  // the console closed
-    next = act_on(ctx, *key);
+    next = act_on(ctx, shelf, *key);
     if (next == Next::leave) return;
   }
 }

@@ -57,10 +57,13 @@ Text emit_print_form(Text t, Emit&& emit) {
   }
 }
 
-// Chapter i (from 0) with the book's current margin and form feed setting: rule,
+// Chapter i (from 0) of `book`, headed as chapter `number`, with the margin, width and
+// form feed setting of `settings` (the image whose printout dialog chose them): rule,
 // heading, rule, an empty line, every stored line, and the form feed when asked for.
 template <class Emit>
-void emit_chapter(const ProgramImage& image, unsigned i, Emit&& emit) {
+void emit_chapter(const ProgramImage& settings, const ProgramImage& book, unsigned i, unsigned number,
+                  Emit&& emit) {
+  const ProgramImage& image = settings;
   const unsigned margin = image.word(Field::left_margin);
   auto rule = [&] {
     printout::times(emit, ' ', margin);
@@ -69,24 +72,29 @@ void emit_chapter(const ProgramImage& image, unsigned i, Emit&& emit) {
   };
   rule();
   printout::times(emit, ' ', margin);
-  emit_print_form(Text{image.field_bytes(Field::title)}, emit);
+  emit_print_form(Text{book.field_bytes(Field::title)}, emit);
   for (char c : {' ', ' ', ' ', 'C', 'h', 'a', 'p', 't', 'e', 'r', ' '}) emit(static_cast<uint8_t>(c));
   // The chapter number, most significant digit first, no padding.
-  const unsigned number = i + 1;
   unsigned scale = 1;
   while (number / scale >= 10) scale *= 10;
   for (; scale > 0; scale /= 10) emit(static_cast<uint8_t>('0' + number / scale % 10));
   printout::line_end(emit);
   rule();
   printout::line_end(emit);
-  ChapterEntry chapter = image.find_chapter(i);
-  Text line = chapter_text(image, chapter.start);
+  ChapterEntry chapter = book.find_chapter(i);
+  Text line = chapter_text(book, chapter.start);
   for (unsigned l = 0; l < chapter.lines; ++l) {
     printout::times(emit, ' ', margin);
     line = emit_print_form(line, emit);
     printout::line_end(emit);
   }
   if (image.byte(Field::form_feeds) == 1) emit(printout::form_feed);
+}
+
+// Chapter i (from 0) of one image, with its own settings and number.
+template <class Emit>
+void emit_chapter(const ProgramImage& image, unsigned i, Emit&& emit) {
+  emit_chapter(image, image, i, i + 1, emit);
 }
 
 }  // namespace quire

@@ -290,6 +290,30 @@ TEST(Volumes, ThePlaceLeftIsTheVolumeViewSelectionAndTopLine) {
 }
 
 // One volume takes no shelf: the reader runs it as the image alone.
+// A printout of all chapters prints every volume's, each chapter headed with its number
+// through the book; a printout of this chapter, its number too.
+TEST(Volumes, APrintoutNumbersItsChaptersThroughTheBook) {
+  auto printed = [](std::string_view keys, bool all) {
+    ShelfReader r(three_volumes(), keys);
+    r.ctx.image.set_byte(Field::print_enabled, 1);
+    r.ctx.image.set_byte(Field::print_all, all ? 1 : 0);
+    r.run("27");  // the second chapter of the second volume
+    return r.ports.text(0);
+  };
+  const std::string whole = printed("P,Enter", true);
+  size_t at = 0;
+  for (unsigned n = 1; n <= 30; ++n) {
+    const size_t heading = whole.find("Chapter " + std::to_string(n) + "\r\n", at);
+    ASSERT_NE(heading, std::string::npos) << n;
+    at = heading;
+  }
+  EXPECT_TRUE(contains(whole, "v1 c1 l1\r\n") && contains(whole, "v3 c3 l4\r\n"));
+  const std::string one = printed("P,Enter", false);
+  EXPECT_TRUE(contains(one, "Chapter 27\r\n")) << one;
+  EXPECT_TRUE(contains(one, "v2 c2 l21 knot\r\n")) << one;
+  EXPECT_FALSE(contains(one, "v2 c1 l1"));
+}
+
 TEST(Volumes, ABookOfOneVolumeHasNoShelf) {
   std::vector<BookImage> one{volume(1, 1, {{30}, {30}})};
   VolumeShelf shelf(one);

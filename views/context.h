@@ -12,7 +12,7 @@
 #include "print/print_context.h"
 #include "screen/screen_memory.h"
 #include "views/find_memory.h"
-#include "views/shelf.h"
+#include "print/shelf.h"
 
 namespace quire {
 

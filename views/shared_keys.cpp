@@ -11,7 +11,7 @@ namespace quire {
 SharedKey handle_shared_key(Context& ctx, KeyEvent key) {
   if (key.scan == scan::esc) return quit(ctx) ? SharedKey::exit : SharedKey::handled;
   if (key.scan == scan::key_p) {
-    if (ctx.image.byte(Field::print_enabled) == 1) printout_dialog(ctx);
+    if (ctx.image.byte(Field::print_enabled) == 1) printout_dialog(ctx, shelf_of(ctx));
     return SharedKey::handled;
   }
   return SharedKey::other;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/selection.h"
-#include "views/shelf.h"
+#include "print/shelf.h"
 
 namespace quire {
 

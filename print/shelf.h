@@ -1,7 +1,7 @@
 // The other volumes of a book too large for one image. The host holds them and shows one
 // at a time through the image the context views; the reader asks the shelf only to
 // number chapters through the whole document, to cross from one volume into the next,
-// and to search them all. A book of one volume has no shelf.
+// to search them all and to print them all. A book of one volume has no shelf.
 #pragma once
 
 #include "image/program_image.h"
