@@ -15,7 +15,7 @@ std::string quire_cmd(const std::string& args) { return shell_quote(QUIRE_BINARY
 TEST(BookOnStdin, APipedBookReadsAsTheFileDoes) {
   std::string book = temp_path("stdin.book");
   BookImage image = make_book(4);
-  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(book, image);
   for (const char* keys : {"''", "Down,PgDn", "Enter,Down,Enter"}) {
     SCOPED_TRACE(keys);
     ProgramResult from_file = run_program(quire_cmd("--book " + shell_quote(book) + " --keys " + keys + " 3"));

@@ -200,7 +200,7 @@ TEST(QuireProgram, HelpAndVersion) {
 TEST(QuireProgram, ReadsABookFile) {
   BookImage image = testing::make_book(2);
   std::string path = testing::temp_path("two.img");
-  testing::write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  testing::write_book(path, image);
   auto r = run_program(quire_bin + " --book " + shell_quote(path) + " --keys Esc");
   EXPECT_EQ(r.status, 0) << r.err;
   auto exe = dos_executable(image.bytes());

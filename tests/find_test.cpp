@@ -394,7 +394,7 @@ TEST(Find, TheMatchShowsUntilTheNextKey) {
 TEST(Find, TheProgramFindsAndGoesToUnderKeys) {
   BookImage image = make_book(5, 30);
   const std::string path = testing::temp_path("find.img");
-  testing::write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  testing::write_book(path, image);
   const std::string run = std::string(QUIRE_BINARY) + " --book " + testing::shell_quote(path) + " --keys ";
   struct Case {
     std::string keys;

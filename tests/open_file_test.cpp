@@ -39,7 +39,7 @@ class OpenFile : public ::testing::Test {
  protected:
   void SetUp() override {
     BookImage image = make_book(3);
-    write_file(dir / "book.img", std::string(image.bytes().begin(), image.bytes().end()));
+    write_book(dir / "book.img", image);
     write_file(dir / "notes.md", notes_md);
     write_file(dir / "notes.txt", notes_txt);
     write_file(dir / "blob.bin", std::string("\x7F" "ELF\0\0\1\0plain words", 18));
@@ -199,7 +199,7 @@ BookImage image_file(const std::string& path) {
 void mark_file(const std::string& path, VolumeMark mark) {
   BookImage image = image_file(path);
   set_volume_mark(image, mark);
-  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(path, image);
 }
 
 // A document too large for one image is the volumes quire-bind build --split writes,
@@ -259,7 +259,7 @@ TEST(OpenVolumes, AFileBesideThatIsNoVolumeOfTheBookIsNamedAndLeftOut) {
   for (uint8_t v = 1; v <= count; ++v) {
     BookImage image = make_book(2);
     set_volume_mark(image, {77, v, count});
-    write_file(dir / ("fs-" + std::to_string(v) + ".book"), std::string(image.bytes().begin(), image.bytes().end()));
+    write_book(dir / ("fs-" + std::to_string(v) + ".book"), image);
   }
   mark_file(dir / "fs-2.book", {78, 2, count});   // another document's
   mark_file(dir / "fs-3.book", {77, 2, count});   // this document's, but another volume

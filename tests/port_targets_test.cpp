@@ -37,6 +37,7 @@ using testing::eventually;
 using testing::expected_chapter;
 using testing::make_book;
 using testing::read_file;
+using testing::write_book;
 using testing::write_file;
 using testing::Reader;
 
@@ -543,7 +544,7 @@ TEST(PortTargets, QuirePrintsTheChapterToItsLpt1File) {
   TempDir dir;
   std::string book = dir / "book.img";
   BookImage image = make_book(2, 3);
-  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(book, image);
   std::string opts = "--book '" + book + "' --lpt1 '" + (dir / "lpt1.txt") + "' --keys ";
   EXPECT_NE(run_quire(opts + "p").find("PRINTOUT"), std::string::npos);
   run_quire(opts + "p,Enter");
@@ -556,7 +557,7 @@ TEST(PortTargets, QuireShowsPrintErrorWhenItsCommandEndsEarly) {
   TempDir dir;
   std::string book = dir / "book.img";
   BookImage image = long_chapter_book();
-  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(book, image);
   // run_program starts quire with SIGPIPE at its default, as a shell does.
   testing::ProgramResult r = testing::run_program(testing::shell_quote(QUIRE_BINARY) + " --book " +
                                                   testing::shell_quote(book) + " --lpt1 '|true' --keys p,Enter");
@@ -572,7 +573,7 @@ TEST(PortTargets, QuireNamesEachFailedPortAndWhy) {
   TempDir dir;
   std::string book = dir / "book.img";
   BookImage image = make_book(2, 3);
-  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(book, image);
   struct Case {
     std::string target;
     bool fails;

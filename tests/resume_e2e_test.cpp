@@ -63,7 +63,7 @@ TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
   std::filesystem::remove_all(state);
   const std::string book = temp_path("resume.img");
   BookImage image = make_book(5, 40);
-  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(book, image);
   const std::vector<std::string> args{"--book", book};
   const std::string places = state + "/quire/places";
 

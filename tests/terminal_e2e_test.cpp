@@ -98,7 +98,7 @@ TEST(TerminalEndToEnd, EndReachesALongChaptersEndAndEscPutsANoticeAway) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   BookImage image = make_book(1, 1800);
   const std::string path = temp_path("long-chapter.img");
-  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(path, image);
   PaneSetup setup;
   setup.args = {"--book", path, "1"};
   setup.term = "xterm-256color";
@@ -127,7 +127,7 @@ TEST(TerminalEndToEnd, CtrlCEndsQuireDuringALongSearch) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   BookImage image = book_sharing(8000, 30000);
   const std::string path = temp_path("shared-text.img");
-  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(path, image);
   PaneSetup setup;
   setup.args = {"--book", path, "1"};
   TmuxPane pane(setup);
@@ -275,7 +275,7 @@ TEST(TerminalEndToEnd, ABookFromAPipe) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   std::string book = temp_path("piped.book");
   BookImage image = make_book(3);
-  write_file(book, std::string(image.bytes().begin(), image.bytes().end()));
+  write_book(book, image);
   PaneSetup setup;
   setup.args = {"--book", "-", "2"};
   setup.term = "xterm-256color";

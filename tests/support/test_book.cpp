@@ -3,10 +3,15 @@
 #include <stdexcept>
 
 #include "reader/reader.h"
+#include "support/run_program.h"
 
 namespace quire::testing {
 
 Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+void write_book(const std::string& path, const ProgramImage& image) {
+  write_file(path, std::string(image.bytes().begin(), image.bytes().end()));
+}
 
 BookImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
                        const std::function<void(ProgramImage&)>& configure) {

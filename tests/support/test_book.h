@@ -16,6 +16,9 @@ namespace quire::testing {
 
 Bytes bytes_of(std::string_view s);
 
+// A book file of `image`'s bytes at `path`, for the programs a test runs.
+void write_book(const std::string& path, const ProgramImage& image);
+
 // `chapters` chapters; chapter c (from 0) has lines_of(c) lines reading "cC lL" and the
 // subject "Subject C" (counted from 1). `configure` may change the head's fields.
 BookImage make_book(unsigned chapters, const std::function<unsigned(unsigned)>& lines_of,
