@@ -13,7 +13,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_info.h"
 #include "bind/book_output.h"
-#include "bind/document_reading.h"
+#include "bind/document_book.h"
 #include "bind/html_export.h"
 #include "bind/output_target.h"
 #include "bind/plain_unpack.h"
@@ -210,55 +210,49 @@ int build(const Arguments& a) {
   std::string format = a.format.value_or("image");
   if (format != "image" && format != "exe" && format != "program")
     return usage_fault("--format is image, exe or program, not " + format, a.command);
-  quire::Result<quire::DocumentReading> reading =
-      quire::document_reading({a.from, a.chapters, a.chapter_regex, a.encoding, a.strict}, a.input);
-  if (!reading.ok()) return usage_fault(reading.error, a.command);
-  quire::SourceText text = quire::read_source(a.input);
-  if (!text.error.empty()) return fault(text.error);
-  if (std::optional<quire::SourceProblem> nul = quire::find_nul(text.value)) {
-    report(a.input, {*nul});
-    return book_problem;
-  }
-  const uint32_t document = quire::document_number(text.value);
-  quire::ReadDocument doc = quire::read_document(std::move(text.value), reading.value, a.input);
-  if (!doc.error.empty()) return doc.misfit ? usage_fault(doc.error, a.command) : fault(doc.error);
-  if (!doc.problems.empty()) {
-    report(a.input, doc.problems);
-    return book_problem;
-  }
-  quire::BookSource& source = doc.source;
-  source.dos_program = format == "exe";
-  std::string unsplit;
-  std::vector<quire::BookSource> volumes = quire::document_volumes(source, a.input, unsplit);
-  if (!unsplit.empty()) return fault(unsplit);
-  if (volumes.size() > 1 && !a.split)
-    return fault(shown_name(a.input) + ": the book takes " +
-                 std::to_string(quire::book_bytes(source)) + " bytes (" + kib(quire::book_bytes(source)) +
-                 "); " + quire::image_limit_text(source) + ": give --split to write it as " +
-                 std::to_string(volumes.size()) + " volumes, or shorten it");
-  // Volumes are named after OUT: never beside a device or standard output.
-  if (volumes.size() > 1 && !quire::names_a_file(*a.out))
-    return usage_fault("--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out, a.command);
-  if (volumes.size() > quire::largest_volume_count)
-    return fault(shown_name(a.input) + ": the book takes " + std::to_string(volumes.size()) + " volumes; at most " +
-                 std::to_string(quire::largest_volume_count) + " are made");
-  quire::mark_volumes(volumes, document);
   quire::BookFormat file_kind = format == "exe"       ? quire::BookFormat::exe
                                 : format == "program" ? quire::BookFormat::program
                                                       : quire::BookFormat::image;
   const bool dos_names = file_kind == quire::BookFormat::exe;
+  // quire-bind's own rules for a document larger than an image: volumes only with
+  // --split, each named after OUT, and no more than a volume mark can count.
+  bool usage = false;
   quire::VolumeFiles targets{{*a.out}, {}};
-  if (volumes.size() > 1) targets = quire::volume_files(*a.out, volumes.size(), dos_names, a.input);
-  if (!targets.error.empty()) return fault(targets.error);
-  quire::BuiltVolumes built = quire::build_volumes(volumes);
-  report(a.input, built.problems);
-  if (!built.problems.empty()) return book_problem;
+  quire::DocumentPlan plan;
+  plan.dos_program = format == "exe";
+  plan.check_volumes = [&](const quire::BookSource& whole, size_t volumes) -> std::string {
+    if (volumes > 1 && !a.split)
+      return shown_name(a.input) + ": the book takes " + std::to_string(quire::book_bytes(whole)) + " bytes (" +
+             kib(quire::book_bytes(whole)) + "); " + quire::image_limit_text(whole) + ": give --split to write it as " +
+             std::to_string(volumes) + " volumes, or shorten it";
+    // Volumes are named after OUT: never beside a device or standard output.
+    if (volumes > 1 && !quire::names_a_file(*a.out)) {
+      usage = true;
+      return "--split writes the files OUT-1, OUT-2, ...: -o must name a file, not " + *a.out;
+    }
+    if (volumes > quire::largest_volume_count)
+      return shown_name(a.input) + ": the book takes " + std::to_string(volumes) + " volumes; at most " +
+             std::to_string(quire::largest_volume_count) + " are made";
+    if (volumes > 1) targets = quire::volume_files(*a.out, volumes, dos_names, a.input);
+    return targets.error;
+  };
+  const quire::DocumentChoices choices{a.from, a.chapters, a.chapter_regex, a.encoding, a.strict};
+  quire::DocumentBook book = quire::document_book(std::nullopt, choices, a.input, a.input, plan);
+  switch (book.fault) {
+    case quire::DocumentFault::none: break;
+    case quire::DocumentFault::choice: return usage_fault(book.error, a.command);
+    case quire::DocumentFault::unread:
+    case quire::DocumentFault::text: return fault(book.error);
+    case quire::DocumentFault::problems:
+    case quire::DocumentFault::layout: report(a.input, book.problems); return book_problem;
+    case quire::DocumentFault::volumes: return usage ? usage_fault(book.error, a.command) : fault(book.error);
+  }
   std::vector<quire::BookFile> files;
-  for (const quire::Bytes& image : built.images) {
+  for (const quire::Bytes& image : book.volumes) {
     files.push_back(quire::book_file(image, file_kind, a.reader.value_or(quire::reader_beside_this_program())));
     if (!files.back().error.empty()) return fault(files.back().error);
   }
-  report(a.input, quire::warnings_in_order(source), "warning: ");
+  report(a.input, book.warnings, "warning: ");
   for (size_t v = 0; v < files.size(); ++v) {
     std::string error = quire::write_output(targets.names[v], files[v].value, file_kind == quire::BookFormat::program);
     if (!error.empty()) return fault(error);

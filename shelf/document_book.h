@@ -1,5 +1,6 @@
-// A document made into a book in memory, as quire-bind build makes it: one image, or as
-// many volumes as it takes, each marked as a volume of this document.
+// A document made into a book in memory, on bind's one road, with quire's own rules
+// around it: one image, or as many volumes as it takes, and the index first where the
+// document has several chapters and does not say where it opens.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace quire {
 
-struct DocumentBook {
+struct DocumentInMemory {
   std::vector<BookImage> volumes;  // empty when the document could not be made a book
   std::string said;   // the build's warnings, or its problems, as lines for standard error
   std::string error;  // one line when no book was made
@@ -21,7 +22,7 @@ struct DocumentBook {
 };
 
 // `text` is the document `path` holds; `name` the name its kind and title come from.
-DocumentBook document_book(std::string_view text, const std::string& path, const std::string& name,
-                           const DocumentChoices& choices);
+DocumentInMemory document_in_memory(std::string_view text, const std::string& path, const std::string& name,
+                                    const DocumentChoices& choices);
 
 }  // namespace quire
