@@ -18,7 +18,7 @@ inline constexpr size_t dos_stack_top = 0xFFFE;
 // (BIOS, DOS and resident programs) that run on it: the screen memory, the run's context
 // and a search's few scratch rows lie on the stack. The DOSBox tests measure each run's
 // use and hold it to this reserve less the margin. The DOS reader's link places its
-// constants right below it (platform/dos/dos_reader.cmake reads this line).
+// constants right below it (dos/dos_reader.cmake reads this line).
 inline constexpr size_t dos_stack_margin = 2048;
 inline constexpr size_t dos_stack_bytes = 0x2C00;
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "bind/dos_reader.h"
-#include "bind/image_writer.h"
-#include "bind/print_form.h"
+#include "bind/images/dos_reader.h"
+#include "bind/images/image_writer.h"
+#include "bind/exports/print_form.h"
 #include "host/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"

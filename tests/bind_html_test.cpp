@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "bind/book_builder.h"
-#include "bind/html_export.h"
-#include "bind/plain_source.h"
+#include "bind/images/book_builder.h"
+#include "bind/exports/html_export.h"
+#include "bind/documents/plain_source.h"
 #include "support/bind_support.h"
 #include "support/png_pixels.h"
 

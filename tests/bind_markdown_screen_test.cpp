@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "bind/book_builder.h"
-#include "bind/markdown_source.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/markdown_source.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 

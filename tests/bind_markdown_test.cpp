@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "bind/book_builder.h"
-#include "bind/cp437_fallback.h"
-#include "bind/markdown_source.h"
-#include "bind/table_bounds.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/cp437_fallback.h"
+#include "bind/documents/markdown_source.h"
+#include "bind/documents/table_bounds.h"
 #include "host/utf8.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"

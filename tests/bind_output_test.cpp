@@ -13,14 +13,14 @@
 #include <csignal>
 #include <sys/wait.h>
 
-#include "bind/book_builder.h"
-#include "bind/output_target.h"
-#include "bind/source_kind.h"
-#include "bind/volume_split.h"
+#include "bind/images/book_builder.h"
+#include "bind/images/output_target.h"
+#include "bind/documents/source_kind.h"
+#include "bind/images/volume_split.h"
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

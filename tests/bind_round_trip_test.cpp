@@ -1,11 +1,11 @@
 // Unpacking a book and building its source again gives the same image, byte for byte.
 #include <gtest/gtest.h>
 
-#include "bind/book_builder.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
-#include "bind/source_kind.h"
-#include "bind/volume_split.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
+#include "bind/documents/source_kind.h"
+#include "bind/images/volume_split.h"
 #include "books/builtin_book.h"
 #include "support/bind_support.h"
 #include "support/random_lines.h"

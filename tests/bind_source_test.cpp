@@ -2,8 +2,8 @@
 // reports, each at its line, all at once.
 #include <gtest/gtest.h>
 
-#include "bind/book_builder.h"
-#include "bind/plain_source.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/plain_source.h"
 #include "host/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"

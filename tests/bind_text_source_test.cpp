@@ -2,10 +2,10 @@
 // feeds or at lines a pattern matches, and subjects from each chapter's first line.
 #include <gtest/gtest.h>
 
-#include "bind/book_builder.h"
-#include "bind/source_kind.h"
-#include "bind/stored_line.h"
-#include "bind/text_source.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/source_kind.h"
+#include "bind/documents/stored_line.h"
+#include "bind/documents/text_source.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

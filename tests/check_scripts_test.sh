@@ -38,7 +38,7 @@ plant=screen/draw.cpp
 sed -i '0,/^#include "/s//#include "host\/utf8.h"\n#include "/' "$copy/$plant"
 if bash "$root/tools/check_layers.sh" "$copy" >"$work/layers.out" 2>&1; then
   fail "the layer check passes with $plant including host/utf8.h"
-elif ! grep -q "^$plant:[0-9]*: screen/ (layer 2) includes host/ (layer 7)" "$work/layers.out"; then
+elif ! grep -q "^$plant:[0-9]*: screen/ (layer 2) includes host/ (layer 6)" "$work/layers.out"; then
   fail "the layer check does not name $plant: $(tail -3 "$work/layers.out")"
 fi
 cp "$root/$plant" "$copy/$plant"

@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "bind/image_writer.h"
+#include "bind/images/image_writer.h"
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
-#include "platform/command_line.h"
-#include "platform/key_list.h"
-#include "platform/reading_state.h"
-#include "platform/screen_dump.h"
+#include "quire/command_line.h"
+#include "host/key_list.h"
+#include "quire/reading_state.h"
+#include "host/screen_dump.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 

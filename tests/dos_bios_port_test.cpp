@@ -2,7 +2,7 @@
 // number would send LPT2's printout to LPT1, or COM1's to COM2.
 #include <gtest/gtest.h>
 
-#include "platform/dos/bios_port.h"
+#include "dos/bios_port.h"
 
 namespace quire::dos {
 namespace {

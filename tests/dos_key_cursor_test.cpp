@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "keys/key_cursor.h"
-#include "platform/key_list.h"
+#include "host/key_list.h"
 
 namespace quire {
 namespace {

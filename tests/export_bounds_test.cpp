@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "bind/html_export.h"
-#include "bind/print_form.h"
+#include "bind/exports/html_export.h"
+#include "bind/exports/print_form.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bind/html_export.h"
-#include "bind/print_form.h"
+#include "bind/exports/html_export.h"
+#include "bind/exports/print_form.h"
 #include "host/utf8.h"
 #include "reader/reader.h"
 #include "screen/cp437.h"

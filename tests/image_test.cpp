@@ -1,7 +1,7 @@
 // The configuration block, the image writer's layout and the three lookups.
 #include <gtest/gtest.h>
 
-#include "bind/image_writer.h"
+#include "bind/images/image_writer.h"
 #include "host/volume_mark.h"
 #include "image/line_starts.h"
 #include "support/random_lines.h"

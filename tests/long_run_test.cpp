@@ -9,7 +9,7 @@
 
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
-#include "platform/volume_shelf.h"
+#include "quire/volume_shelf.h"
 #include "reader/reader.h"
 #include "support/random_keys.h"
 #include "support/reader_invariants.h"

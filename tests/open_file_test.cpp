@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "bind/image_writer.h"
+#include "bind/images/image_writer.h"
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
-#include "platform/command_line.h"
-#include "shelf/gzip_stream.h"
-#include "shelf/opened_book.h"
+#include "quire/command_line.h"
+#include "quire/gzip_stream.h"
+#include "quire/opened_book.h"
 #include "support/bind_support.h"
 #include "support/long_document.h"
 #include "support/test_book.h"

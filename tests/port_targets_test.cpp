@@ -21,7 +21,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/port_targets.h"
+#include "host/port_targets.h"
 #include "print/printout_dialog.h"
 #include "support/printout.h"
 #include "support/run_program.h"

@@ -2,7 +2,7 @@
 // and after an abort nothing more is sent.
 #include <gtest/gtest.h>
 
-#include "platform/port_targets.h"
+#include "host/port_targets.h"
 #include "print/printer_output.h"
 #include "reader/reader.h"
 #include "support/printout.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/reading_state.h"
+#include "quire/reading_state.h"
 #include "support/bind_support.h"
 #include "support/run_program.h"
 #include "support/test_book.h"

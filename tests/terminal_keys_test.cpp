@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_list.h"
-#include "platform/terminal_keys.h"
+#include "host/key_list.h"
+#include "terminal/keys.h"
 
 namespace quire {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bind/image_writer.h"
+#include "bind/images/image_writer.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 #include "support/tmux_pane.h"

@@ -2,8 +2,8 @@
 // the stand-ins for CP437 glyphs where the locale cannot show them.
 #include <gtest/gtest.h>
 
-#include "platform/terminal_colours.h"
-#include "platform/terminal_glyphs.h"
+#include "host/attribute_colours.h"
+#include "terminal/glyphs.h"
 
 namespace quire {
 namespace {

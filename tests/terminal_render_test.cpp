@@ -11,8 +11,8 @@
 
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
-#include "platform/scroll_plan.h"
-#include "platform/scripted_console.h"
+#include "terminal/scroll_plan.h"
+#include "host/scripted_console.h"
 #include "reader/reader.h"
 #include "support/random_keys.h"
 #include "support/render_check.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "bind/book_builder.h"
-#include "bind/book_info.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
+#include "bind/images/book_builder.h"
+#include "bind/images/book_info.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
 #include "host/book_loader.h"
 #include "support/book_reading.h"
 #include "support/test_book.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "bind/book_builder.h"
-#include "bind/source_kind.h"
-#include "bind/volume_split.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/source_kind.h"
+#include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 #include "image/selection.h"
-#include "platform/volume_shelf.h"
+#include "quire/volume_shelf.h"
 #include "reader/reader.h"
 #include "support/test_book.h"
 

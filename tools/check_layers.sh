@@ -3,18 +3,18 @@
 # bottom-up and the reader's core builds without anything above it. Lists the folders
 # each folder includes, and fails on an include that points up or sideways.
 #
-#   books   the built-in book's declaration
-#   image   the configuration block, the image and its state
-#   screen  screen memory, the console, stored strings, drawing, text lines
-#   print   the printer ports, what a printout works with, the printout
-#   views   the run's context, the index and chapter views, their keys and boxes
-#   reader  start-up, the dispatcher, exit
-#   keys    the key names and the walk of a key list, shared by every console
-#   host    what only the host does: loading and checking a book file, UTF-8
-#   platform and bind, side by side: the terminal and scripted consoles, the DOS and web
-#           consoles, the ports; quire-bind
-#   shelf   what quire opens: the file its command line names (a book, or a document
-#           made into one by bind's builder), and quire's entry
+#   books     the built-in book's declaration
+#   image     the configuration block, the image and its state
+#   screen    screen memory, the console, stored strings, drawing, text lines
+#   print     the printer ports, what a printout works with, the printout
+#   keys      the key names and the walk of a key list, shared by every console
+#   views     the run's context, the index and chapter views, their keys and boxes
+#   reader    start-up, the dispatcher, exit
+#   host      what only the host does: loading and checking a book file, UTF-8, the
+#             scripted console, the printer ports' targets
+#   terminal, dos, web and bind, side by side: the three screens, and quire-bind
+#   quire     quire's own program: what it opens, its command line, the run of a
+#             book's volumes, the reading state, and its entry
 # tests/ stands above all of them and is not checked.
 #
 # Usage: check_layers.sh [SOURCE_DIR]
@@ -28,9 +28,9 @@ if [[ ${1:-} == --list ]]; then
 fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-order=(books image screen print views reader keys host platform bind shelf)
-declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [views]=4 [reader]=5 [keys]=6 [host]=7
-  [platform]=8 [bind]=8 [shelf]=9)
+order=(books image screen print keys views reader host terminal dos web bind quire)
+declare -A layer=([books]=0 [image]=1 [screen]=2 [print]=3 [keys]=3 [views]=4 [reader]=5 [host]=6
+  [terminal]=7 [dos]=7 [web]=7 [bind]=7 [quire]=8)
 
 if ((list_only)); then
   for from in "${order[@]}"; do echo "${layer[$from]} $from"; done

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "bind/book_builder.h"
-#include "bind/source_kind.h"
-#include "bind/volume_split.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/source_kind.h"
+#include "bind/images/volume_split.h"
 
 namespace quire {
 namespace {

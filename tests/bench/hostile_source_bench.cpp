@@ -10,12 +10,12 @@
 
 #include <string>
 
-#include "bind/book_contents.h"
-#include "bind/book_info.h"
-#include "bind/chapter_pattern.h"
-#include "bind/markdown_source.h"
-#include "bind/plain_unpack.h"
-#include "bind/text_source.h"
+#include "bind/images/book_contents.h"
+#include "bind/images/book_info.h"
+#include "bind/documents/chapter_pattern.h"
+#include "bind/documents/markdown_source.h"
+#include "bind/exports/plain_unpack.h"
+#include "bind/documents/text_source.h"
 #include "host/book_image.h"
 
 namespace quire {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "bind/book_builder.h"
-#include "bind/markdown_source.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/markdown_source.h"
 
 namespace quire {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bind/image_writer.h"
+#include "bind/images/image_writer.h"
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
-#include "platform/port_targets.h"
-#include "platform/scripted_console.h"
+#include "host/port_targets.h"
+#include "host/scripted_console.h"
 #include "print/printout_dialog.h"
 #include "views/context.h"
 

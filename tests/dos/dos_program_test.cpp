@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bind/dos_reader.h"
+#include "bind/images/dos_reader.h"
 #include "image/config_fields.h"
 #include "support/bind_support.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bind/book_builder.h"
-#include "bind/markdown_source.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/markdown_source.h"
 #include "host/book_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

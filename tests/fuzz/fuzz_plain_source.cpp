@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bind/book_builder.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
 #include "host/book_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

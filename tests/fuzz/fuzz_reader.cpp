@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/book_loader.h"
-#include "platform/scripted_console.h"
+#include "host/scripted_console.h"
 #include "reader/reader.h"
 #include "support/reader_invariants.h"
 #include "support/test_book.h"

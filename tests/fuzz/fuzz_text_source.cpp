@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "bind/book_builder.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
-#include "bind/source_kind.h"
-#include "bind/volume_split.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
+#include "bind/documents/source_kind.h"
+#include "bind/images/volume_split.h"
 #include "host/book_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bind/book_builder.h"
-#include "bind/plain_source.h"
-#include "bind/plain_unpack.h"
+#include "bind/images/book_builder.h"
+#include "bind/documents/plain_source.h"
+#include "bind/exports/plain_unpack.h"
 #include "host/book_loader.h"
 #include "support/book_reading.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "host/utf8.h"
-#include "platform/terminal_glyphs.h"
+#include "terminal/glyphs.h"
 #include "screen/cp437.h"
 
 namespace quire::testing {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_colours.h"
+#include "host/attribute_colours.h"
 
 namespace quire::testing {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bind/image_writer.h"
+#include "bind/images/image_writer.h"
 
 namespace quire::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_output.h"
+#include "terminal/output.h"
 #include "screen/screen_memory.h"
 
 struct VTerm;

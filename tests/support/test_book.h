@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bind/image_writer.h"
-#include "platform/key_list.h"
-#include "platform/scripted_console.h"
+#include "bind/images/image_writer.h"
+#include "host/key_list.h"
+#include "host/scripted_console.h"
 #include "support/screen_text.h"
 #include "views/context.h"
 

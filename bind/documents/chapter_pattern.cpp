@@ -1,0 +1,34 @@
+#include "bind/documents/chapter_pattern.h"
+
+#include <re2/re2.h>
+
+namespace quire {
+
+ChapterPattern::ChapterPattern() = default;
+ChapterPattern::ChapterPattern(ChapterPattern&&) noexcept = default;
+ChapterPattern& ChapterPattern::operator=(ChapterPattern&&) noexcept = default;
+ChapterPattern::~ChapterPattern() = default;
+
+ChapterPattern ChapterPattern::compile(const std::string& pattern, std::string& why) {
+  RE2::Options options;
+  options.set_log_errors(false);
+  // A source line is read as its bytes: a pattern of UTF-8 characters matches them, and
+  // a line that is not UTF-8 is matched all the same. The source limit bounds a line;
+  // the memory RE2 may take for a pattern is raised above its default so that a long
+  // but honest pattern is not refused.
+  options.set_encoding(RE2::Options::EncodingUTF8);
+  options.set_max_mem(int64_t{64} << 20);
+  ChapterPattern out;
+  out.re_ = std::make_unique<RE2>(pattern, options);
+  if (!out.re_->ok()) {
+    why = out.re_->error();
+    out.re_.reset();
+  }
+  return out;
+}
+
+bool ChapterPattern::found_in(std::string_view line) const {
+  return re_ && RE2::PartialMatch(re2::StringPiece(line.data(), line.size()), *re_);
+}
+
+}  // namespace quire

@@ -1,0 +1,49 @@
+// The one road from a document's bytes to a book, taken by quire-bind build, which writes
+// the volumes, and by quire, which reads them in memory: the choices checked, the text
+// read, split into volumes where it is larger than an image, marked and laid out.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bind/documents/document_reading.h"
+
+namespace quire {
+
+// Where the road stopped, so that each program answers in its own way.
+enum class DocumentFault {
+  none,
+  choice,    // a choice does not fit the document (a usage error); `error` says which
+  unread,    // the file could not be read; `error` says why
+  text,      // no book can be made of the text; `error` says why
+  problems,  // the text has problems; `problems` lists them
+  layout,    // a volume cannot be laid out; `problems` lists why
+  volumes,   // the caller's `check_volumes` refused the split; `error` is its line
+};
+
+struct DocumentPlan {
+  bool dos_program = false;  // laid out to fit a DOS program's room
+  // The caller's own rules for the split, asked once the volumes are known and before
+  // they are laid out: a line that refuses them, or nothing.
+  std::function<std::string(const BookSource& whole, size_t volumes)> check_volumes;
+};
+
+struct DocumentBook {
+  std::vector<Bytes> volumes;  // every volume's image; empty unless `fault` is none
+  std::vector<SourceProblem> problems;
+  std::vector<SourceProblem> warnings;  // in the order of the document's lines
+  std::string error;
+  DocumentFault fault = DocumentFault::none;
+  SourceKind kind = SourceKind::text;  // the kind the text was read as
+  bool start_view_given = false;       // the document says where it opens
+};
+
+// `text` is the document `path` holds, or nothing for the road to read `path` itself once
+// the choices are known to fit; `name` is the name its kind and title come from (the
+// path without .gz, for a gzipped one).
+DocumentBook document_book(std::optional<std::string> text, const DocumentChoices& choices, const std::string& path,
+                           const std::string& name, const DocumentPlan& plan = {});
+
+}  // namespace quire

@@ -1,0 +1,556 @@
+#include "bind/documents/markdown_source.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "bind/documents/cp437_fallback.h"
+#include "bind/images/field_values.h"
+#include "bind/documents/front_matter.h"
+#include "bind/documents/html_text.h"
+#include "bind/documents/markdown_chapters.h"
+#include "bind/documents/markdown_table.h"
+#include "bind/documents/plain_source.h"
+#include "bind/documents/source_characters.h"
+#include "bind/documents/source_kind.h"
+#include "bind/documents/stored_line.h"
+#include "bind/documents/table_bounds.h"
+
+namespace quire {
+
+namespace {
+
+constexpr unsigned quote_indent = 4;
+constexpr unsigned list_indent = 2;
+constexpr unsigned code_indent = 4;
+constexpr unsigned table_indent = 2;
+constexpr unsigned longest_subject = 69;  // beside chapter numbers in the index
+constexpr unsigned longest_title = 70;
+constexpr uint8_t continued = 0x1A;       // →: the code line goes on in the next row
+constexpr uint8_t rule_line = 0xC4;
+
+struct NodeDeleter {
+  void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+struct IterDeleter {
+  void operator()(cmark_iter* it) const { cmark_iter_free(it); }
+};
+
+std::string_view literal(cmark_node* n) {
+  const char* s = cmark_node_get_literal(n);
+  return s ? std::string_view(s) : std::string_view();
+}
+
+bool is(cmark_node* n, std::string_view type) { return cmark_node_get_type_string(n) == type; }
+
+cmark_node* parse(std::string_view markdown) {
+  cmark_gfm_core_extensions_ensure_registered();
+  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"})
+    if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, e);
+  cmark_parser_feed(parser, markdown.data(), markdown.size());
+  cmark_node* doc = cmark_parser_finish(parser);
+  cmark_parser_free(parser);
+  return doc;
+}
+
+// A document as cmark reads it, its tables bounded first: read once, however many
+// chapter levels are tried on it (cmark changes nothing in the tree it gives).
+struct ParsedMarkdown {
+  BoundedMarkdown bounded;
+  std::unique_ptr<cmark_node, NodeDeleter> doc;
+
+  explicit ParsedMarkdown(std::string_view markdown)
+      : bounded(bound_tables(markdown)), doc(parse(bounded.text)) {}
+};
+
+// Bytes of a markup string: # and ~ show as themselves.
+std::string markup_of(const Bytes& bytes) { return decode_cp437(as_markup(bytes)); }
+
+Bytes shortened(Bytes text, unsigned longest) {
+  if (text.size() <= longest) return text;
+  text.resize(longest - 3);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.insert(text.end(), 3, '.');
+  return text;
+}
+
+Bytes bytes_of(const Glyphs& glyphs) {
+  Bytes out;
+  for (const Glyph& g : glyphs) out.push_back(g.byte);
+  return out;
+}
+
+struct Frame {
+  cmark_node* node;
+  unsigned indent;  // where the blocks inside begin
+  int number = 0;   // a list: the next item's number
+  bool tight = false;
+};
+
+class MarkdownBook {
+ public:
+  MarkdownBook(std::string_view markdown, const MarkdownOptions& options, FrontMatter front)
+      : markdown_(markdown), text_(markdown, options, book_), front_(std::move(front)) {}
+
+  BookSource read(const ParsedMarkdown& parsed) {
+    cmark_node* doc = parsed.doc.get();
+    book_.warnings.insert(book_.warnings.end(), parsed.bounded.warnings.begin(), parsed.bounded.warnings.end());
+    table_columns_ = parsed.bounded.columns;
+    for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
+      if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
+    plan_ = plan_chapters(doc, text_.options().chapter_level);
+    walk(doc);
+    if (stopped_) return {};
+    end_chapter();
+    if (book_.chapters.empty()) start_chapter(book_title(), 1);
+    if (front_.last_line > 0)
+      book_.warnings.push_back({1, "the front matter (lines 1 to " + std::to_string(front_.last_line) +
+                                       ") is left out" +
+                                       (front_.title && !has_title_ && !top_heading_ ? ", but for its title" : "")});
+    // Set off from the frame by a blank each side, as a text's title and quire's own are.
+    if (!has_title_) add_setting(book_, "title", " " + markup_of(shortened(book_title(), longest_title)) + " ", 0);
+    text_.finish();
+    if (code_wrapped_ > 0)
+      book_.warnings.push_back({code_wrapped_line_, std::to_string(code_wrapped_) +
+                                                        (code_wrapped_ == 1 ? " code line" : " code lines") +
+                                                        " wider than the text wrapped, each broken row ending in \u2192"});
+    return std::move(book_);
+  }
+
+  const ChapterPlan& plan() const { return plan_; }
+
+  // Stop reading, with nothing read, once a chapter holds more than `lines` lines (0:
+  // never): where another level of chapters is tried then, the rest would be read for
+  // nothing.
+  void stop_once_a_chapter_exceeds(size_t lines) { stop_over_ = lines; }
+  bool stopped() const { return stopped_; }
+
+ private:
+  int line_of(cmark_node* n) const { return cmark_node_get_start_line(n); }
+
+  // The widest a filled line may be: one cell less than a text row.
+  unsigned fill_width() const {
+    unsigned width = 78;
+    for (const Setting& s : book_.settings)
+      if (s.field == Field::text_width) width = s.value[0] | s.value[1] << 8;
+    return width > 0 ? width - 1 : 0;
+  }
+  // Nesting deeper than this indents no further, so that text keeps room to be read.
+  unsigned indent() const {
+    unsigned at = frames_.empty() ? 0 : frames_.back().indent;
+    return std::min(at, fill_width() / 2);
+  }
+
+  void settings(cmark_node* n) {
+    std::string_view html = literal(n);
+    if (!html.starts_with("<!-- quire")) return;
+    settings_blocks_.push_back(n);
+    int line = line_of(n);
+    for (size_t start = 0; start < html.size(); ++line) {
+      size_t end = html.find('\n', start);
+      if (end == std::string_view::npos) end = html.size();
+      std::string_view text = html.substr(start, end - start);
+      start = end + 1;
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (!text.starts_with("@")) continue;
+      const Directive d = read_directive(text);
+      const auto [name, value] = d;
+      if (d.comment()) continue;
+      if (d.shapes_chapters()) {
+        book_.problems.push_back({line, "@" + std::string(name) + " has no place in a Markdown book's settings: its headings make its chapters"});
+        continue;
+      }
+      if (name == "title") {
+        has_title_ = true;
+        title_text_ = value;
+      }
+      add_setting(book_, name, value, line);
+    }
+  }
+
+  // The book's title as plain text: @title, else the single level-1 heading (read when
+  // its chapter began, so that its characters are counted once), else the front
+  // matter's title, else the file's name.
+  Bytes book_title() {
+    if (!has_title_ && top_heading_) return *top_heading_;
+    const std::string source = has_title_      ? title_text_
+                               : front_.title ? *front_.title
+                                              : title_of_name(text_.options().name);
+    Bytes title;
+    ShownText shown(source);
+    for (ShownCharacter ch; shown.next(ch);)
+      for (char b : cp437_form(ch.c).bytes) title.push_back(static_cast<uint8_t>(b));
+    return title;
+  }
+
+  static Glyphs plain(Glyphs glyphs) {
+    for (Glyph& g : glyphs) g.look = Look::plain;
+    return glyphs;
+  }
+
+  void walk(cmark_node* doc) {
+    std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(doc));
+    for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+      cmark_node* n = cmark_iter_get_node(it.get());
+      if (n == doc) continue;
+      if (ev == CMARK_EVENT_EXIT) {
+        if (!frames_.empty() && frames_.back().node == n) frames_.pop_back();
+        if (cmark_node_get_type(n) == CMARK_NODE_ITEM) marker_.clear();  // no wandering to the next block
+        continue;
+      }
+      if (cmark_node_parent(n) == doc || (cmark_node_previous(n) && !tight(cmark_node_parent(n)))) separate();
+      switch (cmark_node_get_type(n)) {
+        case CMARK_NODE_BLOCK_QUOTE:
+          frames_.push_back({n, indent() + quote_indent});
+          continue;
+        case CMARK_NODE_LIST:
+          frames_.push_back({n, indent(), cmark_node_get_list_start(n), cmark_node_get_list_tight(n) != 0});
+          continue;
+        case CMARK_NODE_ITEM:
+          item(n);
+          continue;
+        default:
+          leaf(n);
+          cmark_iter_reset(it.get(), n, CMARK_EVENT_EXIT);
+          if (stop_over_ > 0 && !book_.chapters.empty() && book_.chapters.back().lines.size() > stop_over_) {
+            stopped_ = true;
+            return;
+          }
+      }
+    }
+  }
+
+  bool tight(cmark_node* parent) const {
+    if (cmark_node_get_type(parent) == CMARK_NODE_ITEM) parent = cmark_node_parent(parent);
+    return cmark_node_get_type(parent) == CMARK_NODE_LIST && cmark_node_get_list_tight(parent);
+  }
+
+  void item(cmark_node* n) {
+    Frame* list = frames_.empty() || cmark_node_get_type(frames_.back().node) != CMARK_NODE_LIST ? nullptr
+                                                                                              : &frames_.back();
+    std::string marker = "- ";
+    if (list && cmark_node_get_list_type(list->node) == CMARK_ORDERED_LIST)
+      marker = std::to_string(list->number++) + (cmark_node_get_list_delim(list->node) == CMARK_PAREN_DELIM ? ")" : ".") + " ";
+    if (is(n, "tasklist")) marker += cmark_gfm_extensions_get_tasklist_item_checked(n) ? "[x] " : "[ ] ";
+    unsigned at = indent() + list_indent + static_cast<unsigned>(marker.size());
+    frames_.push_back({n, at});
+    marker_ = marker;
+    marker_at_ = at;
+    if (!cmark_node_first_child(n)) fill({}, line_of(n));  // an empty item shows its marker
+  }
+
+  void leaf(cmark_node* n) {
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_PARAGRAPH:
+        fill(text_.inlines(n, Look::plain), line_of(n));
+        break;
+      case CMARK_NODE_HEADING:
+        heading(n);
+        break;
+      case CMARK_NODE_CODE_BLOCK:
+        code_block(n);
+        break;
+      case CMARK_NODE_HTML_BLOCK:
+        html_block(n);
+        break;
+      case CMARK_NODE_THEMATIC_BREAK: {
+        LineWriter w;
+        const unsigned rule = std::min(40u, fill_width());
+        w.blanks((fill_width() + 1 - rule) / 2);
+        for (unsigned k = 0; k < rule; ++k) w.character(rule_line);
+        emit(w.finish(), line_of(n));
+        break;
+      }
+      default:
+        if (is(n, "table")) table(n);
+        break;  // footnote definitions and the like: nothing a reader of the book needs
+    }
+  }
+
+  void heading(cmark_node* n) {
+    int level = cmark_node_get_heading_level(n);
+    if (cmark_node_get_type(cmark_node_parent(n)) == CMARK_NODE_DOCUMENT && level <= plan_.level) {
+      begin_chapter(n);
+      return;
+    }
+    // Below the chapter level: the next level bright with a rule under it, deeper ones bright.
+    Glyphs glyphs = text_.inlines(n, Look::bright);
+    std::vector<Glyphs> lines = fill(glyphs, line_of(n));
+    if (level > plan_.level + 1 && plan_.level > 0) return;
+    unsigned widest = 0;
+    for (const Glyphs& l : lines) widest = std::max(widest, static_cast<unsigned>(l.size()));
+    LineWriter w;
+    w.blanks(indent());
+    for (unsigned k = 0; k < widest; ++k) w.character(rule_line);
+    emit(w.finish(), line_of(n));
+  }
+
+  void html_block(cmark_node* n) {
+    if (std::find(settings_blocks_.begin(), settings_blocks_.end(), n) != settings_blocks_.end()) return;
+    HtmlText html = html_block_text(literal(n));
+    text_.dropped_html(line_of(n), html.tags_dropped);
+    bool first = true;
+    for (const std::string& paragraph : html.paragraphs) {
+      if (!first) separate();
+      first = false;
+      Glyphs glyphs;
+      for (size_t start = 0; start <= paragraph.size();) {
+        size_t end = std::min(paragraph.find('\n', start), paragraph.size());
+        text_.text(glyphs, paragraph.substr(start, end - start), Look::plain, line_of(n));
+        if (end < paragraph.size()) glyphs.push_back({' ', Look::plain, false, true});
+        start = end + 1;
+      }
+      fill(glyphs, line_of(n));
+    }
+  }
+
+  void table(cmark_node* n) {
+    std::optional<std::vector<Bytes>> lines = draw_table(n, text_, indent() + table_indent, fill_width());
+    if (!lines) {
+      auto cut = table_columns_.find(line_of(n));
+      const size_t columns = cut != table_columns_.end() ? cut->second : cmark_gfm_extensions_get_table_columns(n);
+      book_.problems.push_back({line_of(n), "the table's " + std::to_string(columns) +
+                                                " columns cannot fit in the text width"});
+      return;
+    }
+    for (Bytes& line : *lines) emit(std::move(line), line_of(n));
+  }
+
+  void start_chapter(Bytes subject, int line) {
+    book_.chapters.push_back({shortened(subject, longest_subject), line, {}, {}});
+    blank_pending_ = false;
+  }
+
+  // Text before the first chapter heading: a chapter of its own, named for the book
+  // when no headings divide it, else "Introduction".
+  void ensure_chapter(int line) {
+    if (!book_.chapters.empty()) return;
+    Bytes subject = plan_.level == 0 ? book_title() : Bytes{'I', 'n', 't', 'r', 'o', 'd', 'u', 'c', 't', 'i', 'o', 'n'};
+    start_chapter(subject, line);
+    heading_lines(Glyphs(), subject, line);
+    separate();
+  }
+
+  // A chapter's first lines: its heading centred, in the colours of a chapter heading.
+  void heading_lines(Glyphs glyphs, const Bytes& subject, int line) {
+    if (glyphs.empty())
+      for (uint8_t b : subject) glyphs.push_back({b});
+    for (const Glyphs& l : fill_glyphs(plain(glyphs), fill_width())) {
+      LineWriter w;
+      unsigned length = static_cast<unsigned>(l.size());
+      // Centred, as far as the row leaves room: a heading that fills it has no blank.
+      w.blanks(length < fill_width() ? std::min((fill_width() + 2 - length) / 2, fill_width() - length) : 0);
+      w.raw(std::array<uint8_t, 2>{'#', '4'});
+      for (const Glyph& g : l) store_byte(w, g.byte);
+      w.raw(std::array<uint8_t, 2>{'#', '1'});
+      emit(w.finish(), line);
+    }
+  }
+
+  void begin_chapter(cmark_node* n) {
+    end_chapter();
+    Glyphs glyphs = text_.inlines(n, Look::plain, false);
+    while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
+    Bytes subject = bytes_of(glyphs);
+    if (n == plan_.only_top) {
+      top_heading_ = subject;
+      if (chapter_follows(n)) return;  // the title alone would be a chapter of one heading
+    }
+    start_chapter(subject, line_of(n));
+    heading_lines(glyphs, subject, line_of(n));
+    separate();
+  }
+
+  // Whether the block after `n` (past settings) begins a chapter of its own.
+  bool chapter_follows(cmark_node* n) const {
+    cmark_node* next = cmark_node_next(n);
+    while (next && std::find(settings_blocks_.begin(), settings_blocks_.end(), next) != settings_blocks_.end())
+      next = cmark_node_next(next);
+    return next && plan_.level > 1 && !has_title_ && cmark_node_get_type(next) == CMARK_NODE_HEADING &&
+           cmark_node_get_heading_level(next) <= plan_.level;
+  }
+
+  // The link targets of the chapter, numbered as its text marks them.
+  void end_chapter() {
+    std::vector<std::string> notes = text_.take_notes();
+    if (notes.empty() || book_.chapters.empty()) return;
+    const int line = book_.chapters.back().line_at.empty() ? 0 : book_.chapters.back().line_at.back();
+    separate();
+    for (size_t k = 0; k < notes.size(); ++k) {
+      std::string mark = "[" + std::to_string(k + 1) + "] ";
+      Glyphs glyphs;
+      text_.text(glyphs, notes[k], Look::plain, 0);
+      std::vector<Glyphs> rows = fill_glyphs(glyphs, fill_width() - static_cast<unsigned>(mark.size()));
+      for (size_t r = 0; r < rows.size(); ++r) {
+        LineWriter w;
+        if (r == 0) for (char m : mark) store_byte(w, static_cast<uint8_t>(m));
+        else w.blanks(static_cast<unsigned>(mark.size()));
+        store_glyphs(w, rows[r]);
+        emit(w.finish(), line);
+      }
+    }
+  }
+
+  void emit(Bytes line, int source_line) {
+    ensure_chapter(source_line);
+    SourceChapter& ch = book_.chapters.back();
+    if (blank_pending_ && !ch.lines.empty()) {
+      ch.lines.push_back({});
+      ch.line_at.push_back(source_line);
+    }
+    blank_pending_ = false;
+    ch.lines.push_back(std::move(line));
+    ch.line_at.push_back(source_line);
+  }
+  void separate() { blank_pending_ = true; }
+
+  std::string take_marker() { return std::exchange(marker_, {}); }
+
+  // The blanks before a list marker that hangs left of `at`; a marker wider than the
+  // indent (a block the marker was not made for) starts at the margin.
+  static unsigned hanging(unsigned at, const std::string& marker) {
+    return at > marker.size() ? at - static_cast<unsigned>(marker.size()) : 0;
+  }
+
+  // The start of a line of a block at `at`: the list marker waiting for the block hangs
+  // in front of its item's text, and a block that is indented more than the item (a
+  // quote in the item) begins after it.
+  void lead_in(LineWriter& w, unsigned at, const std::string& marker) const {
+    const unsigned mark_at = marker.empty() ? at : std::min(marker_at_, at);
+    w.blanks(hanging(mark_at, marker));
+    for (char m : marker) store_byte(w, static_cast<uint8_t>(m));
+    const unsigned after = std::max(mark_at, static_cast<unsigned>(marker.size()));
+    w.blanks(at > after ? at - after : 0);
+  }
+
+  // Glyphs filled into lines at the indent, a list marker hanging in front of the first.
+  std::vector<Glyphs> fill(const Glyphs& glyphs, int source_line) {
+    std::string marker = take_marker();
+    bool visible = std::any_of(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return !g.breakable; });
+    if (!visible && marker.empty()) return {};
+    const unsigned at = indent();
+    const unsigned width = fill_width();
+    std::vector<Glyphs> lines = fill_glyphs(glyphs, at < width ? width - at : 1);
+    for (size_t l = 0; l < lines.size(); ++l) {
+      LineWriter w;
+      lead_in(w, at, l == 0 ? marker : std::string());
+      store_glyphs(w, lines[l]);
+      emit(w.finish(), source_line);
+    }
+    return lines;
+  }
+
+  void code_block(cmark_node* n) {
+    std::string marker = take_marker();
+    std::string_view code = literal(n);
+    int length = 0, offset = 0;
+    char fence = 0;
+    int line = line_of(n) + (cmark_node_get_fenced(n, &length, &offset, &fence) ? 1 : 0);
+    const unsigned at = indent();
+    const unsigned room = std::max(fill_width() - std::min(fill_width(), at + code_indent), 8u);
+    for (size_t start = 0; start < code.size(); ++line) {
+      size_t end = code.find('\n', start);
+      if (end == std::string_view::npos) end = code.size();
+      Glyphs glyphs;
+      text_.code(glyphs, code.substr(start, end - start), line);
+      start = end + 1;
+      if (glyphs.size() > room && code_wrapped_++ == 0) code_wrapped_line_ = line;
+      size_t from = 0;
+      do {
+        size_t take = glyphs.size() - from > room ? room - 1 : glyphs.size() - from;
+        Glyphs row(glyphs.begin() + static_cast<long>(from), glyphs.begin() + static_cast<long>(from + take));
+        from += take;
+        if (from < glyphs.size()) row.push_back({continued, Look::code});
+        LineWriter w;
+        lead_in(w, at, marker);
+        w.blanks(code_indent);
+        store_glyphs(w, row);
+        emit(w.finish(), line);
+        marker.clear();
+      } while (from < glyphs.size());
+    }
+  }
+
+  std::string_view markdown_;
+  BookSource book_;
+  MarkdownText text_;
+  FrontMatter front_;
+  ChapterPlan plan_;
+  std::vector<Frame> frames_;
+  std::vector<cmark_node*> settings_blocks_;
+  std::map<int, size_t> table_columns_;
+  size_t stop_over_ = 0;
+  bool stopped_ = false;  // of tables cut before cmark read them, by their line
+  std::optional<Bytes> top_heading_;
+  bool has_title_ = false;
+  std::string title_text_;
+  bool blank_pending_ = false;
+  std::string marker_;      // the list marker the next block's first line begins with
+  unsigned marker_at_ = 0;  // where its item's text begins
+  int code_wrapped_ = 0;
+  int code_wrapped_line_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+size_t longest_chapter(const BookSource& book) {
+  size_t longest = 0;
+  for (const SourceChapter& ch : book.chapters) longest = std::max(longest, ch.lines.size());
+  return longest;
+}
+
+}  // namespace
+
+// The automatic level goes deeper while a chapter is long and a deeper level of headings
+// makes the longest chapter shorter; the build is made again at each level it tries, which
+// only a document with such a chapter pays for. The first level's reading stops at its
+// first long chapter, since a deeper level is tried then: it is read whole only where
+// every deeper level still leaves a long chapter, to be measured against them.
+BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
+  std::string text(markdown);
+  const FrontMatter front = take_front_matter(text);
+  const ParsedMarkdown parsed(text);
+  struct Reading {
+    BookSource book;
+    ChapterPlan plan;
+    bool stopped;
+  };
+  const auto read_at = [&](const MarkdownOptions& at, size_t stop_over) {
+    MarkdownBook reader(text, at, front);
+    reader.stop_once_a_chapter_exceeds(stop_over);
+    BookSource book = reader.read(parsed);
+    return Reading{std::move(book), reader.plan(), reader.stopped()};
+  };
+  Reading first = read_at(options, options.chapter_level == 0 ? long_chapter_lines : 0);
+  if (first.plan.chosen) return std::move(first.book);
+  std::optional<BookSource> book;  // the best yet, once read whole
+  if (!first.stopped) {
+    if (longest_chapter(first.book) <= long_chapter_lines) return std::move(first.book);
+    book = std::move(first.book);
+  }
+  MarkdownOptions deeper = options;
+  for (ChapterPlan plan = first.plan;;) {
+    deeper.chapter_level = plan.deeper_level();
+    if (deeper.chapter_level == 0) break;
+    Reading again = read_at(deeper, 0);
+    plan = again.plan;
+    const size_t longest = longest_chapter(again.book);
+    // Shorter than the first level's longest, which is long: no level need be tried more.
+    if (longest <= long_chapter_lines) return std::move(again.book);
+    if (!book) book = read_at(options, 0).book;
+    if (longest < longest_chapter(*book)) book = std::move(again.book);
+  }
+  return book ? std::move(*book) : read_at(options, 0).book;
+}
+
+}  // namespace quire

@@ -1,0 +1,207 @@
+#include "bind/documents/markdown_text.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "bind/documents/cp437_fallback.h"
+#include "bind/documents/html_text.h"
+#include "bind/documents/source_lines.h"
+#include "host/utf8.h"
+#include "screen/cp437.h"
+
+namespace quire {
+
+namespace {
+
+
+std::string_view literal(cmark_node* n) {
+  const char* s = cmark_node_get_literal(n);
+  return s ? std::string_view(s) : std::string_view();
+}
+
+struct IterDeleter {
+  void operator()(cmark_iter* it) const { cmark_iter_free(it); }
+};
+
+}  // namespace
+
+MarkdownText::MarkdownText(std::string_view markdown, const MarkdownOptions& options, BookSource& book)
+    : options_(options), book_(book) {
+  // As cmark counts them: a CR alone ends a line too.
+  for (size_t start = 0; start <= markdown.size();) lines_.push_back(next_source_line(markdown, start));
+}
+
+namespace {
+
+// Where the first byte that is no UTF-8 stands at or after `from`.
+size_t first_malformed(std::string_view text, size_t from) {
+  for (size_t k = from; k < text.size();) {
+    const size_t at = k;
+    if (next_utf8(text, k) == bad_utf8) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// The character column (from 1) of `ch` at or after byte `from` of `line`: its letter
+// and marks are looked for in source order, so repeated ones find their own places, and
+// the characters before them are counted once, as the search moves on. cmark gives a
+// byte that is no UTF-8 as U+FFFD, which is looked for as that byte.
+int MarkdownText::column_of(int line, size_t from, const ShownCharacter& ch) {
+  if (line < 1 || static_cast<size_t>(line) > lines_.size()) return 1;
+  std::string_view text = lines_[line - 1];
+  LineSearch& search = searched_[line];
+  // The marks of one letter are found where the letter was.
+  const size_t start = ch.cluster.data() == search.cluster ? search.cluster_at : std::max(search.searched, from);
+  search.cluster = ch.cluster.data();
+  // What is not in the line (a character an entity wrote) is looked for there once.
+  auto missing = search.missing.find(std::string(ch.cluster));
+  size_t at = missing != search.missing.end() && missing->second <= start ? std::string_view::npos
+                                                                           : text.find(ch.cluster, start);
+  if (at == std::string_view::npos && missing == search.missing.end()) search.missing.emplace(ch.cluster, start);
+  size_t length = ch.cluster.size();
+  size_t inside = utf8_length(ch.cluster.substr(0, static_cast<size_t>(ch.source.data() - ch.cluster.data())));
+  if (at == std::string_view::npos && ch.c == U'\uFFFD') at = first_malformed(text, start), length = 1, inside = 0;
+  if (at == std::string_view::npos) at = std::min(from, text.size()), inside = 0;
+  else search.searched = at + length, search.cluster_at = at;
+  if (at < search.counted_to) search.counted_to = search.columns = 0;  // behind the count: count afresh
+  search.columns += utf8_length(text.substr(search.counted_to, at - search.counted_to));
+  search.counted_to = at;
+  return static_cast<int>(search.columns + inside) + 1;
+}
+
+void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, int line, size_t byte_column) {
+  const char32_t c = ch.c;
+  Cp437Form form = cp437_form(c);
+  if (form_is_a_guess(form)) {
+    int column = column_of(line, byte_column, ch);
+    if (options_.strict) {
+      book_.problems.push_back({line, strict_refusal(c), column});
+    } else {
+      replaced_.push_back({line, column});
+      if (form.match == Cp437Match::none) ++unknown_;
+    }
+  }
+  for (char b : form.bytes) out.push_back({static_cast<uint8_t>(b), look});
+}
+
+void MarkdownText::text(Glyphs& out, std::string_view s, Look look, int line, size_t byte_column) {
+  // Blanks in code are kept as many as they are; a line may end at the first of them.
+  bool after_blank = false;
+  ShownText shown(s);
+  for (ShownCharacter ch; shown.next(ch);) {
+    const char32_t c = ch.c;
+    bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+    if (blank) out.push_back({' ', look, !(look == Look::code && after_blank)});
+    else character(out, ch, look, line, byte_column);
+    after_blank = blank;
+  }
+}
+
+void MarkdownText::code(Glyphs& out, std::string_view s, int line) {
+  constexpr size_t tab_stop = 8;
+  ShownText shown(s);
+  for (ShownCharacter ch; shown.next(ch);) {
+    const char32_t c = ch.c;
+    if (c == U'\t') out.resize((out.size() / tab_stop + 1) * tab_stop, Glyph{' ', Look::code});
+    else if (c == U' ' || c == U'\r') out.push_back({' ', Look::code});
+    else character(out, ch, Look::code, line, 0);
+  }
+}
+
+void MarkdownText::dropped_html(int line, int tags) {
+  if (tags == 0) return;
+  if (html_tags_ == 0) html_line_ = line;
+  html_tags_ += tags;
+}
+
+void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes) {
+  if (!notes) return;
+  const char* url_text = cmark_node_get_url(link);
+  std::string url = url_text ? url_text : "";
+  if (url.empty() || url.starts_with("#")) return;  // a place in this page: its text says enough
+  std::string shown;
+  for (size_t k = text_from; k < out.size(); ++k) shown.push_back(static_cast<char>(out[k].byte));
+  if (url == shown || url == "mailto:" + shown || url.ends_with("://" + shown)) return;
+  auto found = std::find(notes_.begin(), notes_.end(), url);
+  size_t number = static_cast<size_t>(found - notes_.begin()) + 1;
+  if (found == notes_.end()) notes_.push_back(url);
+  for (char d : "[" + std::to_string(number) + "]") out.push_back({static_cast<uint8_t>(d), Look::plain});
+}
+
+Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
+  Glyphs out;
+  const int block_line = cmark_node_get_start_line(block);
+  int emphasis = 0;
+  std::vector<size_t> opened;  // where each open link's or image's text begins
+  std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(block));
+  for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it.get());
+    if (n == block) continue;
+    const bool enter = ev == CMARK_EVENT_ENTER;
+    const Look now = look == Look::plain && emphasis > 0 ? Look::bright : look;
+    int line = cmark_node_get_start_line(n);
+    size_t column = cmark_node_get_start_column(n) > 0 ? cmark_node_get_start_column(n) - 1 : 0;
+    if (line <= 0) line = block_line;
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_TEXT:
+        text(out, literal(n), now, line, column);
+        break;
+      case CMARK_NODE_CODE:
+        text(out, literal(n), Look::code, line, column);
+        break;
+      case CMARK_NODE_HTML_INLINE:
+        switch (classify_html_tag(literal(n))) {
+          case HtmlTag::comment: break;
+          case HtmlTag::line_break: out.push_back({' ', now, false, true}); [[fallthrough]];
+          case HtmlTag::other: dropped_html(line, 1); break;
+        }
+        break;
+      case CMARK_NODE_SOFTBREAK:
+        out.push_back({' ', now, true});
+        break;
+      case CMARK_NODE_LINEBREAK:
+        out.push_back({' ', now, false, true});
+        break;
+      case CMARK_NODE_EMPH:
+      case CMARK_NODE_STRONG:
+        emphasis += enter ? 1 : -1;
+        break;
+      case CMARK_NODE_LINK:
+        if (enter) {
+          opened.push_back(out.size());
+        } else {
+          end_link(out, n, opened.back(), notes);
+          opened.pop_back();
+        }
+        break;
+      case CMARK_NODE_IMAGE:
+        if (enter) {
+          opened.push_back(out.size());
+          out.push_back({'[', now});
+        } else {
+          if (out.size() == opened.back() + 1) out.pop_back();  // no description: nothing to show
+          else out.push_back({']', now});
+          opened.pop_back();
+        }
+        break;
+      default:  // strikethrough and anything new: the text inside is kept
+        break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> MarkdownText::take_notes() { return std::exchange(notes_, {}); }
+
+void MarkdownText::finish() {
+  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_)});
+  if (html_tags_ > 0)
+    book_.warnings.push_back({html_line_, std::to_string(html_tags_) +
+                                              (html_tags_ == 1 ? " HTML tag" : " HTML tags") +
+                                              " dropped, their text kept"});
+}
+
+}  // namespace quire

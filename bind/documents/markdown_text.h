@@ -1,0 +1,76 @@
+// The text of a Markdown document as cells: characters in their code page 437 form,
+// inline markup as looks, links as numbered notes, inline HTML without its tags. It
+// keeps the tallies that end in one warning each (characters given another form, HTML
+// tags dropped) and knows where in the source every character stood.
+#pragma once
+
+#include <cmark-gfm.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bind/documents/book_source.h"
+#include "bind/documents/cp437_fallback.h"
+#include "bind/documents/markdown_glyphs.h"
+#include "bind/documents/source_characters.h"
+
+namespace quire {
+
+struct MarkdownOptions {
+  std::string name;       // the source file as the user named it ("-": standard input)
+  int chapter_level = 0;  // the heading level that starts chapters; 0: chosen from the headings
+  bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
+};
+
+class MarkdownText {
+ public:
+  MarkdownText(std::string_view markdown, const MarkdownOptions& options, BookSource& book);
+
+  // UTF-8 text that starts at byte `byte_column` (from 0) of source line `line`.
+  void text(Glyphs& out, std::string_view utf8, Look look, int line, size_t byte_column = 0);
+
+  // One line of a code block: blanks kept, tabs to the next multiple of 8 columns.
+  void code(Glyphs& out, std::string_view utf8, int line);
+
+  // The inline content of a paragraph, heading or table cell. Without `notes` (a
+  // chapter's subject, the title) links show their text alone.
+  Glyphs inlines(cmark_node* block, Look look, bool notes = true);
+
+  // Inline HTML and HTML blocks: tags dropped at `line`.
+  void dropped_html(int line, int tags);
+
+  // The link targets noted since the last call, in the order of their numbers.
+  std::vector<std::string> take_notes();
+
+  // The warnings (or, when strict, the problems) of the whole document.
+  void finish();
+
+  const MarkdownOptions& options() const { return options_; }
+
+ private:
+  void character(Glyphs& out, const ShownCharacter& ch, Look look, int line, size_t byte_column);
+  int column_of(int line, size_t from, const ShownCharacter& ch);
+  void end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes);
+
+  std::vector<std::string_view> lines_;  // the source, line by line from line 1
+  struct LineSearch {
+    size_t searched = 0;    // where the next character is looked for
+    size_t counted_to = 0;  // the byte up to which characters are counted
+    size_t columns = 0;     // how many characters stand before it
+    const char* cluster = nullptr;  // the letter looked for last, in the text given
+    size_t cluster_at = 0;          // and where it was found
+    std::map<std::string, size_t> missing;  // letters not in the line at or after a byte
+  };
+  std::map<int, LineSearch> searched_;
+  MarkdownOptions options_;
+  BookSource& book_;
+  std::vector<std::string> notes_;
+  std::vector<SourcePlace> replaced_;
+  int unknown_ = 0;  // replaced characters that became `?`
+  int html_tags_ = 0;
+  int html_line_ = 0;
+};
+
+}  // namespace quire

@@ -1,0 +1,112 @@
+#include "bind/documents/source_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "host/utf8.h"
+
+namespace quire {
+
+SourceText read_source(const std::string& path) {
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? std::string("standard input") : path;
+  struct stat st {};
+  if (!standard_input && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return {{}, path + ": is a folder, not a book source"};
+  std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
+  if (!in) return {{}, path + ": cannot be read: " + std::strerror(errno)};
+  SourceText out;
+  char chunk[1 << 16];
+  size_t n = 0;
+  while (out.value.size() <= largest_source && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    out.value.append(chunk, n);
+  bool failed = std::ferror(in) != 0;
+  int error = errno;
+  if (!standard_input) std::fclose(in);
+  if (failed) return {{}, name + ": cannot be read: " + std::strerror(error)};
+  if (out.value.size() > largest_source)
+    return {{}, name + ": more than " + std::to_string(largest_source >> 20) + " MiB is too large for a book source"};
+  return out;
+}
+
+std::optional<SourceProblem> find_nul(std::string_view text) {
+  size_t at = text.find('\0');
+  if (at == std::string_view::npos) return std::nullopt;
+  size_t line_start = text.rfind('\n', at);
+  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+  int line = 1;
+  for (size_t k = 0; k < line_start; ++k) line += text[k] == '\n';
+  size_t column = utf8_length(text.substr(line_start, at - line_start)) + 1;
+  return SourceProblem{line, "a NUL byte at column " + std::to_string(column) + "; a book source is text"};
+}
+
+namespace {
+
+// Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined read as U+FFFD,
+// which shows as ? with the rest of what code page 437 lacks.
+constexpr char32_t windows_1252_high[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+std::string from_single_bytes(std::string_view text, bool windows_1252) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    append_utf8(out, windows_1252 && b >= 0x80 && b < 0xA0 ? windows_1252_high[b - 0x80] : char32_t{b});
+  }
+  return out;
+}
+
+// The first byte that is not UTF-8: its line and its column in characters, from 1.
+std::optional<SourceProblem> first_bad_byte(std::string_view text) {
+  int line = 1;
+  size_t line_start = 0;
+  for (size_t k = 0; k < text.size();) {
+    const size_t at = k;
+    if (text[k] == '\n') {
+      ++line;
+      line_start = ++k;
+      continue;
+    }
+    if (next_utf8(text, k) != bad_utf8) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[at]));
+    const int column = static_cast<int>(utf8_length(text.substr(line_start, at - line_start)) + 1);
+    return SourceProblem{line, std::string("the text is not valid UTF-8 (byte ") + hex + ")", column};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TextEncoding> text_encoding_named(std::string_view name) {
+  if (name == "utf-8" || name == "UTF-8" || name == "utf8") return TextEncoding::utf8;
+  if (name == "windows-1252" || name == "cp1252") return TextEncoding::windows_1252;
+  if (name == "latin-1" || name == "latin1" || name == "iso-8859-1") return TextEncoding::latin_1;
+  return std::nullopt;
+}
+
+DecodedText decode_text(std::string text, TextEncoding encoding, bool strict) {
+  if (encoding == TextEncoding::windows_1252 || encoding == TextEncoding::latin_1)
+    return {from_single_bytes(text, encoding == TextEncoding::windows_1252)};
+  if (encoding == TextEncoding::utf8) return {std::move(text)};
+  std::optional<SourceProblem> bad = first_bad_byte(text);
+  if (!bad) return {std::move(text)};
+  if (strict) {
+    bad->message += "; --encoding windows-1252 or latin-1 reads it as such";
+    return {std::move(text), *bad};
+  }
+  bad->message += "; read as Windows-1252 (--encoding chooses another)";
+  return {from_single_bytes(text, true), *bad};
+}
+
+std::string_view without_byte_order_mark(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text;
+}
+
+}  // namespace quire

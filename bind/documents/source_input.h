@@ -1,0 +1,49 @@
+// Reading a book source: from a file or, for "-", standard input, and never more than a
+// book source can sensibly be, so that a device that never ends (/dev/zero) is refused
+// rather than read until memory runs out.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bind/documents/book_source.h"
+#include "bind/result.h"
+
+namespace quire {
+
+// Enough for a few hundred volumes of text.
+inline constexpr size_t largest_source = size_t{32} << 20;
+
+// The source's text, or one line naming the file and what kept it from being read.
+using SourceText = Result<std::string>;
+
+SourceText read_source(const std::string& path);
+
+// A NUL byte is no text at all; where the first one stands, with its column counted
+// in characters from 1.
+std::optional<SourceProblem> find_nul(std::string_view text);
+
+// How a document's bytes are read: `automatic` takes UTF-8 when the whole text is valid
+// UTF-8 and Windows-1252 (which most other texts of the West are) when it is not.
+enum class TextEncoding { automatic, utf8, windows_1252, latin_1 };
+
+// --encoding's word for an encoding: utf-8, windows-1252 or latin-1.
+std::optional<TextEncoding> text_encoding_named(std::string_view name);
+
+struct DecodedText {
+  std::string utf8;
+  // Where the first byte that is not UTF-8 stands, and what was done: a warning when it
+  // was read as Windows-1252, a problem when `strict` refused it. Empty message: valid.
+  SourceProblem note{0, {}};
+};
+
+// `text` as UTF-8. A text read automatically that is not valid UTF-8 is read as
+// Windows-1252 with a warning, or with `strict` refused.
+DecodedText decode_text(std::string text, TextEncoding encoding, bool strict);
+
+// The text without a UTF-8 byte-order mark in front.
+std::string_view without_byte_order_mark(std::string_view text);
+
+}  // namespace quire

@@ -1,0 +1,195 @@
+#include "bind/documents/text_source.h"
+
+#include <array>
+
+#include "bind/documents/cp437_fallback.h"
+#include "bind/documents/source_characters.h"
+#include "bind/documents/source_input.h"
+#include "bind/documents/source_lines.h"
+#include "bind/documents/stored_line.h"
+#include "bind/documents/text_headings.h"
+#include "host/utf8.h"
+
+namespace quire {
+
+namespace {
+
+constexpr unsigned tab_stop = 8;
+
+using Cells = std::string;  // code page 437 bytes, one a cell
+
+bool blank(const Cells& cells) { return cells.find_first_not_of(' ') == Cells::npos; }
+
+class TextBook {
+ public:
+  explicit TextBook(const TextLayout& layout) : layout_(layout) {}
+
+  BookSource read(std::string_view text) {
+    text = without_byte_order_mark(text);
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+      std::string_view line = next_source_line(text, start);
+      ++number;
+      // A form feed ends a page: what follows it begins the next chapter.
+      for (size_t piece = 0;;) {
+        size_t feed = line.find('\f', piece);
+        std::string_view part = line.substr(piece, feed == std::string_view::npos ? feed : feed - piece);
+        if (piece > 0) {
+          paged_ = true;
+          begin_chapter(number);
+        }
+        if (!part.empty() || feed == std::string_view::npos) add_line(part, number);
+        if (feed == std::string_view::npos) break;
+        piece = feed + 1;
+      }
+    }
+    finish();
+    if (!replaced_.empty())
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_)});
+    return std::move(book_);
+  }
+
+ private:
+  struct Chapter {
+    int line;
+    std::vector<Cells> lines;
+    std::vector<int> line_at;
+  };
+
+  void begin_chapter(int number) { chapters_.push_back({number, {}, {}}); }
+
+  void add_line(std::string_view text, int number) {
+    if (layout_.chapter_start && layout_.chapter_start->found_in(text))
+      begin_chapter(number);
+    if (chapters_.empty()) begin_chapter(number);
+    chapters_.back().lines.push_back(cells_of(text, number));
+    chapters_.back().line_at.push_back(number);
+  }
+
+  Cells cells_of(std::string_view text, int number) {
+    Cells out;
+    ShownText shown(text);
+    for (ShownCharacter ch; shown.next(ch);) {
+      const char32_t c = ch.c;
+      if (c == U'\t') {
+        out.append(tab_stop - out.size() % tab_stop, ' ');
+        continue;
+      }
+      Cp437Form form = cp437_form(c);
+      if (form_is_a_guess(form)) {
+        int column = static_cast<int>(ch.column);
+        if (layout_.strict) {
+          book_.problems.push_back({number, strict_refusal(c), column});
+        } else {
+          replaced_.push_back({number, column});
+          if (form.match == Cp437Match::none) ++unknown_;
+        }
+      }
+      out += form.bytes;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
+  // Rows of at most the width, broken at the last blank that fits; the rows after the
+  // first keep the line's indentation, unless it leaves too little room.
+  std::vector<Cells> fold(const Cells& line) const {
+    const size_t width = layout_.width;
+    if (line.size() <= width) return {line};
+    size_t indent = line.find_first_not_of(' ');
+    if (indent > width / 2) indent = 0;
+    std::vector<Cells> rows;
+    Cells rest = line;
+    while (rest.size() > width) {
+      size_t cut = rest.rfind(' ', width);
+      if (cut == Cells::npos || cut < rest.find_first_not_of(' ')) cut = width;  // a word longer than a row
+      Cells row = rest.substr(0, cut);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      rows.push_back(row);
+      size_t next = rest.find_first_not_of(' ', cut);
+      rest = Cells(indent, ' ') + (next == Cells::npos ? Cells() : rest.substr(next));
+    }
+    if (!blank(rest)) rows.push_back(rest);
+    return rows;
+  }
+
+  static Bytes stored(const Cells& row) {
+    LineWriter w;
+    for (char ch : row) {
+      auto b = static_cast<uint8_t>(ch);
+      if (b == ' ') w.blanks(1);
+      else if (b == '#' || b == '~') w.raw(std::array<uint8_t, 2>{'#', b});
+      else w.character(b);
+    }
+    return w.finish();
+  }
+
+  Bytes subject(const Cells& line) const {
+    Cells s;
+    for (char ch : line)
+      if (ch != ' ' || (!s.empty() && s.back() != ' ')) s += ch;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    const size_t room = layout_.subject_room;
+    if (s.size() > room) {
+      size_t cut = room > 3 ? room - 3 : 0;
+      size_t word = s.rfind(' ', cut);
+      if (word != Cells::npos && word > cut / 2) cut = word;
+      s = s.substr(0, cut);
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      s += "...";
+    }
+    return Bytes(s.begin(), s.end());
+  }
+
+  // Blank lines around a chapter are no part of it, and a chapter of nothing but blank
+  // lines (two form feeds in a row) is none at all.
+  void finish() {
+    if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
+    for (Chapter& ch : chapters_) {
+      size_t first = 0, last = ch.lines.size();
+      while (first < last && blank(ch.lines[first])) ++first;
+      while (last > first && blank(ch.lines[last - 1])) --last;
+      if (first == last) continue;
+      SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
+      for (size_t l = first; l < last; ++l)
+        for (const Cells& row : fold(ch.lines[l])) {
+          out.lines.push_back(stored(row));
+          out.line_at.push_back(ch.line_at[l]);
+        }
+      book_.chapters.push_back(std::move(out));
+    }
+  }
+
+  // A text that nothing divides into chapters is divided at its plain headings, when it
+  // has several.
+  void cut_at_headings() {
+    Chapter whole = std::move(chapters_.front());
+    std::vector<size_t> headings = plain_headings(whole.lines);
+    if (headings.empty()) {
+      chapters_.front() = std::move(whole);
+      return;
+    }
+    chapters_.clear();
+    for (size_t l = 0, next = 0; l < whole.lines.size(); ++l) {
+      if (chapters_.empty() || (next < headings.size() && headings[next] == l)) {
+        begin_chapter(whole.line_at[l]);
+        if (next < headings.size() && headings[next] == l) ++next;
+      }
+      chapters_.back().lines.push_back(std::move(whole.lines[l]));
+      chapters_.back().line_at.push_back(whole.line_at[l]);
+    }
+  }
+
+  const TextLayout& layout_;
+  bool paged_ = false;  // a form feed began a chapter
+  std::vector<Chapter> chapters_;
+  BookSource book_;
+  std::vector<SourcePlace> replaced_;  // characters shown in their closest form
+  int unknown_ = 0;                    // of those, the ones shown as ?
+};
+
+}  // namespace
+
+BookSource parse_text_source(std::string_view text, const TextLayout& layout) { return TextBook(layout).read(text); }
+
+}  // namespace quire

@@ -1,0 +1,115 @@
+#include "bind/images/book_builder.h"
+
+#include <algorithm>
+
+#include "bind/images/book_check.h"
+#include "bind/images/dos_reader.h"
+#include "host/book_loader.h"
+
+namespace quire {
+
+namespace {
+
+BookImage starting_head(const BookSource& source) {
+  BookImage head = default_image_head();
+  if (!source.jump && !source.code && !source.dos_program) return head;
+  Bytes bytes(head.bytes().begin(), head.bytes().end());
+  if (source.code || source.dos_program) {
+    std::span<const uint8_t> code = source.code ? std::span<const uint8_t>(*source.code) : dos_reader_code();
+    bytes.resize(config_block_end);
+    bytes.insert(bytes.end(), code.begin(), code.end());
+  }
+  if (source.jump) std::copy(source.jump->begin(), source.jump->end(), bytes.begin());
+  return BookImage(std::move(bytes));
+}
+
+void apply(ProgramImage& image, const std::vector<Setting>& settings) {
+  for (const Setting& s : settings) image.set_field_bytes(s.field, s.value);
+}
+
+size_t laid_out_size(const ProgramImage& head, const std::vector<BookChapter>& chapters) {
+  size_t size = head.size() + chapter_table_ends;
+  for (const BookChapter& ch : chapters) size += chapter_size(ch.subject, ch.lines);
+  return size;
+}
+
+// The source line of a loader complaint that names a field the source set.
+int line_of(const std::string& message, const BookSource& source) {
+  for (auto s = source.settings.rbegin(); s != source.settings.rend(); ++s)
+    if (message.starts_with(field_info(s->field).name)) return s->line;
+  return 0;
+}
+
+BuiltBook lay_out(const BookSource& source) {
+  BuiltBook out{{}, source.problems};
+  BookImage head = book_head(source);
+  std::vector<BookChapter> chapters;
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines, ch.shares});
+  for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
+    int line = 0;
+    if (p.chapter >= 0) {
+      const SourceChapter& ch = source.chapters[static_cast<size_t>(p.chapter)];
+      line = p.line >= 0 ? ch.line_at[static_cast<size_t>(p.line)] : ch.line;
+    }
+    out.problems.push_back({line, p.message});
+  }
+  if (chapters.empty()) return out;
+  size_t size = laid_out_size(head, chapters);
+  // An unpacked book may read the same lines in several chapters: they share them, where
+  // the book is too large otherwise or says that its chapters share (@same).
+  const size_t limit = image_limit(source);
+  const bool shares = std::any_of(chapters.begin(), chapters.end(), [](const BookChapter& ch) { return ch.shares; });
+  const bool share_text = source.unpacked && (size > limit || shares);
+  if (size > limit && !share_text) {
+    out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; " + image_limit_text(source)});
+    return out;
+  }
+  // A chapter without lines is reported already; laid out with one empty line, the rest
+  // of the book is still checked.
+  for (BookChapter& ch : chapters)
+    if (ch.lines.empty() && !ch.shares) ch.lines.emplace_back();
+  WrittenImage written = write_image(head, chapters, share_text);
+  if (!written.error.empty()) {
+    out.problems.push_back({0, written.error});
+    return out;
+  }
+  if (written.value.size() > limit) {
+    out.problems.push_back({0, "the book takes " + std::to_string(written.value.size()) + " bytes; " +
+                                   image_limit_text(source)});
+    return out;
+  }
+  store_dos_image_size(written.value);
+  BookImage image(std::move(written.value));
+  apply(image, source.settings);  // what the layout computes, unless the source says otherwise
+  std::string loader = check_image(image);
+  if (!loader.empty()) out.problems.push_back({line_of(loader, source), loader});
+  auto bytes = image.bytes();
+  out.image.assign(bytes.begin(), bytes.end());
+  return out;
+}
+
+}  // namespace
+
+BookImage book_head(const BookSource& source) {
+  BookImage head = starting_head(source);
+  apply(head, source.settings);
+  // Centred texts follow their text, unless the source places them itself.
+  centre_texts(head);
+  apply(head, source.settings);
+  return head;
+}
+
+size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines) {
+  size_t size = 4 + subject.size() + 1;  // its entry in the chapter table, its subject
+  for (const Bytes& line : lines) size += line.size() + 1;
+  return size;
+}
+
+BuiltBook build_book(const BookSource& source) {
+  BuiltBook out = lay_out(source);
+  std::stable_sort(out.problems.begin(), out.problems.end(),
+                   [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
+  return out;
+}
+
+}  // namespace quire

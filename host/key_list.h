@@ -1,0 +1,20 @@
+// A --keys list read into runs, for the host's scripted runs and the tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys/key_names.h"
+#include "host/key_script.h"
+
+namespace quire {
+
+struct KeyList {
+  std::vector<KeyRun> runs;  // ITEM*N is one run of N
+  std::string error;  // empty when the list was read
+};
+
+KeyList parse_key_list(std::string_view list);
+
+}  // namespace quire

@@ -1,0 +1,74 @@
+#include "quire/opened_book.h"
+
+#include <optional>
+#include <span>
+#include <sys/stat.h>
+
+#include "books/builtin_book.h"
+#include "host/book_loader.h"
+#include "reader/command_tail.h"
+#include "quire/document_book.h"
+#include "quire/opened_file.h"
+#include "quire/volume_siblings.h"
+
+namespace quire {
+
+namespace {
+
+// A program made by quire-bind carries its book behind quire's own code; plain quire
+// reads its user's guide.
+LoadedBook own_book() {
+  if (std::optional<LoadedBook> carried = load_carried_book("/proc/self/exe")) return std::move(*carried);
+  return load_book_bytes(builtin_book());
+}
+
+OpenedBook one_volume(LoadedBook book, std::string tail) {
+  OpenedBook out;
+  out.tail = std::move(tail);
+  out.error = std::move(book.error);
+  if (out.error.empty()) out.volumes.push_back(std::move(book.image));
+  return out;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+OpenedBook open_file(const std::string& path, const Options& o, std::string tail) {
+  OpenedBook out;
+  out.tail = std::move(tail);
+  OpenedFile file = read_opened_file(path);
+  if (!file.error.empty()) return out.error = file.error, out;
+  if (file.book) {
+    SplitBook split = volumes_beside(path, std::move(*file.book));
+    out.volumes = std::move(split.volumes);
+    out.opened = split.opened;
+    out.said = std::move(split.said);
+    return out;
+  }
+  DocumentInMemory document = document_in_memory(file.text, path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict});
+  out.volumes = std::move(document.volumes);
+  out.said = std::move(document.said);
+  out.error = std::move(document.error);
+  // quire README.md shows what the document holds; quire README.md 3 opens chapter 3.
+  if (document.contents_first && !scan_command_tail(out.tail)) out.volumes[0].set_byte(Field::in_chapter_view, 0);
+  return out;
+}
+
+}  // namespace
+
+OpenedBook open_book(const Options& o) {
+  if (o.book_path) return one_volume(load_book_file(*o.book_path), o.tail);
+  // The first operand is the book when it names a file; any other starts the command
+  // tail, as it always has, unless it plainly means a file that is not there.
+  if (!o.operands.empty() && !o.operands_after_dashes) {
+    const std::string& first = o.operands.front();
+    std::string rest = joined_tail(std::span(o.operands).subspan(1));
+    if (first == "-" || exists(first)) return open_file(first, o, std::move(rest));
+    if (names_a_file_plainly(first)) return {{}, 0, o.tail, {}, first + ": no such file"};
+  }
+  return one_volume(own_book(), o.tail);
+}
+
+}  // namespace quire

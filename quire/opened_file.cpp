@@ -1,0 +1,79 @@
+#include "quire/opened_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bind/documents/source_input.h"
+#include "quire/gzip_stream.h"
+
+namespace quire {
+
+namespace {
+
+bool ends_with_any(const std::string& name, std::initializer_list<std::string_view> endings) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  return std::any_of(endings.begin(), endings.end(), [&](std::string_view e) { return lower.ends_with(e); });
+}
+
+// The endings of book files: a file that has one is meant as a book, even when it is not one.
+bool has_book_ending(const std::string& name) { return ends_with_any(name, {".book", ".img", ".exe"}); }
+
+OpenedFile refused(const std::string& error) { return {std::nullopt, {}, {}, error}; }
+
+std::string name_of(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+// The bytes as a book, a document or neither. A document is text: a NUL byte, which every
+// book image holds, never stands in one.
+OpenedFile classify(const std::string& path, std::string bytes, std::string name) {
+  const bool has_nul = bytes.find('\0') != std::string::npos;
+  const bool meant_as_book = bytes.starts_with("MZ") || has_book_ending(name);
+  if (has_nul || meant_as_book) {
+    LoadedBook book = load_book_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (book.error.empty()) return {std::move(book.image), {}, std::move(name), {}};
+    if (meant_as_book) return refused(name_of(path) + ": not a quire book: " + book.error);
+    return refused(name_of(path) + ": a binary file, neither a book nor a document");
+  }
+  return {std::nullopt, std::move(bytes), std::move(name), {}};
+}
+
+}  // namespace
+
+bool names_a_file_plainly(const std::string& operand) {
+  return operand.find('/') != std::string::npos ||
+         ends_with_any(operand, {".md", ".markdown", ".txt", ".qbook", ".book", ".img", ".exe", ".gz"});
+}
+
+OpenedFile read_opened_file(const std::string& path) {
+  if (path == "-") {
+    // Reading the keyboard as a book would wait for an end of file nobody means to type.
+    if (isatty(STDIN_FILENO)) return refused("standard input is a terminal, not a book: pipe the book or document to quire -");
+  } else {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+      return refused(path + (errno == ENOENT ? std::string(": no such file") : ": " + std::string(std::strerror(errno))));
+    if (S_ISDIR(st.st_mode)) return refused(path + ": is a folder, neither a book nor a document");
+    // A program carries its book at its end: only that part is read, however large it is.
+    if (std::optional<LoadedBook> carried = load_carried_book(path)) {
+      if (!carried->error.empty()) return refused(carried->error);
+      return {std::move(carried->image), {}, path, {}};
+    }
+  }
+  SourceText read = read_source(path);
+  if (!read.ok()) return refused(read.error);
+  std::string name = path;
+  if (is_gzip(read.value)) {
+    Result<std::string> unpacked = gunzip(read.value, largest_source);
+    if (!unpacked.ok()) return refused(name_of(path) + ": " + unpacked.error);
+    read.value = std::move(unpacked.value);
+    if (ends_with_any(name, {".gz"})) name.resize(name.size() - 3);
+  }
+  return classify(path, std::move(read.value), std::move(name));
+}
+
+}  // namespace quire

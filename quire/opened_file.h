@@ -1,0 +1,26 @@
+// What a file named on quire's command line holds: a book, the text of a document, or
+// why it is neither. A gzipped file is read as what it holds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/book_loader.h"
+
+namespace quire {
+
+struct OpenedFile {
+  std::optional<BookImage> book;  // a book file's image, checked
+  std::string text;               // else a document's text
+  std::string name;               // the name a document's kind and title come from: no .gz
+  std::string error;              // one line naming the file and why it opens as neither
+};
+
+// `path` ("-": standard input).
+OpenedFile read_opened_file(const std::string& path);
+
+// The name says it is a file (it holds a '/' or ends in an extension quire opens), so it
+// cannot be meant as text of the command tail.
+bool names_a_file_plainly(const std::string& operand);
+
+}  // namespace quire
