@@ -20,7 +20,7 @@ bool Options::*flag_named(const std::string& name) {
   static constexpr std::pair<const char*, bool Options::*> flags[] = {
       {"--help", &Options::help},     {"--version", &Options::version},
       {"--mono", &Options::mono},     {"--strict", &Options::strict},
-      {"--from-start", &Options::from_start},
+      {"--from-start", &Options::from_start}, {"--warnings", &Options::warnings},
   };
   for (const auto& [n, flag] : flags)
     if (name == n) return flag;
@@ -132,6 +132,8 @@ std::string usage_text(const std::string& program) {
          "                        (default: UTF-8 if valid, else Windows-1252)\n"
          "  --strict              refuse characters code page 437 lacks instead of their\n"
          "                        closest form, and a document that is not UTF-8\n"
+         "  --warnings            every warning about a document, as quire-bind gives them\n"
+         "                        (by default at most one line, on what the reader sees)\n"
          "  --keys LIST           no terminal: type these keys, then print the screen and end\n"
          "  --dump text|cells     what --keys prints (default text)\n"
          "  --screen FILE         with --keys: the user's screen found at start\n"

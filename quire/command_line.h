@@ -26,6 +26,7 @@ struct Options {
   // How a document becomes a book, as quire-bind build takes them.
   std::optional<std::string> from, chapters, chapter_regex, encoding;
   bool strict = false;
+  bool warnings = false;  // every warning the builder has about a document, not the one line
   std::string tail;  // the operands, joined by single blanks
   std::vector<std::string> operands;  // every argument that is no option, one by one
   size_t operands_before_dashes = 0;  // how many stood before "--": only these name a file

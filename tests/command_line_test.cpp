@@ -65,6 +65,8 @@ TEST(CommandLine, OptionsWhereverTheyStandAndTheTail) {
     EXPECT_EQ(q.options.tail, joined_tail(c.operands));
     EXPECT_EQ(q.options.mono, c.mono);
   }
+  EXPECT_FALSE(p.options.warnings);
+  EXPECT_TRUE(parse_command_line({"--warnings", "notes.md"}).options.warnings);
 }
 
 TEST(CommandLine, ErrorsNameTheProblem) {
@@ -79,6 +81,7 @@ TEST(CommandLine, ErrorsNameTheProblem) {
       {{"--print-timeout", "-1"}, "--print-timeout takes seconds"},
       {{"--mono=yes"}, "--mono takes no value"},
       {{"--from-start=1"}, "--from-start takes no value"},
+      {{"--warnings=all"}, "--warnings takes no value"},
       {{"--screen", "s"}, "--screen goes with --keys"},
   };
   for (const auto& [args, message] : cases)
