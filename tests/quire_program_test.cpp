@@ -68,7 +68,7 @@ TEST(QuireProgram, AHugeRepeatTakesNoMemory) {
 }
 
 TEST(QuireProgram, UsageErrorsExitTwoWithOneLine) {
-  const char* cases[] = {"--nope", "--dump", "--keys Sideways", "--book /nonexistent",
+  const char* cases[] = {"--nope", "-x", "CHANGELOGG", "--dump", "--keys Sideways", "--book /nonexistent",
                          "--keys Esc --screen /nonexistent", "--keys Esc --screen /dev/zero"};
   for (const char* args : cases) {
     auto r = run_program(quire_bin + " " + args);
@@ -110,6 +110,7 @@ TEST(QuireProgram, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--keys LIST"), std::string::npos);
   EXPECT_NE(help.out.find("--from-start"), std::string::npos);
+  EXPECT_EQ(run_program(quire_bin + " -h").out, help.out);
   auto version = run_program(quire_bin + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quire ", 0), 0u);
