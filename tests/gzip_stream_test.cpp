@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 #include "support/bind_support.h"
 
 namespace quire::testing {

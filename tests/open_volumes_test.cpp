@@ -11,7 +11,7 @@
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
 #include "quire/command_line.h"
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 #include "quire/opened_book.h"
 #include "support/bind_support.h"
 #include "support/long_document.h"
@@ -67,9 +67,8 @@ TEST(OpenVolumes, ALongDocumentIsOneBookOfVolumes) {
     VolumeMark mark = volume_mark(held);
     EXPECT_EQ(mark.number, v + 1);
     EXPECT_TRUE(mark.same_split({document, 1, static_cast<uint8_t>(count)}));
-    // Unmarked, and opened where the file opens, the volume is the file's image.
+    // Unmarked, the volume is the file's image, down to where it opens.
     set_volume_mark(held, {});
-    held.set_byte(Field::in_chapter_view, 1);
     BookImage written = image_file(dir / ("long-" + std::to_string(v + 1) + ".book"));
     set_volume_mark(written, {});
     EXPECT_EQ(bytes_of_image(held), bytes_of_image(written));
