@@ -212,7 +212,10 @@ struct TerminalConsole::State {
     // Sent to the background while it waited: the next wait stops it before it reads.
     if (fds[0].revents && TerminalSignals::in_foreground(keyboard_fd)) input.read_from(keyboard_fd);
     input.settle();
-    bool redraw = signals.take_resize() | input.take_repaint() | lost;
+    // Both are taken, whichever asks: each clears what it holds.
+    const bool resized = signals.take_resize();
+    const bool repaint = input.take_repaint();
+    bool redraw = resized || repaint || lost;
     if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
       suspend();
       redraw = true;

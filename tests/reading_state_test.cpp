@@ -108,8 +108,9 @@ TEST(ReadingState, AFileQuireDidNotWriteWholeIsNone) {
     EXPECT_EQ(read_file(places_file(folder)), good) << what;
   }
   // Another user's file, whatever it holds (only root can give a file away).
-  if (::chown(places_file(folder).c_str(), 65534, 65534) == 0)
+  if (::chown(places_file(folder).c_str(), 65534, 65534) == 0) {
     EXPECT_FALSE(recall_place(folder, book)) << "another user's file was read";
+  }
   std::filesystem::remove(places_file(folder));
   std::filesystem::create_directory(places_file(folder));
   EXPECT_FALSE(recall_place(folder, book));

@@ -24,7 +24,7 @@ struct MarkdownOptions {
   bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
   // The name the title comes from when the document gives none, where it is not `name`:
   // a gzipped file's name without .gz.
-  std::string title_name;
+  std::string title_name{};
 };
 
 class MarkdownText {
