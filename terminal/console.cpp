@@ -27,7 +27,6 @@ namespace quire {
 
 namespace {
 
-constexpr uint16_t hidden_cursor_bit = 0x2000;
 // Without the screen's bottom row (the frame's foot and the key help) the book can
 // still be read; with less it cannot.
 constexpr int least_rows = screen_rows - 1;
@@ -172,7 +171,7 @@ struct TerminalConsole::State {
       if (!notice_shown) show_notice();
       return;
     }
-    out.update(screen.bytes(), cursor_pos, (cursor_shape & hidden_cursor_bit) != 0);
+    out.update(screen.bytes(), cursor_pos, (cursor_shape & hidden_cursor_shape) != 0);
     out.flush(STDOUT_FILENO);
   }
 

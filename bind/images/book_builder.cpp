@@ -4,6 +4,7 @@
 
 #include "bind/images/book_check.h"
 #include "bind/images/dos_reader.h"
+#include "bind/images/image_head.h"
 #include "host/book_loader.h"
 
 namespace quire {
