@@ -54,6 +54,12 @@ TEST(TextSource, LinesAreStoredAsTheyShow) {
        {"\xE4one two three four five six seven eight nine ten eleven twelve thirteen",
         "\xE4" "fourteen"}},
       {std::string(100, 'x'), {std::string(77, 'x'), std::string(23, 'x')}},  // a word longer than a row
+      // An address longer than a row breaks after its last /, -, ., ?, & or = that fits.
+      {"see https://github.com/actions/dependency-review-action/blob/main/.github/workflows/dependency-review.yml",
+       {"see", "https://github.com/actions/dependency-review-action/blob/main/.github/",
+        "workflows/dependency-review.yml"}},
+      {"  " + std::string(70, 'a') + "&q=" + std::string(10, 'b'),
+       {"  " + std::string(70, 'a') + "&q=", "  " + std::string(10, 'b')}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text);
