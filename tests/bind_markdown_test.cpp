@@ -364,7 +364,14 @@ TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
       {U'\u03A3', "\xE4", Cp437Match::exact},           {U'\u2500', "\xC4", Cp437Match::exact},
       {U'\u201C', "\"", Cp437Match::typographic},       {U'\u2014', "--", Cp437Match::typographic},
       {U'\u0416', "Z", Cp437Match::transliterated},     {U'\u30AB', "ka", Cp437Match::transliterated},    {U'\u4E2D', "zhong", Cp437Match::transliterated},
-      {U'\u20AC', "EUR", Cp437Match::transliterated},   {U'\U0001F642', "?", Cp437Match::none},
+      {U'\u20AC', "EUR", Cp437Match::transliterated},
+      // Pictographs by their names, without the words that say how they are drawn.
+      {U'\U0001F642', "(slightly smiling face)", Cp437Match::named},
+      {U'\U0001F680', "(rocket)", Cp437Match::named},  {U'\u26A0', "(warning)", Cp437Match::named},
+      {U'\U0001F602', "(face with tears of joy)", Cp437Match::named},
+      {U'\U0001F601', "(grinning face)", Cp437Match::named},  // "... with smiling eyes" is too long
+      {U'\U0001F1FA', "U", Cp437Match::named},          // a flag's letter
+      {U'\uE000', "?", Cp437Match::none},               // private use: no name to show
       {bad_utf8, "?", Cp437Match::none},
   };
   for (const Case& c : cases) {
@@ -375,7 +382,7 @@ TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
 }
 
 TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
-  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \U0001F642 too, \u201Cquoted\u201D.\n";
+  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \uE000 too, \u201Cquoted\u201D.\n";
   BookSource book = parse_markdown_source(source, {"dir/n.md"});
   EXPECT_TRUE(book.problems.empty());
   EXPECT_EQ(lines_of(book.chapters.at(0)).back(), "And ? too, \"quoted\".");

@@ -1,7 +1,8 @@
 // The closest form code page 437 has for any character, for every book source: the
 // character itself where CP437 has it (é, ß, π, box lines), a plain form for the common
 // typographic ones (curly quotes, dashes, the ellipsis), else a
-// transliteration to Latin letters (Ж as Zh, 中 as zhong), else a `?`.
+// transliteration to Latin letters (Ж as Zh, 中 as zhong), else for a pictograph its
+// name ("(rocket)"), else a `?`.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ enum class Cp437Match {
   exact,           // code page 437 has the character
   typographic,     // a plain stand-in for punctuation and marks
   transliterated,  // spelled in Latin letters
+  named,           // a pictograph shown by its name, "(rocket)"
   none,            // nothing fits: shown as `?`
 };
 
@@ -26,7 +28,8 @@ Cp437Form cp437_form(char32_t c);
 
 // Whether a form needs telling: the text shows something other than what was written.
 inline bool form_is_a_guess(const Cp437Form& form) {
-  return form.match == Cp437Match::transliterated || form.match == Cp437Match::none;
+  return form.match == Cp437Match::transliterated || form.match == Cp437Match::named ||
+         form.match == Cp437Match::none;
 }
 
 // Why --strict refuses a character: it has no form in code page 437, or is no UTF-8.
