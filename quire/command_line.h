@@ -23,7 +23,7 @@ struct Options {
   bool help = false;
   bool version = false;
   // How a document becomes a book, as quire-bind build takes them.
-  std::optional<std::string> from, chapters, chapter_regex, encoding;
+  std::optional<std::string> from, chapters, chapter_regex, encoding, code_page;
   bool strict = false;
   std::string tail;  // the arguments after the options, joined by single blanks
   std::vector<std::string> operands;  // the same arguments, one by one
