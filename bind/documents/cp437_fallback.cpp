@@ -1,13 +1,10 @@
 #include "bind/documents/cp437_fallback.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <array>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 
+#include "bind/documents/latin_spelling.h"
 #include "host/utf8.h"
 
 namespace quire {
@@ -78,41 +75,13 @@ const BoxLine* box_line(char32_t c) {
   return nullptr;
 }
 
-// One transliterator for the whole run: making it reads ICU's rule tables.
-icu::Transliterator* latin() {
-  static std::unique_ptr<icu::Transliterator> t = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(
-        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) made.reset();
-    return made;
-  }();
-  return t.get();
-}
-
-std::optional<std::string> transliterated(char32_t c) {
-  icu::Transliterator* t = latin();
-  if (!t) return std::nullopt;
-  icu::UnicodeString text(static_cast<UChar32>(c));
-  t->transliterate(text);
-  std::string out;
-  for (int32_t k = 0; k < text.length(); k = text.moveIndex32(k, 1)) {
-    // Below 0x80 every page has the same glyphs.
-    std::optional<uint8_t> b = code_page_byte(CodePage::cp437, static_cast<char32_t>(text.char32At(k)));
-    if (!b || *b == 0 || *b >= 0x80) return std::nullopt;  // still not plain letters
-    out.push_back(static_cast<char>(*b));
-  }
-  if (out.empty()) return std::nullopt;
-  return out;
-}
-
 ShownForm closest_form(char32_t c, CodePage page) {
   if (c == bad_utf8 || c == 0) return {"?", FormMatch::none};
   if (std::optional<std::string> t = typographic(c)) return {*t, FormMatch::typographic};
   if (std::optional<uint8_t> b = code_page_byte(page, c); b && *b != 0)
     return {std::string(1, static_cast<char>(*b)), FormMatch::exact};
   if (std::optional<uint8_t> b = line_stand_in(c, page)) return {std::string(1, static_cast<char>(*b)), FormMatch::typographic};
-  if (std::optional<std::string> t = transliterated(c)) return {*t, FormMatch::transliterated};
+  if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), FormMatch::transliterated};
   if (std::optional<std::string> t = spelled(c, page)) return {*t, FormMatch::transliterated};
   return {"?", FormMatch::none};
 }

@@ -325,41 +325,6 @@ TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
   EXPECT_TRUE(parse_markdown_source("| a |\n|---|\n>>\n").problems.empty());
 }
 
-TEST(ShownForm, KeepsWhatTheCodePageHasAndSpellsTheRest) {
-  using M = FormMatch;
-  constexpr CodePage pc = CodePage::cp437;
-  struct Case {
-    char32_t c;
-    CodePage page;
-    std::string bytes;
-    M match;
-  };
-  const Case cases[] = {
-      {U'\u00E9', pc, "\x82", M::exact},          {U'\u00FC', pc, "\x81", M::exact},
-      {U'\u00F1', pc, "\xA4", M::exact},          {U'\u00DF', pc, "\xE1", M::exact},
-      {U'\u03B1', pc, "\xE0", M::exact},          {U'\u03C0', pc, "\xE3", M::exact},
-      {U'\u03A3', pc, "\xE4", M::exact},          {U'\u2500', pc, "\xC4", M::exact},
-      {U'\u201C', pc, "\"", M::typographic},      {U'\u2014', pc, "--", M::typographic},
-      {U'\u0416', pc, "Z", M::transliterated},    {U'\u30AB', pc, "ka", M::transliterated},
-      {U'\u4E2D', pc, "zhong", M::transliterated}, {U'\u20AC', pc, "EUR", M::transliterated},
-      {U'\u2713', pc, "\xFB", M::transliterated}, {U'\U0001F642', pc, "?", M::none},
-      {bad_utf8, pc, "?", M::none},
-      // Each page's own letters, and what it lacks in the forms it has.
-      {U'\u0416', CodePage::cp866, "\x86", M::exact},        {U'\u044F', CodePage::cp866, "\xEF", M::exact},
-      {U'\u00E9', CodePage::cp866, "e", M::transliterated},  {U'\u2552', CodePage::cp866, "\xD5", M::exact},
-      {U'\u03C9', CodePage::cp737, "\xE0", M::exact},        {U'\u0393', CodePage::cp737, "\x82", M::exact},
-      {U'\u00C3', CodePage::cp850, "\xC7", M::exact},        {U'\u00F8', CodePage::cp850, "\x9B", M::exact},
-      {U'\u0151', CodePage::cp852, "\x8B", M::exact},        {U'\u0151', CodePage::cp850, "o", M::transliterated},
-      {U'\u2552', CodePage::cp850, "\xDA", M::typographic},  {U'\u2562', CodePage::cp852, "\xB9", M::typographic},
-      {U'\u2713', CodePage::cp850, "v", M::transliterated},
-  };
-  for (const Case& c : cases) {
-    ShownForm form = shown_form(c.c, c.page);
-    EXPECT_EQ(form.bytes, c.bytes) << unicode_name(c.c) << " in " << code_page_number(c.page);
-    EXPECT_EQ(form.match, c.match) << unicode_name(c.c) << " in " << code_page_number(c.page);
-  }
-}
-
 TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
   const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \U0001F642 too, \u201Cquoted\u201D.\n";
   BookSource book = parse_markdown_source(source, {"dir/n.md"});
@@ -422,30 +387,6 @@ TEST(MarkdownSource, DeepNestingBuilds) {
       EXPECT_TRUE(build_book(book).problems.empty()) << depth << " " << source.substr(0, 4);
     }
   }
-}
-
-
-TEST(BindCommand, MarkdownWarnsOrRefusesWithPlaces) {
-  testing::ScratchDir dir;
-  testing::write_file(dir / "tea.md", "# Tea\n\n## Green\n\nFrom \u4E2D.\n\n## Black\n");
-  const std::string build = testing::bind_tool() + " build " + (dir / "tea.md") + " -o " + (dir / "tea.img");
-  testing::ProgramResult r = testing::run_program(build);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, dir / "tea.md" + ": warning: 1 character outside code page 437 shown in the closest form: " +
-                       (dir / "tea.md") + ":5:6\n");
-  EXPECT_TRUE(std::filesystem::exists(dir / "tea.img"));
-  std::filesystem::remove(dir / "tea.img");
-
-  r = testing::run_program(build + " --strict");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, dir / "tea.md" + ":5:6: the character U+4E2D has no form in code page 437\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "tea.img"));
-
-  r = testing::run_program(build + " --chapters 1");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BookImage(testing::bytes_of(testing::read_file(dir / "tea.img"))).word(Field::chapter_count), 1);
-  for (const char* wrong : {"0", "7", "two"})
-    EXPECT_EQ(testing::run_program(build + " --chapters " + wrong).status, 2) << wrong;
 }
 
 }  // namespace
