@@ -46,7 +46,7 @@ class TextBook {
     }
     finish();
     if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0});
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0 || named_ > 0});
     return std::move(book_);
   }
 
@@ -84,6 +84,7 @@ class TextBook {
         } else {
           replaced_.push_back({number, column});
           if (form.match == FormMatch::none) ++unknown_;
+          if (form.match == FormMatch::named) ++named_;
         }
       }
       out += form.bytes;
@@ -211,6 +212,7 @@ class TextBook {
   BookSource book_;
   std::vector<SourcePlace> replaced_;  // characters shown in their closest form
   int unknown_ = 0;                    // of those, the ones shown as ?
+  int named_ = 0;                      // and the ones shown by their names
 };
 
 }  // namespace
