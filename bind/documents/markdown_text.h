@@ -7,6 +7,7 @@
 #include <cmark-gfm.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ struct MarkdownOptions {
   std::string name;       // the source file as the user named it ("-": standard input)
   int chapter_level = 0;  // the heading level that starts chapters; 0: chosen from the headings
   bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
+  // The book's title given beside the text (an HTML document's <title>, an ebook's
+  // metadata): it names the book before any heading does.
+  std::optional<std::string> title = std::nullopt;
+  // Markdown made of another document: the line of that document each line of the text
+  // stands for, from line 1 at [0] (0: none); its places are named by line alone.
+  const std::vector<int>* source_lines = nullptr;
 };
 
 class MarkdownText {
