@@ -1,5 +1,6 @@
 #include "quire/opened_book.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <sys/stat.h>
@@ -30,6 +31,14 @@ OpenedBook one_volume(LoadedBook book, std::string tail) {
   return out;
 }
 
+// Digits, as the command tail reads them: a minus before them is passed over.
+bool is_chapter_number(const std::string& operand) {
+  const size_t from = operand.starts_with('-') ? 1 : 0;
+  return operand.size() > from &&
+         std::all_of(operand.begin() + static_cast<std::ptrdiff_t>(from), operand.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
@@ -47,12 +56,14 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
     out.said = std::move(split.said);
     return out;
   }
-  DocumentInMemory document = document_in_memory(file.text, path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict});
+  DocumentInMemory document = document_in_memory(file.text, path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict}, o.warnings);
   out.volumes = std::move(document.volumes);
   out.said = std::move(document.said);
   out.error = std::move(document.error);
-  // quire README.md shows what the document holds; quire README.md 3 opens chapter 3.
-  if (document.contents_first && !scan_command_tail(out.tail)) out.volumes[0].set_byte(Field::in_chapter_view, 0);
+  // quire README.md shows what the document holds, as its book does; quire README.md 3
+  // opens chapter 3 itself, where the book would show it first in the index.
+  if (std::optional<uint16_t> number = scan_command_tail(out.tail); document.contents_first && number && *number != 0)
+    for (BookImage& volume : out.volumes) volume.set_byte(Field::in_chapter_view, 1);
   return out;
 }
 
@@ -60,13 +71,13 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
 
 OpenedBook open_book(const Options& o) {
   if (o.book_path) return one_volume(load_book_file(*o.book_path), o.tail);
-  // The first operand is the book when it names a file; any other starts the command
-  // tail, as it always has, unless it plainly means a file that is not there.
-  if (!o.operands.empty() && !o.operands_after_dashes) {
+  // The first operand is the book's file, or else a chapter number of the built-in book
+  // (quire 3); after "--" every operand is the command tail.
+  if (o.first_may_name_file()) {
     const std::string& first = o.operands.front();
     std::string rest = joined_tail(std::span(o.operands).subspan(1));
     if (first == "-" || exists(first)) return open_file(first, o, std::move(rest));
-    if (names_a_file_plainly(first)) return {{}, 0, o.tail, {}, first + ": no such file"};
+    if (!is_chapter_number(first)) return {{}, 0, o.tail, {}, first + ": no such file"};
   }
   return one_volume(own_book(), o.tail);
 }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "bind/documents/source_input.h"
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 
 namespace quire {
 
@@ -43,11 +43,6 @@ OpenedFile classify(const std::string& path, std::string bytes, std::string name
 }
 
 }  // namespace
-
-bool names_a_file_plainly(const std::string& operand) {
-  return operand.find('/') != std::string::npos ||
-         ends_with_any(operand, {".md", ".markdown", ".txt", ".qbook", ".book", ".img", ".exe", ".gz"});
-}
 
 OpenedFile read_opened_file(const std::string& path) {
   if (path == "-") {

@@ -12,7 +12,7 @@
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
 #include "quire/command_line.h"
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 #include "quire/opened_book.h"
 #include "support/bind_support.h"
 #include "support/long_document.h"
@@ -72,9 +72,17 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
       {"sub", "", nullptr, nullptr, 2, "quire: sub: is a folder, neither a book nor a document\n"},
       {"blob.bin", "", nullptr, nullptr, 2, "quire: blob.bin: a binary file, neither a book nor a document\n"},
       {"broken.book", "", nullptr, nullptr, 2, nullptr},
-      // Operands that name no file are the command tail, as they always were.
+      // A first operand that names no file is refused unless it is a chapter number.
+      {"CHANGELOGG", "", nullptr, nullptr, 2, "quire: CHANGELOGG: no such file\n"},
+      {"nothere 3", "", nullptr, nullptr, 2, "quire: nothere: no such file\n"},
+      {"-x notes.md", "", nullptr, nullptr, 2, "quire: unknown option -x (see quire --help)\n"},
+      {"notes.md -m", "", nullptr, nullptr, 2, "quire: unknown option -m (see quire --help)\n"},
       {"3", "", "-- 3", "Chapter 3", 0, ""},
-      {"nothere 3", "", "-- 3", nullptr, 0, ""},
+      {"-3", "", "-- 3", "Chapter 3", 0, ""},
+      // Options after the file are honoured as before it; "--" still begins the tail.
+      {"book.img 2 --mono --dump cells", "", "--mono --dump cells --book book.img 2", nullptr, 0, ""},
+      {"book.img -- 2", "", "--book book.img 2", nullptr, 0, ""},
+      {"book.img 2 --from-start", "", "--book book.img 2", nullptr, 0, ""},
       {"-- abc", "", "", nullptr, 0, ""},
       {"-- notes.md", "", "", nullptr, 0, ""},
       {"--book book.img notes.md", "", "--book book.img", nullptr, 0, ""},
@@ -83,21 +91,30 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
     SCOPED_TRACE(c.args);
     ProgramResult r = run_quire(dir, c.args, c.piped);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.says) EXPECT_EQ(r.err, c.says);
+    if (c.says) {
+      EXPECT_EQ(r.err, c.says);
+    }
     if (c.status != 0) {
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       continue;
     }
-    if (c.same_as) EXPECT_EQ(r.out, run_quire(dir, c.same_as).out);
-    if (c.shows) EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+    if (c.same_as) {
+      EXPECT_EQ(r.out, run_quire(dir, c.same_as).out);
+    }
+    if (c.shows) {
+      EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+    }
   }
+  // The cells show the monochrome table's colours, which the colour screen lacks.
+  EXPECT_NE(run_quire(dir, "book.img 2 --mono --dump cells").out, run_quire(dir, "book.img 2 --dump cells").out);
   ProgramResult refused = run_quire(dir, "broken.book");
   EXPECT_EQ(refused.err.rfind("quire: broken.book: not a quire book: ", 0), 0u) << refused.err;
 }
 
 // The same builder with the same choices: the book quire makes in memory reads as the
-// one quire-bind build writes, and the build says the same on standard error first.
+// one quire-bind build writes, from where it opens on, and with --warnings the build says
+// the same on standard error first.
 TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
   write_file(dir / "parts.txt", "Part one\nIts line.\nPart two\nIts line.\n");
   struct Case {
@@ -105,15 +122,17 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
     const char* choices;
     const char* keys;
   };
-  for (const Case& c : {Case{"notes.md", "", "''"}, Case{"notes.md", "--chapters 1", "Enter"},
-                        Case{"notes.txt", "", "Right,Down"}, Case{"parts.txt", "--chapter-regex '^Part'", "Right"},
+  for (const Case& c : {Case{"notes.md", "", "''"}, Case{"notes.md", "", "Down,Enter"},
+                        Case{"notes.md", "--chapters 1", "Enter"}, Case{"notes.txt", "", "Enter,Right,Down"},
+                        Case{"parts.txt", "--chapter-regex '^Part'", "Enter,Right"},
                         Case{"notes.md", "--from text", "''"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + c.choices);
     ProgramResult bound = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) + " build " +
                                       c.file + " " + c.choices + " -o built.img");
     ASSERT_EQ(bound.status, 0) << bound.err;
-    ProgramResult from_book = run_quire(dir, std::string("--keys ") + c.keys + " --book built.img 1");
-    ProgramResult from_file = run_quire(dir, std::string("--keys ") + c.keys + " " + c.choices + " " + c.file + " 1");
+    ProgramResult from_book = run_quire(dir, std::string("--keys ") + c.keys + " --book built.img");
+    ProgramResult from_file =
+        run_quire(dir, std::string("--warnings --keys ") + c.keys + " " + c.choices + " " + c.file);
     EXPECT_EQ(from_file.status, 0) << from_file.err;
     EXPECT_EQ(from_file.out, from_book.out);
     EXPECT_EQ(from_file.err, bound.err);
@@ -161,6 +180,44 @@ TEST_F(OpenFile, ADocumentOpensAtItsContents) {
   std::string one = run_quire(dir, "one.txt").out;
   EXPECT_NE(first_row(one).find("Chapter 1"), std::string::npos) << one;
   EXPECT_NE(one.find("Only this."), std::string::npos) << one;
+}
+
+// quire is read, not written: by default it says at most one line about a document, and
+// only of what the reader sees; --warnings says all that quire-bind build says.
+TEST_F(OpenFile, ADocumentIsReadQuietly) {
+  const std::string html_and_euro = "# Costs\n\n<b>5</b> \xE2\x82\xAC\n";  // tags dropped, EUR spelled out
+  const std::string smile = "# Smiles\n\nA <i>smile</i>: \xF0\x9F\x98\x80\n";  // no form of its own
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* says;  // the one line by default, after the file's name, or "" for none
+  };
+  const Case cases[] = {
+      {"authoring.md", html_and_euro, ""},
+      {"smile.md", smile, ": warning: "},  // of the whole document: no line
+      {"latin.txt", "Caf\xE9 au lait\n", ":1:4: warning: the text is not valid UTF-8 (byte 0xE9)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(dir / c.file, c.text);
+    ProgramResult bound = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) + " build " +
+                                      c.file + " -o quiet.img");
+    ASSERT_EQ(bound.status, 0) << bound.err;
+    EXPECT_NE(bound.err, "");
+    ProgramResult quiet = run_quire(dir, c.file);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(run_quire(dir, std::string("--warnings ") + c.file).err, bound.err);
+    EXPECT_EQ(quiet.out, run_quire(dir, std::string("--warnings ") + c.file).out);
+    if (std::string(c.says).empty()) {
+      EXPECT_EQ(quiet.err, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
+    const std::string says = std::string(c.file) + c.says;
+    EXPECT_EQ(quiet.err.substr(0, says.size()), says) << quiet.err;
+    // The one line is one of quire-bind's, told how to have the rest.
+    EXPECT_NE(bound.err.find(quiet.err.substr(0, quiet.err.find(" (--warnings"))), std::string::npos) << quiet.err;
+  }
 }
 
 TEST(GzipStream, ReadAsWhatItHolds) {
@@ -229,9 +286,8 @@ TEST(OpenVolumes, ALongDocumentIsOneBookOfVolumes) {
     VolumeMark mark = volume_mark(held);
     EXPECT_EQ(mark.number, v + 1);
     EXPECT_TRUE(mark.same_split({document, 1, static_cast<uint8_t>(count)}));
-    // Unmarked, and opened where the file opens, the volume is the file's image.
+    // Unmarked, the volume is the file's image, down to where it opens.
     set_volume_mark(held, {});
-    held.set_byte(Field::in_chapter_view, 1);
     BookImage written = image_file(dir / ("long-" + std::to_string(v + 1) + ".book"));
     set_volume_mark(written, {});
     EXPECT_EQ(bytes_of_image(held), bytes_of_image(written));
