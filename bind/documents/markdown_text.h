@@ -25,7 +25,7 @@ struct MarkdownOptions {
   bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
   // The name the title comes from when the document gives none, where it is not `name`:
   // a gzipped file's name without .gz.
-  std::string title_name;
+  std::string title_name = {};
   // The book's title given beside the text (an HTML document's <title>, an ebook's
   // metadata): it names the book before any heading does.
   std::optional<std::string> title = std::nullopt;
