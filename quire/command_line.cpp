@@ -74,12 +74,13 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
     }
     if (name == "--help" || name == "--version" || name == "--mono" || name == "--strict" ||
-        name == "--from-start") {
+        name == "--from-start" || name == "--warnings") {
       if (value) return {o, name + " takes no value"};
       if (name == "--help") o.help = true;
       else if (name == "--version") o.version = true;
       else if (name == "--strict") o.strict = true;
       else if (name == "--from-start") o.from_start = true;
+      else if (name == "--warnings") o.warnings = true;
       else o.mono = true;
       continue;
     }
@@ -115,6 +116,8 @@ std::string usage_text(const std::string& program) {
          "                        (default: UTF-8 if valid, else Windows-1252)\n"
          "  --strict              refuse characters code page 437 lacks instead of their\n"
          "                        closest form, and a document that is not UTF-8\n"
+         "  --warnings            every warning about a document, as quire-bind gives them\n"
+         "                        (by default at most one line, on what the reader sees)\n"
          "  --keys LIST           no terminal: type these keys, then print the screen and end\n"
          "  --dump text|cells     what --keys prints (default text)\n"
          "  --screen FILE         with --keys: the user's screen found at start\n"

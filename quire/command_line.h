@@ -25,6 +25,7 @@ struct Options {
   // How a document becomes a book, as quire-bind build takes them.
   std::optional<std::string> from, chapters, chapter_regex, encoding;
   bool strict = false;
+  bool warnings = false;  // every warning the builder has about a document, not the one line
   std::string tail;  // the arguments after the options, joined by single blanks
   std::vector<std::string> operands;  // the same arguments, one by one
   bool operands_after_dashes = false;  // they stand after "--": all of them are the tail

@@ -1,5 +1,7 @@
 #include "quire/document_book.h"
 
+#include <algorithm>
+
 #include "bind/documents/document_book.h"
 
 namespace quire {
@@ -11,10 +13,20 @@ std::string without_last_newline(std::string lines) {
   return lines;
 }
 
+// A reader is not the document's author: of the warnings, only the first about what the
+// reader sees, in one line, and how to have the rest.
+std::string reader_warning(const std::string& path, const std::vector<SourceProblem>& warnings) {
+  const auto seen = std::find_if(warnings.begin(), warnings.end(), [](const SourceProblem& w) { return w.reader_sees; });
+  if (seen == warnings.end()) return {};
+  std::string line = without_last_newline(problem_lines(path, {*seen}, "warning: "));
+  if (warnings.size() > 1) line += " (--warnings gives all " + std::to_string(warnings.size()) + ")";
+  return line + "\n";
+}
+
 }  // namespace
 
 DocumentInMemory document_in_memory(std::string_view text, const std::string& path, const std::string& name,
-                                    const DocumentChoices& choices) {
+                                    const DocumentChoices& choices, bool all_warnings) {
   DocumentInMemory out;
   DocumentBook book = document_book(std::string(text), choices, path, name);
   switch (book.fault) {
@@ -28,7 +40,7 @@ DocumentInMemory document_in_memory(std::string_view text, const std::string& pa
       return out;
     default: return out.error = book.error, out;
   }
-  out.said = problem_lines(path, book.warnings, "warning: ");
+  out.said = all_warnings ? problem_lines(path, book.warnings, "warning: ") : reader_warning(path, book.warnings);
   size_t chapters = 0;
   for (Bytes& image : book.volumes) {
     out.volumes.emplace_back(std::move(image));

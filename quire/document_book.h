@@ -14,7 +14,9 @@ namespace quire {
 
 struct DocumentInMemory {
   std::vector<BookImage> volumes;  // empty when the document could not be made a book
-  std::string said;   // the build's warnings, or its problems, as lines for standard error
+  // The build's problems, or its warnings: every one when asked for, else at most one
+  // line, for what the reader sees; lines for standard error.
+  std::string said;
   std::string error;  // one line when no book was made
   // A document of several chapters (Markdown or text, its start view not set) may open
   // at its index, a table of contents, rather than at its first chapter.
@@ -23,6 +25,6 @@ struct DocumentInMemory {
 
 // `text` is the document `path` holds; `name` the name its kind and title come from.
 DocumentInMemory document_in_memory(std::string_view text, const std::string& path, const std::string& name,
-                                    const DocumentChoices& choices);
+                                    const DocumentChoices& choices, bool all_warnings = false);
 
 }  // namespace quire

@@ -39,6 +39,8 @@ TEST(CommandLine, OptionsThenTail) {
   EXPECT_EQ(parse_command_line({"--", "--mono", "7"}).options.tail, "--mono 7");
   EXPECT_FALSE(p.options.from_start);
   EXPECT_TRUE(parse_command_line({"--from-start", "3"}).options.from_start);
+  EXPECT_FALSE(p.options.warnings);
+  EXPECT_TRUE(parse_command_line({"--warnings", "notes.md"}).options.warnings);
 }
 
 TEST(CommandLine, ErrorsNameTheProblem) {
@@ -50,6 +52,7 @@ TEST(CommandLine, ErrorsNameTheProblem) {
       {{"--print-timeout", "-1"}, "--print-timeout takes seconds"},
       {{"--mono=yes"}, "--mono takes no value"},
       {{"--from-start=1"}, "--from-start takes no value"},
+      {{"--warnings=all"}, "--warnings takes no value"},
       {{"--screen", "s"}, "--screen goes with --keys"},
   };
   for (const auto& [args, message] : cases)

@@ -97,7 +97,8 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
 }
 
 // The same builder with the same choices: the book quire makes in memory reads as the
-// one quire-bind build writes, and the build says the same on standard error first.
+// one quire-bind build writes, and with --warnings the build says the same on standard
+// error first.
 TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
   write_file(dir / "parts.txt", "Part one\nIts line.\nPart two\nIts line.\n");
   struct Case {
@@ -113,7 +114,8 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
                                       c.file + " " + c.choices + " -o built.img");
     ASSERT_EQ(bound.status, 0) << bound.err;
     ProgramResult from_book = run_quire(dir, std::string("--keys ") + c.keys + " --book built.img 1");
-    ProgramResult from_file = run_quire(dir, std::string("--keys ") + c.keys + " " + c.choices + " " + c.file + " 1");
+    ProgramResult from_file =
+        run_quire(dir, std::string("--warnings --keys ") + c.keys + " " + c.choices + " " + c.file + " 1");
     EXPECT_EQ(from_file.status, 0) << from_file.err;
     EXPECT_EQ(from_file.out, from_book.out);
     EXPECT_EQ(from_file.err, bound.err);
@@ -161,6 +163,44 @@ TEST_F(OpenFile, ADocumentOpensAtItsContents) {
   std::string one = run_quire(dir, "one.txt").out;
   EXPECT_NE(first_row(one).find("Chapter 1"), std::string::npos) << one;
   EXPECT_NE(one.find("Only this."), std::string::npos) << one;
+}
+
+// quire is read, not written: by default it says at most one line about a document, and
+// only of what the reader sees; --warnings says all that quire-bind build says.
+TEST_F(OpenFile, ADocumentIsReadQuietly) {
+  const std::string html_and_euro = "# Costs\n\n<b>5</b> \xE2\x82\xAC\n";  // tags dropped, EUR spelled out
+  const std::string smile = "# Smiles\n\nA <i>smile</i>: \xF0\x9F\x98\x80\n";  // no form of its own
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* says;  // the one line by default, after the file's name, or "" for none
+  };
+  const Case cases[] = {
+      {"authoring.md", html_and_euro, ""},
+      {"smile.md", smile, ": warning: "},  // of the whole document: no line
+      {"latin.txt", "Caf\xE9 au lait\n", ":1:4: warning: the text is not valid UTF-8 (byte 0xE9)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(dir / c.file, c.text);
+    ProgramResult bound = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) + " build " +
+                                      c.file + " -o quiet.img");
+    ASSERT_EQ(bound.status, 0) << bound.err;
+    EXPECT_NE(bound.err, "");
+    ProgramResult quiet = run_quire(dir, c.file);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(run_quire(dir, std::string("--warnings ") + c.file).err, bound.err);
+    EXPECT_EQ(quiet.out, run_quire(dir, std::string("--warnings ") + c.file).out);
+    if (std::string(c.says).empty()) {
+      EXPECT_EQ(quiet.err, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
+    const std::string says = std::string(c.file) + c.says;
+    EXPECT_EQ(quiet.err.substr(0, says.size()), says) << quiet.err;
+    // The one line is one of quire-bind's, told how to have the rest.
+    EXPECT_NE(bound.err.find(quiet.err.substr(0, quiet.err.find(" (--warnings"))), std::string::npos) << quiet.err;
+  }
 }
 
 TEST(GzipStream, ReadAsWhatItHolds) {

@@ -16,6 +16,9 @@ struct SourceProblem {
   int line;  // 0: the book as a whole
   std::string message;
   int column = 0;  // 0: the line as a whole
+  // A warning of something the reader sees (the text read in another encoding,
+  // characters with no form of their own, rows of a table left out), not only its author.
+  bool reader_sees = false;
 };
 
 struct Setting {

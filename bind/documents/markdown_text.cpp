@@ -197,7 +197,7 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
 std::vector<std::string> MarkdownText::take_notes() { return std::exchange(notes_, {}); }
 
 void MarkdownText::finish() {
-  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_)});
+  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_), 0, unknown_ > 0});
   if (html_tags_ > 0)
     book_.warnings.push_back({html_line_, std::to_string(html_tags_) +
                                               (html_tags_ == 1 ? " HTML tag" : " HTML tags") +

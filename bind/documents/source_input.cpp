@@ -101,6 +101,7 @@ DecodedText decode_text(std::string text, TextEncoding encoding, bool strict) {
     return {std::move(text), *bad};
   }
   bad->message += "; read as Windows-1252 (--encoding chooses another)";
+  bad->reader_sees = true;
   return {from_single_bytes(text, true), *bad};
 }
 

@@ -115,7 +115,7 @@ BoundedMarkdown bound_tables(std::string_view markdown) {
     if (rows_dropped)
       what += (what.empty() ? "" : "; ") + std::to_string(rows_dropped) + (rows_dropped == 1 ? " row" : " rows") +
               " left out: its " + std::to_string(bytes) + " bytes would make " + std::to_string(cells) + " cells";
-    out.warnings.push_back({static_cast<int>(first) + 1, "the table is too large to read whole: " + what});
+    out.warnings.push_back({static_cast<int>(first) + 1, "the table is too large to read whole: " + what, 0, true});
   }
   return out;
 }

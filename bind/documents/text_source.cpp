@@ -45,7 +45,7 @@ class TextBook {
     }
     finish();
     if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_)});
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_), 0, unknown_ > 0});
     return std::move(book_);
   }
 

@@ -1,5 +1,6 @@
 // quire FILE in a real 80x24 terminal: the document opens as a book, its index first,
-// and a document too large for one image opens at its first volume.
+// and a document too large for one image opens at its first volume; quire's own README
+// leaves no warning behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,7 +56,12 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
     pane.send_bytes("\x1b");
     ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
     EXPECT_EQ(pane.file("status"), "0\n");
-    // The build's warnings stand on the shell's screen, said before quire took it.
+    // What quire said stands on the shell's screen, said before quire took it: for a
+    // document that reads as written, nothing.
+    if (c.file.ends_with("README.md")) {
+      EXPECT_EQ(scripted.err, "");
+      EXPECT_EQ(pane.screen().find("warning"), std::string::npos) << pane.screen();
+    }
     std::string said = without_line_ends(pane.screen());
     EXPECT_EQ(said.rfind(without_line_ends(before.text.substr(0, before.text.find("prompt>") + 7)), 0), 0u) << said;
     EXPECT_NE(said.find(without_line_ends(scripted.err)), std::string::npos) << said;

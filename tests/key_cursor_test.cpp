@@ -1,6 +1,6 @@
-// The DOS program reads its scripted keys item by item from where the list lies, and
-// takes them one at a time: the same keys, in the same order, as --keys gives the host,
-// and the same lists refused.
+// The walk of a key list item by item from where the list lies, as the DOS program and
+// the web page take their scripted keys one at a time: the same keys, in the same order,
+// as --keys gives the host, and the same lists refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +53,7 @@ Problem problem_of(std::string_view list) {
   return {p.kind, std::string(p.item), p.at};
 }
 
-TEST(DosKeyCursor, TypesWhatKeysTypes) {
+TEST(KeyCursor, TypesWhatKeysTypes) {
   for (std::string_view list :
        {"", "Down", "down,UP,Enter", "Down*3,Up*0,PgDn*2", "a,A,*,**2", "0x1C0D,0x0000,0X4800", "Ctrl+C,Alt+x,ctrl+Z",
         "KP+,KP-,kp.,KPEnter", "p,P,+,=,-,_", "Esc*4294967295", "Down*00000000000000003", " ,Space,Comma", "F11,f12,Tab"}) {
@@ -64,7 +64,7 @@ TEST(DosKeyCursor, TypesWhatKeysTypes) {
 }
 
 // Lists that --keys refuses: the DOS program refuses them too, and names the item.
-TEST(DosKeyCursor, RefusesWhatKeysRefuses) {
+TEST(KeyCursor, RefusesWhatKeysRefuses) {
   for (std::string_view list : {"Down,", ",", "a,,b", " Up", "Sideways", "Down*4294967296", "0x1C0", "x*", "*3",
                                 "Down,Sideways*2,Up"}) {
     ASSERT_NE(parse_key_list(list).error, "") << list;
@@ -77,7 +77,7 @@ TEST(DosKeyCursor, RefusesWhatKeysRefuses) {
 }
 
 // A list's last line end is not part of it, as a file's last line ends; one inside is.
-TEST(DosKeyCursor, AFileEndsItsListWithItsLastLine) {
+TEST(KeyCursor, AFileEndsItsListWithItsLastLine) {
   EXPECT_EQ(walked("Down,Up\r\n"), walked("Down,Up"));
   EXPECT_EQ(walked("Down\n\n"), walked("Down"));
   EXPECT_TRUE(walked("\r\n").empty());
@@ -86,7 +86,7 @@ TEST(DosKeyCursor, AFileEndsItsListWithItsLastLine) {
 }
 
 // A NUL and bytes no key list holds are told apart, at their place in the list.
-TEST(DosKeyCursor, NamesBytesThatAreNoText) {
+TEST(KeyCursor, NamesBytesThatAreNoText) {
   const struct {
     std::string list;
     KeyListProblem::Kind kind;
