@@ -3,10 +3,29 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 namespace quire {
 
 namespace {
+
+// A word that begins with '-' is an option wherever it stands, but for '-' alone (standard
+// input) and a minus before digits, which the command tail reads past to the number.
+bool is_option_word(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+// Options that take no value, and what each sets.
+bool Options::*flag_named(const std::string& name) {
+  static constexpr std::pair<const char*, bool Options::*> flags[] = {
+      {"--help", &Options::help},     {"--version", &Options::version},
+      {"--mono", &Options::mono},     {"--strict", &Options::strict},
+      {"--from-start", &Options::from_start}, {"--warnings", &Options::warnings},
+  };
+  for (const auto& [n, flag] : flags)
+    if (name == n) return flag;
+  return nullptr;
+}
 
 // Options that take a value, as --name VALUE or --name=VALUE.
 bool takes_value(const std::string& name) {
@@ -58,30 +77,27 @@ std::string joined_tail(std::span<const std::string> operands) {
 ParsedOptions parse_command_line(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
-  size_t k = 0;
-  for (; k < args.size(); ++k) {
+  bool after_dashes = false;
+  for (size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
+    if (after_dashes || !is_option_word(arg)) {
+      o.operands.push_back(arg);
+      continue;
+    }
     if (arg == "--") {
-      ++k;
-      o.operands_after_dashes = true;
-      break;
+      after_dashes = true;
+      o.operands_before_dashes = o.operands.size();
+      continue;
     }
-    if (arg.rfind("--", 0) != 0) break;
-    std::string name = arg;
+    std::string name = arg == "-h" ? std::string("--help") : arg;
     std::optional<std::string> value;
-    if (size_t eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
+    if (size_t eq = name.find('='); eq != std::string::npos && name.starts_with("--")) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
     }
-    if (name == "--help" || name == "--version" || name == "--mono" || name == "--strict" ||
-        name == "--from-start" || name == "--warnings") {
+    if (bool Options::*flag = flag_named(name)) {
       if (value) return {o, name + " takes no value"};
-      if (name == "--help") o.help = true;
-      else if (name == "--version") o.version = true;
-      else if (name == "--strict") o.strict = true;
-      else if (name == "--from-start") o.from_start = true;
-      else if (name == "--warnings") o.warnings = true;
-      else o.mono = true;
+      o.*flag = true;
       continue;
     }
     if (!takes_value(name)) return {o, "unknown option " + name};
@@ -91,7 +107,7 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
     }
     if (std::string error = apply(o, name, *value); !error.empty()) return {o, error};
   }
-  o.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+  if (!after_dashes) o.operands_before_dashes = o.operands.size();
   o.tail = joined_tail(o.operands);
   if (o.screen_path && !o.keys) return {o, "--screen goes with --keys"};
   return parsed;
@@ -129,7 +145,7 @@ std::string usage_text(const std::string& program) {
          "                        or |COMMAND (the printout on its standard input)\n"
          "  --print-timeout SECONDS\n"
          "                        how long one byte may take to print (default 2)\n"
-         "  --help, --version\n"
+         "  -h, --help, --version\n"
          "\n"
          "Where each book was left is kept in $XDG_STATE_HOME/quire (by default\n"
          "~/.local/state/quire); QUIRE_STATE=off keeps and reads nothing there.\n";

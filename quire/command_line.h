@@ -1,4 +1,5 @@
-// quire's command line: options first, then the command tail.
+// quire's command line: options wherever they stand, the operands (a file, then the
+// command tail), and after "--" the raw command tail.
 #pragma once
 
 #include <array>
@@ -26,9 +27,12 @@ struct Options {
   std::optional<std::string> from, chapters, chapter_regex, encoding;
   bool strict = false;
   bool warnings = false;  // every warning the builder has about a document, not the one line
-  std::string tail;  // the arguments after the options, joined by single blanks
-  std::vector<std::string> operands;  // the same arguments, one by one
-  bool operands_after_dashes = false;  // they stand after "--": all of them are the tail
+  std::string tail;  // the operands, joined by single blanks
+  std::vector<std::string> operands;  // every argument that is no option, one by one
+  size_t operands_before_dashes = 0;  // how many stood before "--": only these name a file
+
+  // The first operand may name the book's file: it stood before "--".
+  bool first_may_name_file() const { return !operands.empty() && operands_before_dashes > 0; }
 };
 
 struct ParsedOptions {

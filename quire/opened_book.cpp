@@ -1,5 +1,6 @@
 #include "quire/opened_book.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <sys/stat.h>
@@ -29,6 +30,14 @@ OpenedBook one_volume(LoadedBook book, std::string tail) {
   out.error = std::move(book.error);
   if (out.error.empty()) out.volumes.push_back(std::move(book.image));
   return out;
+}
+
+// Digits, as the command tail reads them: a minus before them is passed over.
+bool is_chapter_number(const std::string& operand) {
+  const size_t from = operand.starts_with('-') ? 1 : 0;
+  return operand.size() > from &&
+         std::all_of(operand.begin() + static_cast<std::ptrdiff_t>(from), operand.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool exists(const std::string& path) {
@@ -69,13 +78,13 @@ bool paged_to(const Options& o) {
 OpenedBook open_book(const Options& o) {
   if (o.book_path) return one_volume(load_book_file(*o.book_path), o.tail);
   if (paged_to(o)) return open_file("-", o, o.tail);
-  // The first operand is the book when it names a file; any other starts the command
-  // tail, as it always has, unless it plainly means a file that is not there.
-  if (!o.operands.empty() && !o.operands_after_dashes) {
+  // The first operand is the book's file, or else a chapter number of the built-in book
+  // (quire 3); after "--" every operand is the command tail.
+  if (o.first_may_name_file()) {
     const std::string& first = o.operands.front();
     std::string rest = joined_tail(std::span(o.operands).subspan(1));
     if (first == "-" || exists(first)) return open_file(first, o, std::move(rest));
-    if (names_a_file_plainly(first)) return {{}, 0, o.tail, {}, first + ": no such file"};
+    if (!is_chapter_number(first)) return {{}, 0, o.tail, {}, first + ": no such file"};
   }
   return one_volume(own_book(), o.tail);
 }

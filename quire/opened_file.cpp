@@ -44,11 +44,6 @@ OpenedFile classify(const std::string& path, std::string bytes, std::string name
 
 }  // namespace
 
-bool names_a_file_plainly(const std::string& operand) {
-  return operand.find('/') != std::string::npos ||
-         ends_with_any(operand, {".md", ".markdown", ".txt", ".qbook", ".book", ".img", ".exe", ".gz"});
-}
-
 OpenedFile read_opened_file(const std::string& path) {
   if (path == "-") {
     // Reading the keyboard as a book would wait for an end of file nobody means to type.

@@ -19,8 +19,4 @@ struct OpenedFile {
 // `path` ("-": standard input).
 OpenedFile read_opened_file(const std::string& path);
 
-// The name says it is a file (it holds a '/' or ends in an extension quire opens), so it
-// cannot be meant as text of the command tail.
-bool names_a_file_plainly(const std::string& operand);
-
 }  // namespace quire

@@ -72,9 +72,17 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
       {"sub", "", nullptr, nullptr, 2, "quire: sub: is a folder, neither a book nor a document\n"},
       {"blob.bin", "", nullptr, nullptr, 2, "quire: blob.bin: a binary file, neither a book nor a document\n"},
       {"broken.book", "", nullptr, nullptr, 2, nullptr},
-      // Operands that name no file are the command tail, as they always were.
+      // A first operand that names no file is refused unless it is a chapter number.
+      {"CHANGELOGG", "", nullptr, nullptr, 2, "quire: CHANGELOGG: no such file\n"},
+      {"nothere 3", "", nullptr, nullptr, 2, "quire: nothere: no such file\n"},
+      {"-x notes.md", "", nullptr, nullptr, 2, "quire: unknown option -x (see quire --help)\n"},
+      {"notes.md -m", "", nullptr, nullptr, 2, "quire: unknown option -m (see quire --help)\n"},
       {"3", "", "-- 3", "Chapter 3", 0, ""},
-      {"nothere 3", "", "-- 3", nullptr, 0, ""},
+      {"-3", "", "-- 3", "Chapter 3", 0, ""},
+      // Options after the file are honoured as before it; "--" still begins the tail.
+      {"book.img 2 --mono --dump cells", "", "--mono --dump cells --book book.img 2", nullptr, 0, ""},
+      {"book.img -- 2", "", "--book book.img 2", nullptr, 0, ""},
+      {"book.img 2 --from-start", "", "--book book.img 2", nullptr, 0, ""},
       {"-- abc", "", "", nullptr, 0, ""},
       {"-- notes.md", "", "", nullptr, 0, ""},
       {"--book book.img notes.md", "", "--book book.img", nullptr, 0, ""},
@@ -83,15 +91,23 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
     SCOPED_TRACE(c.args);
     ProgramResult r = run_quire(dir, c.args, c.piped);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.says) EXPECT_EQ(r.err, c.says);
+    if (c.says) {
+      EXPECT_EQ(r.err, c.says);
+    }
     if (c.status != 0) {
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       continue;
     }
-    if (c.same_as) EXPECT_EQ(r.out, run_quire(dir, c.same_as).out);
-    if (c.shows) EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+    if (c.same_as) {
+      EXPECT_EQ(r.out, run_quire(dir, c.same_as).out);
+    }
+    if (c.shows) {
+      EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+    }
   }
+  // The cells show the monochrome table's colours, which the colour screen lacks.
+  EXPECT_NE(run_quire(dir, "book.img 2 --mono --dump cells").out, run_quire(dir, "book.img 2 --dump cells").out);
   ProgramResult refused = run_quire(dir, "broken.book");
   EXPECT_EQ(refused.err.rfind("quire: broken.book: not a quire book: ", 0), 0u) << refused.err;
 }

@@ -4,46 +4,49 @@
 
 namespace quire {
 
+// A word is a run of the input between blanks: it is placed from a cursor into it, so
+// that a word of any length costs its length once.
 std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
   if (room == 0) room = 1;
   std::vector<Glyphs> lines(1);
-  Glyphs word;
   unsigned used = 0;
   auto new_line = [&] {
     lines.emplace_back();
     used = 0;
   };
-  auto place_word = [&] {
-    while (!word.empty()) {
+  auto place_word = [&](Glyphs::const_iterator from, Glyphs::const_iterator to) {
+    while (from != to) {
+      const auto length = static_cast<size_t>(to - from);
       unsigned gap = lines.back().empty() ? 0 : 1;
-      if (used + gap + word.size() <= room) {
+      if (used + gap + length <= room) {
         if (gap) {
-          Look between = word.front().look == lines.back().back().look ? word.front().look : Look::plain;
+          Look between = from->look == lines.back().back().look ? from->look : Look::plain;
           lines.back().push_back({' ', between});
         }
-        lines.back().insert(lines.back().end(), word.begin(), word.end());
-        used += gap + static_cast<unsigned>(word.size());
-        word.clear();
+        lines.back().insert(lines.back().end(), from, to);
+        used += gap + static_cast<unsigned>(length);
+        from = to;
       } else if (lines.back().empty()) {  // a word longer than a line is cut
-        lines.back().insert(lines.back().end(), word.begin(), word.begin() + room);
-        word.erase(word.begin(), word.begin() + room);
+        lines.back().insert(lines.back().end(), from, from + room);
+        from += room;
         new_line();
       } else {
         new_line();
       }
     }
   };
-  for (const Glyph& g : glyphs) {
-    if (g.line_break) {
-      place_word();
+  auto word = glyphs.begin();
+  for (auto g = glyphs.begin(); g != glyphs.end(); ++g) {
+    if (g->line_break) {
+      place_word(word, g);
       new_line();
-    } else if (g.breakable) {
-      place_word();
-    } else {
-      word.push_back(g);
+      word = g + 1;
+    } else if (g->breakable) {
+      place_word(word, g);
+      word = g + 1;
     }
   }
-  place_word();
+  place_word(word, glyphs.end());
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   return lines;
 }

@@ -92,24 +92,39 @@ class TextBook {
   }
 
   // Rows of at most the width, broken at the last blank that fits; the rows after the
-  // first keep the line's indentation, unless it leaves too little room.
+  // first keep the line's indentation, unless it leaves too little room. The rest of the
+  // line is a cursor into it behind that indentation, so a row costs its width alone.
   std::vector<Cells> fold(const Cells& line) const {
     const size_t width = layout_.width;
     if (line.size() <= width) return {line};
     size_t indent = line.find_first_not_of(' ');
     if (indent > width / 2) indent = 0;
     std::vector<Cells> rows;
-    Cells rest = line;
-    while (rest.size() > width) {
-      size_t cut = rest.rfind(' ', width);
-      if (cut == Cells::npos || cut < rest.find_first_not_of(' ')) cut = width;  // a word longer than a row
-      Cells row = rest.substr(0, cut);
+    // The rest: `pad` blanks, then the line from `at`, its first cell not blank but on
+    // the first row.
+    size_t pad = 0, at = 0;
+    size_t lead = line.find_first_not_of(' ');  // the rest's first cell that is not blank
+    while (pad + line.size() - at > width) {
+      // The last blank at or before the width, found in the line where the rest has it
+      // there; one in the padding is before the lead, as one in the lead is.
+      size_t cut = width;
+      const size_t last = at + (width - pad);
+      for (size_t k = last + 1; k-- > at;)
+        if (line[k] == ' ') {
+          cut = pad + (k - at);
+          break;
+        }
+      if (cut < lead) cut = width;  // a word longer than a row
+      Cells row(pad, ' ');
+      row.append(line, at, cut - pad);
       while (!row.empty() && row.back() == ' ') row.pop_back();
-      rows.push_back(row);
-      size_t next = rest.find_first_not_of(' ', cut);
-      rest = Cells(indent, ' ') + (next == Cells::npos ? Cells() : rest.substr(next));
+      rows.push_back(std::move(row));
+      const size_t next = line.find_first_not_of(' ', at + (cut - pad));
+      pad = indent;
+      at = next == Cells::npos ? line.size() : next;
+      lead = pad;
     }
-    if (!blank(rest)) rows.push_back(rest);
+    if (at < line.size()) rows.push_back(Cells(pad, ' ') + line.substr(at));
     return rows;
   }
 

@@ -1,8 +1,8 @@
 // What quire-bind takes for sources made to cost it: chapter patterns that a
 // backtracking matcher runs for minutes or overflows its stack on, a long line of a
 // script code page 437 lacks and of combining marks, GFM tables wide or padded to
-// millions of cells, and info and unpack of a book whose 8,000 chapter entries read one
-// text of 30,000 lines. Each should take time in proportion to its bytes.
+// millions of cells, lines of megabytes, and info and unpack of a book whose 8,000
+// chapter entries read one text of 30,000 lines. Each should take time in proportion to its bytes.
 //
 //   cmake --build build --target hostile_source_bench
 //   ./build/tests/bench/hostile_source_bench
@@ -77,6 +77,20 @@ const std::string padded_rows = "|" + repeated("a|", 36) + "\n|" + repeated("-|"
 BENCHMARK_CAPTURE(markdown, header_of_50000_columns, wide_table)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(markdown, row_of_200000_pipes, pipes_row)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(markdown, short_rows_under_18_columns, padded_rows)->Unit(benchmark::kMillisecond);
+
+// Lines far longer than a row, folded into rows: one word that never breaks is the
+// dearest, as every row cut from it leaves the rest of it.
+std::string mib(double m) { return std::string(static_cast<size_t>(m * 1024 * 1024), 'x'); }
+BENCHMARK_CAPTURE(markdown, line_of_half_a_MiB, mib(0.5) + "\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, line_of_1_MiB, mib(1) + "\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, line_of_2_MiB, mib(2) + "\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, line_of_10_MiB, mib(10) + "\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(text_source, line_of_32_MiB, mib(32) + "\n")->Unit(benchmark::kMillisecond);
+const std::string two_mb(2'000'000, 'x');
+BENCHMARK_CAPTURE(markdown, inline_code_of_2_MB, "`" + two_mb + "`\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, autolink_of_2_MB, "<https://example.com/" + two_mb + ">\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, heading_of_2_MB, "# " + two_mb + "\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, table_cell_of_2_MB, "| a |\n|---|\n| " + two_mb + " |\n")->Unit(benchmark::kMillisecond);
 
 // 8,000 entries on one text of 30,000 empty lines that begins on the subject list.
 BookImage one_text_book() {
