@@ -161,25 +161,57 @@ TEST(Volumes, ChaptersAreNumberedThroughTheWholeDocument) {
   });
 }
 
-TEST(Volumes, EachVolumesIndexGoesOnFromThePreviousOnesNumbers) {
-  // Into the second volume's index: its two chapters numbered 26 and 27, the first on
-  // the bar.
-  ShelfReader second(three_volumes(), "Enter");
-  EXPECT_FALSE(second.run("26"));
-  EXPECT_TRUE(contains(second.row(0), "Doc (2/3)"));
-  EXPECT_TRUE(contains(second.row(2), "26 Piece 2.1")) << second.row(2);
-  EXPECT_TRUE(contains(second.row(3), "27 Piece 2.2")) << second.row(3);
-  EXPECT_FALSE(contains(second.row(4), "Piece")) << second.row(4);
-  EXPECT_EQ(selected_chapter(second.image()), 0u);
-
-  // Left from there into the first volume: its last chapter selected as End would leave
-  // it, on the page's last row.
-  ShelfReader first(three_volumes(), "Left,Enter");
-  EXPECT_FALSE(first.run("26"));
-  EXPECT_EQ(first.image().word(Field::index_top), 3);
-  EXPECT_EQ(first.image().word(Field::selection_row), 22);
-  EXPECT_TRUE(contains(first.row(23), "25 Piece 1.25")) << first.row(23);
-  EXPECT_TRUE(contains(first.row(2), " 4 Piece 1.4")) << first.row(2);
+// The index of a book of several volumes is one list of every chapter: a start at a
+// chapter, keys typed, and the page they leave.
+TEST(Volumes, TheIndexIsOneListThroughEveryVolume) {
+  struct Case {
+    const char* what;
+    const char* tail;
+    const char* keys;
+    unsigned volume;      // shown, from 1
+    const char* first;    // the page's first row
+    int bar;              // the screen row of the bar
+    const char* on_bar;
+    const char* last;     // the last row with a subject, none where empty
+  } cases[] = {
+      {"a volume's index runs on into the next", "26", "Enter", 2, "26 Piece 2.1", 2, "26 Piece 2.1", "30 Piece 3.3"},
+      {"Down past a volume's last subject", "1", "Enter,PgDn,Down*3", 2, " 5 Piece 1.5", 23, "26 Piece 2.1",
+       "26 Piece 2.1"},
+      {"PgDn crosses", "20", "Enter,PgDn", 3, "20 Piece 1.20", 12, "30 Piece 3.3", "30 Piece 3.3"},
+      {"Up before a volume's first subject", "26", "Enter,Up", 1, "25 Piece 1.25", 2, "25 Piece 1.25",
+       "30 Piece 3.3"},
+      {"PgUp crosses back", "28", "Enter,PgUp", 1, " 6 Piece 1.6", 2, " 6 Piece 1.6", "27 Piece 2.2"},
+      {"End selects the book's last chapter", "1", "Enter,End", 3, " 9 Piece 1.9", 23, "30 Piece 3.3",
+       "30 Piece 3.3"},
+      {"Home the book's first", "30", "Enter,Home", 1, " 1 Piece 1.1", 2, " 1 Piece 1.1", "22 Piece 1.22"},
+      {"within one volume as in one image", "1", "Enter,Down*3", 1, " 1 Piece 1.1", 5, " 4 Piece 1.4",
+       "22 Piece 1.22"},
+      {"the chapter view keeps the page", "1", "Enter,End,Up*2,Enter,Enter", 3, " 9 Piece 1.9", 21,
+       "28 Piece 3.1", "30 Piece 3.3"},
+      {"Right moves the bar as Down does", "25", "Right,Enter", 2, "25 Piece 1.25", 3, "26 Piece 2.1",
+       "30 Piece 3.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.tail + " then " + c.keys);
+    ShelfReader r(three_volumes(), c.keys);
+    EXPECT_FALSE(r.run(c.tail));
+    EXPECT_EQ(r.volume(), c.volume);
+    EXPECT_TRUE(contains(r.row(0), "Doc (" + std::to_string(c.volume) + "/3)")) << r.row(0);
+    EXPECT_TRUE(contains(r.row(2), c.first)) << r.row(2);
+    for (int row = 2; row < 24; ++row) {
+      const bool on_bar = r.console.screen().attr_at(cell_offset(row, 4)) == r.image().colour(4);
+      EXPECT_EQ(on_bar, row == c.bar) << row;
+    }
+    EXPECT_TRUE(contains(r.row(c.bar), c.on_bar)) << r.row(c.bar);
+    int last = 2;
+    while (last < 23 && contains(r.row(last + 1), "Piece")) ++last;
+    EXPECT_TRUE(contains(r.row(last), c.last)) << r.row(last);
+    // The shown volume's own fields name the chapter on the bar.
+    const std::string on_bar = c.on_bar;
+    const unsigned number = static_cast<unsigned>(std::stoul(on_bar.substr(0, 2)));
+    const unsigned before[] = {0, 25, 27};
+    EXPECT_EQ(selected_chapter(r.image()) + before[c.volume - 1] + 1, number);
+  }
 }
 
 std::string find(const std::string& word) {
@@ -393,7 +425,8 @@ TEST(Volumes, ALargeMarkdownDocumentReadsAsOneBook) {
   EXPECT_TRUE(contains(right.row(0), "(2/" + volumes + ")")) << right.row(0);
   ShelfReader index(book, "Right,Enter");
   EXPECT_FALSE(index.run(std::to_string(first_count)));
-  EXPECT_TRUE(contains(index.row(2), " " + std::to_string(first_count + 1) + " ")) << index.row(2);
+  EXPECT_TRUE(contains(index.row(2), " " + std::to_string(first_count) + " ")) << index.row(2);
+  EXPECT_TRUE(contains(index.row(3), " " + std::to_string(first_count + 1) + " ")) << index.row(3);
 
   // Find, started in the first volume, of a word only the last one holds.
   const std::string word = word_of_last_volume(book);

@@ -9,6 +9,7 @@
 #include "screen/text_line.h"
 #include "views/find_keys.h"
 #include "views/shared_keys.h"
+#include "views/book_list.h"
 #include "views/volumes.h"
 
 namespace quire {
@@ -197,10 +198,10 @@ ViewChange run_chapter_view(Context& ctx) {
         image.set_byte(Field::redraw_level, redraw::text);
         break;
       case scan::left:
-        if (!cross_to_previous_volume(ctx)) selection_up(image);
+        move_in_list(ctx, ListMove::up);
         return ViewChange::open_chapter;
       case scan::right:
-        if (!cross_to_next_volume(ctx)) selection_down(image);
+        move_in_list(ctx, ListMove::down);
         return ViewChange::open_chapter;
       case scan::enter: return ViewChange::enter_index;
       default:

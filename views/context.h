@@ -41,6 +41,10 @@ struct Context : PrintContext {
   FindMemory find{};
   LineStarts line_starts{};  // of the open chapter
   Shelf* shelf = nullptr;    // none for a book of one volume
+  // The index's page through a book of several volumes, as its last move left it: its
+  // first chapter and the chapter on its bar, both counted through the book from 0.
+  unsigned long list_top = 0;
+  unsigned long list_selected = ~0UL;  // none yet
 };
 
 // The run's shelf, as the views ask for it. A reader built for one volume alone

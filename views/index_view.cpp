@@ -4,6 +4,7 @@
 
 #include "screen/draw.h"
 #include "screen/keyboard.h"
+#include "views/book_list.h"
 #include "views/find_keys.h"
 #include "views/shared_keys.h"
 #include "views/volumes.h"
@@ -37,8 +38,8 @@ size_t subject_end(const ProgramImage& image, size_t start, unsigned frame_row) 
 // One entry: blanks over the entry's width, the number unless the book hides numbers,
 // then the subject byte for byte (no markup) and its NUL as one blank cell. Returns the
 // read position of the next subject.
-size_t draw_entry(Context& ctx, unsigned number, size_t anchor, unsigned frame_row,
-                  size_t subject) {
+size_t draw_entry(Context& ctx, unsigned long number, size_t anchor, unsigned frame_row,
+                  const ProgramImage& volume, size_t subject) {
   const ProgramImage& image = ctx.image;
   ScreenMemory& screen = ctx.screen();
   const uint8_t attr = image.colour(entry_colour);
@@ -55,9 +56,9 @@ size_t draw_entry(Context& ctx, unsigned number, size_t anchor, unsigned frame_r
   }
   const size_t end = subject_end(image, at, frame_row);
   // A subject is no longer than the subject list, which scan_limit bounds.
-  size_t budget = image.word(Field::scan_limit);
+  size_t budget = volume.word(Field::scan_limit);
   for (;;) {
-    uint8_t b = budget > 0 ? image.at(subject) : 0;
+    uint8_t b = budget > 0 ? volume.at(subject) : 0;
     ++subject;
     if (budget > 0) --budget;
     if (at < end) screen.put_cell(at, b, attr);
@@ -66,17 +67,21 @@ size_t draw_entry(Context& ctx, unsigned number, size_t anchor, unsigned frame_r
   }
 }
 
+// The page's rows from the list's first chapter on, through as many volumes as it runs
+// into.
 void draw_list(Context& ctx) {
   const ProgramImage& image = ctx.image;
-  const unsigned count = image.word(Field::chapter_count);
   const unsigned page = image.word(Field::page_lines);
-  const unsigned top = image.word(Field::index_top);
-  const unsigned last = std::min(top + page, count);
   size_t anchor = size_t{image.word(Field::screen_origin)} + entry_anchor;
-  const unsigned first_number = chapters_before(ctx) + 1;
-  size_t subject = image.find_subject(top);
-  for (unsigned i = top; i < last && anchor < screen_bytes; ++i, anchor += row_bytes)
-    subject = draw_entry(ctx, first_number + i, anchor, 2 + (i - top), subject);
+  ListedChapter c;
+  if (!listed_chapter(ctx, list_place(ctx).top, c)) return;
+  const ProgramImage* volume = c.volume;
+  size_t subject = volume->find_subject(c.chapter);
+  for (unsigned r = 0; r < page && anchor < screen_bytes; ++r, anchor += row_bytes) {
+    if (c.volume != volume) subject = (volume = c.volume)->find_subject(c.chapter);
+    subject = draw_entry(ctx, c.number, anchor, 2 + r, *volume, subject);
+    if (!next_listed(ctx, c)) break;
+  }
 }
 
 void draw_index(Context& ctx) {
@@ -100,17 +105,13 @@ void paint_bar(Context& ctx) {
   ScreenMemory& screen = ctx.screen();
   const unsigned page = image.word(Field::page_lines);
   const unsigned width = image.word(Field::bar_width);
-  const unsigned selected = image.word(Field::selection_row);
+  const unsigned selected = list_place(ctx).row;
   size_t row_start = size_t{image.word(Field::screen_origin)} + bar_pos;
   for (unsigned r = 1; r <= page && row_start < screen_bytes; ++r, row_start += row_bytes) {
     uint8_t attr = image.colour(r == selected ? bar_colour : entry_colour);
     for (size_t k = 0, at = row_start; k < width && at < screen_bytes; ++k, at += 2)
       screen.put_attr(at, attr);
   }
-}
-
-void repeat(unsigned times, void (*move)(ProgramImage&), ProgramImage& image) {
-  for (unsigned k = 0; k < times; ++k) move(image);
 }
 
 }  // namespace
@@ -126,16 +127,12 @@ ViewChange run_index_view(Context& ctx) {
     const KeyEvent key = *next;
     image.set_byte(Field::redraw_level, redraw::none);
     switch (key.scan) {
-      case scan::up: selection_up(image); break;
-      case scan::down: selection_down(image); break;
-      case scan::page_up: repeat(image.word(Field::page_lines), selection_up, image); break;
-      case scan::page_down: repeat(image.word(Field::page_lines), selection_down, image); break;
-      case scan::home:
-        image.set_word(Field::index_top, 0);
-        image.set_word(Field::selection_row, 1);
-        image.set_byte(Field::redraw_level, redraw::list);
-        break;
-      case scan::end: repeat(image.word(Field::chapter_count), selection_down, image); break;
+      case scan::up: move_in_list(ctx, ListMove::up); break;
+      case scan::down: move_in_list(ctx, ListMove::down); break;
+      case scan::page_up: move_in_list(ctx, ListMove::page_up); break;
+      case scan::page_down: move_in_list(ctx, ListMove::page_down); break;
+      case scan::home: move_in_list(ctx, ListMove::home); break;
+      case scan::end: move_in_list(ctx, ListMove::end); break;
       case scan::enter: return ViewChange::open_chapter;
       default:
         if (std::optional<ViewChange> change = handle_find_key(ctx, key)) return *change;

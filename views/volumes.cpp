@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "image/selection.h"
 #include "print/shelf.h"
 
 namespace quire {
@@ -19,18 +18,6 @@ constexpr Field run_fields[] = {
 };
 
 unsigned chapter_count(const ProgramImage& image) { return image.word(Field::chapter_count); }
-
-void select_first_chapter(ProgramImage& image) {
-  image.set_word(Field::index_top, 0);
-  image.set_word(Field::selection_row, 1);
-}
-
-// The place End leaves the index in: the last chapter on the bar, the list as far down
-// as the moves take it.
-void select_last_chapter(ProgramImage& image) {
-  select_first_chapter(image);
-  for (unsigned k = chapter_count(image); k > 0; --k) selection_down(image);
-}
 
 // A match search_book found only by going round from the end of the volume to its start
 // (forward), or the other way: it lies on the far side of `start`.
@@ -68,27 +55,6 @@ void show_volume(Context& ctx, unsigned k) {
   for (Field f : run_fields) ctx.image.set_field_bytes(f, before.field_bytes(f));
   ctx.find.match.reset();
   ctx.find.mark_match = false;
-}
-
-bool cross_to_next_volume(Context& ctx) {
-  const Shelf* shelf = shelf_of(ctx);
-  if (!shelf) return false;
-  const unsigned next = shelf->shown_volume() + 1;
-  if (next >= shelf->volume_count() || selected_chapter(ctx.image) + 1 < chapter_count(ctx.image))
-    return false;
-  show_volume(ctx, next);
-  select_first_chapter(ctx.image);
-  return true;
-}
-
-bool cross_to_previous_volume(Context& ctx) {
-  const Shelf* shelf = shelf_of(ctx);
-  if (!shelf) return false;
-  const unsigned shown = shelf->shown_volume();
-  if (shown == 0 || selected_chapter(ctx.image) != 0) return false;
-  show_volume(ctx, shown - 1);
-  select_last_chapter(ctx.image);
-  return true;
 }
 
 unsigned long show_numbered_chapter(Context& ctx, unsigned long number) {

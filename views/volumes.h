@@ -1,6 +1,5 @@
 // A book of several volumes read as one document: its chapters numbered from the first
-// volume's first to the last volume's last, Left and Right going on across a volume's
-// ends, and a search through every volume. Without a shelf each of these is what the one
+// volume's first to the last volume's last, and a search through every volume. Without a shelf each of these is what the one
 // image alone gives.
 #pragma once
 
@@ -21,12 +20,6 @@ unsigned chapters_before(const Context& ctx);
 // the view, and the printout's choices. The match last shown stays with the volume it
 // stood in. Nothing happens without a shelf, or for the volume shown already.
 void show_volume(Context& ctx, unsigned k);
-
-// On the last chapter of a volume, the next volume's first; on the first, the previous
-// volume's last, selected as the index's End would. False where there is no such volume
-// or the selection is not at that end: the view then moves as in one image.
-bool cross_to_next_volume(Context& ctx);
-bool cross_to_previous_volume(Context& ctx);
 
 // The chapter numbered `number` (from 1) in the whole document, the last one when it
 // goes past: its volume is shown, and its number within that volume returned.

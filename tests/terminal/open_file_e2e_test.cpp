@@ -70,8 +70,8 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
 
 // At 80x24, a document of several volumes, and the volumes --split wrote of it, read as
 // one book: Find started in the first volume opens the word only the last one holds, the
-// chapters are numbered through the whole document, and Left and Right cross from one
-// volume into the next. Each screen is the one quire --keys shows for the same keys.
+// chapters are numbered through the whole document, and the index is one list of them
+// all: Home and End its ends, PgDn going on from one volume into the next. Each screen is the one quire --keys shows for the same keys.
 TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   std::string doc = long_markdown(262000) + "## Last words\n\nThe zebrafinch sings here alone.\n";
@@ -91,8 +91,10 @@ TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
   };
   const Step steps[] = {
       {"/,z,e,b,r,a,f,i,n,c,h,Enter", "/zebrafinch\r", "Chapter " + std::to_string(chapters)},
-      {"Enter,Home,Enter,Left", "\r\x1b[H\r\x1b[D", "(" + std::to_string(volumes - 1) + of},
-      {"Right", "\x1b[C", "(" + std::to_string(volumes) + of},
+      {"Enter,Home", "\r\x1b[H", "(1" + of},  // the index's Home: the book's first chapter
+      {"End", "\x1b[F", "(" + std::to_string(volumes) + of},  // End: its last
+      {"Home,Enter,Right", "\x1b[H\r\x1b[C", "Chapter 2 "},
+      {"Enter", "\r", "(1" + of},
   };
   for (const std::string& file : {md, temp_path("long-1.book")}) {
     SCOPED_TRACE(file);
@@ -114,6 +116,17 @@ TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
       ASSERT_NE(shown.find(step.shows), std::string::npos) << shown;
       EXPECT_EQ(pane_shows(pane, quire_dump("'" + keys + "' " + shell_quote(file)), {}, {24, 80, 0, 0, 24}), "");
     }
+    // PgDn goes on from the first volume's last subject into the second volume's list.
+    bool crossed = false;
+    for (size_t page = 0; page * 22 <= chapters && !crossed; ++page) {
+      keys += ",PgDn";
+      pane.send_bytes("\x1b[6~");
+      const std::string shown =
+          run_program(shell_quote(QUIRE_BINARY) + " --keys '" + keys + "' " + shell_quote(file)).out;
+      crossed = shown.find("(2" + of) != std::string::npos;
+      EXPECT_EQ(pane_shows(pane, quire_dump("'" + keys + "' " + shell_quote(file)), {}, {24, 80, 0, 0, 24}), "");
+    }
+    EXPECT_TRUE(crossed);
     const std::string found =
         run_program(shell_quote(QUIRE_BINARY) + " --keys '" + steps[0].keys + "' " + shell_quote(file)).out;
     EXPECT_NE(found.find("zebrafinch"), std::string::npos) << found;
