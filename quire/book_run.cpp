@@ -61,7 +61,7 @@ int final_status(const std::optional<ConsoleClosed>& closed, int later_signal) {
 int run_terminal(const Options& o, std::vector<BookImage>& volumes, PrinterPorts& ports, unsigned first) {
   KeptPlace kept = recall(o, volumes, first != 0);
   std::string error;
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::open(o.mono, error);
+  std::unique_ptr<TerminalConsole> console = TerminalConsole::open(o.mono, book_code_page(volumes[first]), error);
   if (!console) {
     std::cerr << "quire: " << error << "\n";
     return usage_error;
