@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bind/documents/page_choice.h"
 #include "bind/images/book_builder.h"
 #include "bind/images/volume_split.h"
 
@@ -12,7 +13,7 @@ namespace {
 // The one line that says which choice does not fit, or nothing.
 std::string choose(const DocumentChoices& choices, const std::string& path, DocumentReading& r) {
   std::optional<SourceKind> kind = choices.from ? source_kind_named(*choices.from) : source_kind_of(path);
-  if (!kind) return "--from is plain, markdown or text, not " + *choices.from;
+  if (!kind) return "--from is plain, markdown, text or html, not " + *choices.from;
   r.kind = *kind;
   r.kind_given = choices.from.has_value();
   if (choices.chapter_regex) {
@@ -25,7 +26,8 @@ std::string choose(const DocumentChoices& choices, const std::string& path, Docu
   r.markdown.strict = choices.strict;
   if (choices.chapters) {
     const std::string& level = *choices.chapters;
-    if (r.kind != SourceKind::markdown) return "--chapters is for Markdown (--from markdown)";
+    if (r.kind != SourceKind::markdown && r.kind != SourceKind::html)
+      return "--chapters is for Markdown and HTML (--from markdown, --from html)";
     if (level.size() != 1 || level[0] < '1' || level[0] > '6')
       return "--chapters is a heading level from 1 to 6, not " + level;
     r.markdown.chapter_level = level[0] - '0';
@@ -37,6 +39,11 @@ std::string choose(const DocumentChoices& choices, const std::string& path, Docu
     if (!named) return "--encoding is utf-8, windows-1252 or latin-1, not " + *choices.encoding;
     r.encoding = *named;
     r.encoding_given = true;
+  }
+  if (choices.code_page) {
+    Result<std::optional<CodePage>> page = code_page_named(*choices.code_page);
+    if (!page.ok()) return page.error;
+    r.page = page.value;
   }
   return {};
 }
@@ -55,6 +62,7 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   std::string kind_warning;
   if (!reading.kind_given) {
     ChosenKind chosen = source_kind_of(input, text);
+    if (chosen.kind == SourceKind::html && reading.chapter_start) chosen.kind = reading.kind;  // read as text, as asked
     if (chosen.kind != reading.kind && (reading.chapter_start || reading.markdown.chapter_level != 0)) {
       out.misfit = true;
       out.error = name + " begins as quire's plain source does: give --from to read it as another kind";
@@ -64,6 +72,11 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
       reading.encoding = chosen.kind == SourceKind::plain ? TextEncoding::utf8 : TextEncoding::automatic;
     reading.kind = chosen.kind;
     kind_warning = chosen.warning;
+  }
+  if (reading.kind == SourceKind::plain && reading.page) {
+    out.misfit = true;
+    out.error = "--code-page is for Markdown and text: quire's plain source names its page with @code_page";
+    return out;
   }
   DecodedText decoded = decode_text(std::move(text), reading.encoding, reading.markdown.strict);
   const bool noted = !decoded.note.message.empty();
@@ -75,6 +88,8 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
     out.error = name + ": holds no text, and a book needs some";
     return out;
   }
+  if (reading.kind != SourceKind::plain)
+    reading.markdown.page = reading.page ? *reading.page : page_showing_most(decoded.utf8);
   out.source = read_book_source(reading.kind, decoded.utf8, input, reading.options());
   if (noted) out.source.warnings.push_back(decoded.note);
   if (!kind_warning.empty()) out.source.warnings.insert(out.source.warnings.begin(), {0, kind_warning});

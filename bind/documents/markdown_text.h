@@ -7,10 +7,12 @@
 #include <cmark-gfm.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "screen/code_page.h"
 #include "bind/documents/book_source.h"
 #include "bind/documents/cp437_fallback.h"
 #include "bind/documents/markdown_glyphs.h"
@@ -21,10 +23,17 @@ namespace quire {
 struct MarkdownOptions {
   std::string name;       // the source file as the user named it ("-": standard input)
   int chapter_level = 0;  // the heading level that starts chapters; 0: chosen from the headings
-  bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
+  bool strict = false;    // refuse characters the code page lacks instead of replacing them
   // The name the title comes from when the document gives none, where it is not `name`:
   // a gzipped file's name without .gz.
-  std::string title_name{};
+  std::string title_name = {};
+  CodePage page = CodePage::cp437;  // the page the book is written in
+  // The book's title given beside the text (an HTML document's <title>, an ebook's
+  // metadata): it names the book before any heading does.
+  std::optional<std::string> title = std::nullopt;
+  // Markdown made of another document: the line of that document each line of the text
+  // stands for, from line 1 at [0] (0: none); its places are named by line alone.
+  const std::vector<int>* source_lines = nullptr;
 };
 
 class MarkdownText {
@@ -72,6 +81,7 @@ class MarkdownText {
   std::vector<std::string> notes_;
   std::vector<SourcePlace> replaced_;
   int unknown_ = 0;  // replaced characters that became `?`
+  int named_ = 0;    // and those shown by their names
   int html_tags_ = 0;
   int html_line_ = 0;
 };
