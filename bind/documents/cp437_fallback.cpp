@@ -134,9 +134,14 @@ std::string closest_forms_warning(const std::string& name, const std::vector<Sou
                         " outside code page " + std::to_string(code_page_number(page)) + " shown in the closest form";
   if (unknown > 0) message += " (" + std::to_string(unknown) + " with none, shown as ?)";
   message += ": ";
-  for (size_t k = 0; k < places.size() && k < places_shown; ++k)
-    message += (k ? ", " : "") + name + ":" + std::to_string(places[k].line) + ":" + std::to_string(places[k].column);
-  if (places.size() > places_shown) message += ", ...";
+  size_t shown = 0;
+  for (size_t k = 0; k < places.size() && shown < places_shown; ++k) {
+    if (places[k].line == 0) continue;  // a place in no line of the file (an ebook's part)
+    message += (shown++ ? ", " : "") + name + ":" + std::to_string(places[k].line);
+    if (places[k].column > 0) message += ":" + std::to_string(places[k].column);
+  }
+  if (shown == 0) message.resize(message.size() - 2);
+  else if (places.size() > shown) message += ", ...";
   return message;
 }
 

@@ -79,7 +79,10 @@ void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, i
     if (options_.strict) {
       book_.problems.push_back({line, strict_refusal(c, options_.page), column});
     } else {
-      replaced_.push_back({line, column});
+      if (const std::vector<int>* lines = options_.source_lines)
+        replaced_.push_back({line > 0 && static_cast<size_t>(line) <= lines->size() ? (*lines)[line - 1] : 0, 0});
+      else
+        replaced_.push_back({line, column});
       if (form.match == FormMatch::none) ++unknown_;
     }
   }
