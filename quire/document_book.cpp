@@ -41,12 +41,8 @@ DocumentInMemory document_in_memory(std::string text, const std::string& path, c
     default: return out.error = book.error, out;
   }
   out.said = all_warnings ? problem_lines(path, book.warnings, "warning: ") : reader_warning(path, book.warnings);
-  size_t chapters = 0;
-  for (Bytes& image : book.volumes) {
-    out.volumes.emplace_back(std::move(image));
-    chapters += out.volumes.back().word(Field::chapter_count);
-  }
-  out.contents_first = book.kind != SourceKind::plain && !book.start_view_given && chapters > 1;
+  for (Bytes& image : book.volumes) out.volumes.emplace_back(std::move(image));
+  out.contents_first = book.contents_first;
   return out;
 }
 

@@ -1,6 +1,5 @@
 // A document made into a book in memory, on bind's one road, with quire's own rules
-// around it: one image, or as many volumes as it takes, and the index first where the
-// document has several chapters and does not say where it opens.
+// around it: one image, or as many volumes as it takes, and what quire says of it.
 #pragma once
 
 #include <string>
@@ -18,8 +17,8 @@ struct DocumentInMemory {
   // line, for what the reader sees; lines for standard error.
   std::string said;
   std::string error;  // one line when no book was made
-  // A document of several chapters (Markdown or text, its start view not set) may open
-  // at its index, a table of contents, rather than at its first chapter.
+  // The road chose the index as the start view (a document of several chapters whose
+  // settings do not say where it opens).
   bool contents_first = false;
 };
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "bind/documents/source_input.h"
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 
 namespace quire {
 

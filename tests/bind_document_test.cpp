@@ -1,6 +1,7 @@
 // Documents as people have them, made into books: front matter, texts in older
 // encodings, titles from file names and standard input, Markdown settings with
-// comments, and the command line's messages when a command is mistyped.
+// comments, where the book opens, gzipped documents, and the command line's messages
+// when a command is mistyped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,65 @@ TEST(BindDocuments, MarkdownSettingsAsThePlainSourceReadsThem) {
   r = run_program(testing::bind_tool() + " build " + (dir / "chapter.md") + " -o " + (dir / "chapter.img"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("chapter.md:2: @chapter has no place"), std::string::npos) << r.err;
+}
+
+// A book made of a document opens as quire DOC opens it: a document of several chapters
+// at its index, unless its settings say otherwise; one chapter, and quire's own source,
+// where the image says. The DOS program opens alike.
+TEST(BindDocuments, ABookOpensAsQuireOpensItsDocument) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string text;
+    int in_chapter_view;
+  };
+  const Case cases[] = {
+      {"two.md", "# One\n\nText.\n\n# Two\n\nMore.\n", 0},
+      {"one.md", "# One\n\nText.\n", 1},
+      {"said.md", "<!-- quire\n@in_chapter_view 1\n-->\n\n# One\n\nText.\n\n# Two\n\nMore.\n", 1},
+      {"parts.txt", "Part one\nIts line.\n\fPart two\nIts line.\n", 0},
+      {"plain.qbook", "@title Tea\n@chapter Green\nSteep.\n@chapter Black\nSteep longer.\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::write_file(dir / c.name, c.text);
+    for (const char* format : {"image", "exe"}) {
+      const std::string book = dir / (std::string(c.name) + "." + format);
+      testing::ProgramResult r = run_program(testing::bind_tool() + " build " + (dir / c.name) + " --format " +
+                                             format + " -o " + book);
+      ASSERT_EQ(r.status, 0) << r.err;
+      LoadedBook loaded = load_book_file(book);
+      ASSERT_EQ(loaded.error, "");
+      EXPECT_EQ(loaded.image.byte(Field::in_chapter_view), c.in_chapter_view) << format;
+      EXPECT_EQ(run_program(testing::reader_tool() + " --keys Down --book " + book).out,
+                run_program(testing::reader_tool() + " --keys Down " + (dir / c.name)).out)
+          << format;
+    }
+  }
+}
+
+// quire-bind build reads a gzipped document as what it holds, named without .gz, as
+// quire does; a gzip stream cut short is refused in one line.
+TEST(BindDocuments, AGzippedDocumentIsReadAsWhatItHolds) {
+  ScratchDir dir;
+  testing::write_file(dir / "notes.md", "# One\n\nText.\n\n# Two\n\nMore.\n");
+  ASSERT_EQ(run_program("gzip -k " + (dir / "notes.md")).status, 0);
+  for (const char* name : {"notes.md", "notes.md.gz"}) {
+    testing::ProgramResult r =
+        run_program(testing::bind_tool() + " build " + (dir / name) + " -o " + (dir / (std::string(name) + ".img")));
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(testing::read_file(dir / "notes.md.gz.img"), testing::read_file(dir / "notes.md.img"));
+  EXPECT_EQ(title_of(dir / "notes.md.gz.img"), " notes ");
+  EXPECT_EQ(run_program(testing::reader_tool() + " --keys '' " + (dir / "notes.md.gz")).out,
+            run_program(testing::reader_tool() + " --keys '' --book " + (dir / "notes.md.gz.img")).out);
+  const std::string packed = testing::read_file(dir / "notes.md.gz");
+  testing::write_file(dir / "cut.md.gz", packed.substr(0, packed.size() / 2));
+  testing::ProgramResult cut = run_program(testing::bind_tool() + " build " + (dir / "cut.md.gz") + " -o " + (dir / "cut.img"));
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;
+  EXPECT_NE(cut.err.find("cut.md.gz: "), std::string::npos) << cut.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "cut.img"));
 }
 
 TEST(BindDocuments, MistakesAreNamedInOneLine) {

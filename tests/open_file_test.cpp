@@ -12,7 +12,7 @@
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
 #include "quire/command_line.h"
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 #include "quire/opened_book.h"
 #include "support/bind_support.h"
 #include "support/long_document.h"
@@ -113,8 +113,8 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
 }
 
 // The same builder with the same choices: the book quire makes in memory reads as the
-// one quire-bind build writes, and with --warnings the build says the same on standard
-// error first.
+// one quire-bind build writes, from where it opens on, and with --warnings the build says
+// the same on standard error first.
 TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
   write_file(dir / "parts.txt", "Part one\nIts line.\nPart two\nIts line.\n");
   struct Case {
@@ -122,16 +122,17 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
     const char* choices;
     const char* keys;
   };
-  for (const Case& c : {Case{"notes.md", "", "''"}, Case{"notes.md", "--chapters 1", "Enter"},
-                        Case{"notes.txt", "", "Right,Down"}, Case{"parts.txt", "--chapter-regex '^Part'", "Right"},
+  for (const Case& c : {Case{"notes.md", "", "''"}, Case{"notes.md", "", "Down,Enter"},
+                        Case{"notes.md", "--chapters 1", "Enter"}, Case{"notes.txt", "", "Enter,Right,Down"},
+                        Case{"parts.txt", "--chapter-regex '^Part'", "Enter,Right"},
                         Case{"notes.md", "--from text", "''"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + c.choices);
     ProgramResult bound = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) + " build " +
                                       c.file + " " + c.choices + " -o built.img");
     ASSERT_EQ(bound.status, 0) << bound.err;
-    ProgramResult from_book = run_quire(dir, std::string("--keys ") + c.keys + " --book built.img 1");
+    ProgramResult from_book = run_quire(dir, std::string("--keys ") + c.keys + " --book built.img");
     ProgramResult from_file =
-        run_quire(dir, std::string("--warnings --keys ") + c.keys + " " + c.choices + " " + c.file + " 1");
+        run_quire(dir, std::string("--warnings --keys ") + c.keys + " " + c.choices + " " + c.file);
     EXPECT_EQ(from_file.status, 0) << from_file.err;
     EXPECT_EQ(from_file.out, from_book.out);
     EXPECT_EQ(from_file.err, bound.err);
@@ -285,9 +286,8 @@ TEST(OpenVolumes, ALongDocumentIsOneBookOfVolumes) {
     VolumeMark mark = volume_mark(held);
     EXPECT_EQ(mark.number, v + 1);
     EXPECT_TRUE(mark.same_split({document, 1, static_cast<uint8_t>(count)}));
-    // Unmarked, and opened where the file opens, the volume is the file's image.
+    // Unmarked, the volume is the file's image, down to where it opens.
     set_volume_mark(held, {});
-    held.set_byte(Field::in_chapter_view, 1);
     BookImage written = image_file(dir / ("long-" + std::to_string(v + 1) + ".book"));
     set_volume_mark(written, {});
     EXPECT_EQ(bytes_of_image(held), bytes_of_image(written));

@@ -1,12 +1,9 @@
 #include "bind/documents/cp437_fallback.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 #include <optional>
 #include <unordered_map>
 
+#include "bind/documents/latin_spelling.h"
 #include "host/utf8.h"
 #include "screen/cp437.h"
 
@@ -42,39 +39,12 @@ std::optional<std::string> spelled(char32_t c) {
   }
 }
 
-// One transliterator for the whole run: making it reads ICU's rule tables.
-icu::Transliterator* latin() {
-  static std::unique_ptr<icu::Transliterator> t = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(
-        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) made.reset();
-    return made;
-  }();
-  return t.get();
-}
-
-std::optional<std::string> transliterated(char32_t c) {
-  icu::Transliterator* t = latin();
-  if (!t) return std::nullopt;
-  icu::UnicodeString text(static_cast<UChar32>(c));
-  t->transliterate(text);
-  std::string out;
-  for (int32_t k = 0; k < text.length(); k = text.moveIndex32(k, 1)) {
-    std::optional<uint8_t> b = cp437_from_unicode(static_cast<char32_t>(text.char32At(k)));
-    if (!b || *b == 0 || *b >= 0x80) return std::nullopt;  // still not plain letters
-    out.push_back(static_cast<char>(*b));
-  }
-  if (out.empty()) return std::nullopt;
-  return out;
-}
-
 Cp437Form closest_form(char32_t c) {
   if (c == bad_utf8 || c == 0) return {"?", Cp437Match::none};
   if (std::optional<std::string> t = typographic(c)) return {*t, Cp437Match::typographic};
   if (std::optional<uint8_t> b = cp437_from_unicode(c); b && *b != 0)
     return {std::string(1, static_cast<char>(*b)), Cp437Match::exact};
-  if (std::optional<std::string> t = transliterated(c)) return {*t, Cp437Match::transliterated};
+  if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), Cp437Match::transliterated};
   if (std::optional<std::string> t = spelled(c)) return {*t, Cp437Match::transliterated};
   return {"?", Cp437Match::none};
 }

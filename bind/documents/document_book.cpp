@@ -1,5 +1,6 @@
 #include "bind/documents/document_book.h"
 
+#include "bind/documents/gzip_stream.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -27,20 +28,44 @@ bool start_view_given(const BookSource& source) {
   return false;
 }
 
+// A document of several chapters shows what it holds first, as a table of contents
+// does; quire's own source keeps the image's start, as it keeps every default.
+bool opens_at_contents(const BookSource& source, SourceKind kind) {
+  return kind != SourceKind::plain && !start_view_given(source) && source.chapters.size() > 1;
+}
+
+std::string without_gz(const std::string& name) {
+  const bool gz = name.size() > 3 && (name.ends_with(".gz") || name.ends_with(".GZ") || name.ends_with(".Gz") ||
+                                      name.ends_with(".gZ"));
+  return gz ? name.substr(0, name.size() - 3) : name;
+}
+
 }  // namespace
 
 DocumentBook document_book(std::optional<std::string> given, const DocumentChoices& choices, const std::string& path,
-                           const std::string& name, const DocumentPlan& plan) {
+                           const std::string& given_name, const DocumentPlan& plan) {
+  std::string name = given_name;
   Result<DocumentReading> reading = document_reading(choices, name);
   if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
   if (!given) {
     SourceText read = read_source(path);
     if (!read.ok()) return stopped(DocumentFault::unread, read.error);
     given = std::move(read.value);
+    // Most documents under /usr/share/doc come gzipped: read as what they hold, their
+    // kind and title from the name without .gz.
+    if (is_gzip(*given)) {
+      Result<std::string> unpacked = gunzip(*given, largest_source);
+      if (!unpacked.ok()) return stopped(DocumentFault::unread, (path == "-" ? "standard input" : path) + ": " + unpacked.error);
+      given = std::move(unpacked.value);
+      name = without_gz(name);
+      reading = document_reading(choices, name);
+      if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
+    }
   }
   std::string& text = *given;
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
+  reading.value.markdown.title_name = name;
   if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
   ReadDocument doc = read_document(std::move(text), reading.value, name);
@@ -48,6 +73,8 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
   BookSource& source = doc.source;
   source.dos_program = plan.dos_program;
+  const bool contents_first = opens_at_contents(source, reading.value.kind);
+  if (contents_first) source.settings.push_back({Field::in_chapter_view, {0}, 0});
   std::string unsplit;
   std::vector<BookSource> volumes = document_volumes(source, name, unsplit);
   if (!unsplit.empty()) return stopped(DocumentFault::text, unsplit);
@@ -63,7 +90,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   out.volumes = std::move(built.images);
   out.warnings = warnings_in_order(source);
   out.kind = reading.value.kind;
-  out.start_view_given = start_view_given(source);
+  out.contents_first = contents_first;
   return out;
 }
 

@@ -1,6 +1,9 @@
 // The one road from a document's bytes to a book, taken by quire-bind build, which writes
 // the volumes, and by quire, which reads them in memory: the choices checked, the text
-// read, split into volumes where it is larger than an image, marked and laid out.
+// read (gzipped too), split into volumes where it is larger than an image, marked and
+// laid out. A document of several chapters opens at its index, its table of contents,
+// unless its settings say where it opens: the same in quire, in a book file, a DOS
+// program and a web page.
 #pragma once
 
 #include <functional>
@@ -37,12 +40,12 @@ struct DocumentBook {
   std::string error;
   DocumentFault fault = DocumentFault::none;
   SourceKind kind = SourceKind::text;  // the kind the text was read as
-  bool start_view_given = false;       // the document says where it opens
+  bool contents_first = false;         // the road chose the index as the start view
 };
 
 // `text` is the document `path` holds, or nothing for the road to read `path` itself once
-// the choices are known to fit; `name` is the name its kind and title come from (the
-// path without .gz, for a gzipped one).
+// the choices are known to fit (unpacking it when it is gzipped); `name` is the name its
+// kind and title come from (the path without .gz, for a gzipped one).
 DocumentBook document_book(std::optional<std::string> text, const DocumentChoices& choices, const std::string& path,
                            const std::string& name, const DocumentPlan& plan = {});
 

@@ -183,7 +183,7 @@ class MarkdownBook {
     if (!has_title_ && top_heading_) return *top_heading_;
     const std::string source = has_title_      ? title_text_
                                : front_.title ? *front_.title
-                                              : title_of_name(text_.options().name);
+                                              : title_of_name(text_.options().title_name.empty() ? text_.options().name : text_.options().title_name);
     Bytes title;
     ShownText shown(source);
     for (ShownCharacter ch; shown.next(ch);)

@@ -22,6 +22,9 @@ struct MarkdownOptions {
   std::string name;       // the source file as the user named it ("-": standard input)
   int chapter_level = 0;  // the heading level that starts chapters; 0: chosen from the headings
   bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
+  // The name the title comes from when the document gives none, where it is not `name`:
+  // a gzipped file's name without .gz.
+  std::string title_name;
 };
 
 class MarkdownText {

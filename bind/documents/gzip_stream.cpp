@@ -1,4 +1,4 @@
-#include "quire/gzip_stream.h"
+#include "bind/documents/gzip_stream.h"
 
 #include <zlib.h>
 
