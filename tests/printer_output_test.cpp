@@ -1,5 +1,5 @@
-// The printer output: the layout of a printed chapter, the print form of stored lines,
-// and each byte's way through retries, the PRINT ERROR prompt and the stop key.
+// The printer output: the layout of a printed chapter, and each byte's way through
+// retries, the PRINT ERROR prompt and the stop key.
 #include <gtest/gtest.h>
 
 #include "print/printer_output.h"
@@ -27,13 +27,6 @@ struct CountingPorts : FakePorts {
     return FakePorts::send(port, byte, wait);
   }
 };
-
-BookImage book_with_lines(const std::vector<Bytes>& lines, std::string_view title = " Test Book ") {
-  BookImage head = default_image_head();
-  set_title(head, bytes_of(std::string(title)));
-  std::vector<BookChapter> chapters{{bytes_of("Subject"), lines}};
-  return BookImage(write_image(head, chapters).value);
-}
 
 TEST(PrintChapter, LaysOutMarginsRulesHeadingAndFormFeed) {
   for (unsigned margin : {0u, 3u}) {
@@ -91,65 +84,6 @@ TEST(PrintChapter, LeavesTheChapterViewAsItWas) {
   EXPECT_EQ(r.image.word(Field::chapter_text), 0x1234);
   EXPECT_EQ(r.image.word(Field::chapter_lines), 7);
   EXPECT_EQ(r.image.word(Field::chapter_top), 2);
-}
-
-// The print form, row by row of its table. Rows marked `mended` print what the screen
-// shows where the table's first reading would lose it: a character shown through # is
-// printed as that one character, never read by the table a second time.
-TEST(PrintForm, EveryRowOfTheTable) {
-  struct Case {
-    const char* row;
-    std::string stored, printed;
-    bool mended = false;
-  };
-  const std::vector<Case> cases{
-      {"a byte below 0x20 is an underscore", "\x01\x09\x1F", "___"},
-      {"short runs are that many blanks", "a\xE1" "b\xE8" "c", "a b        c"},
-      {"long runs, and a run of no blanks", "\xE0\x3A" "x\xE0\x30" "y", "          xy"},
-      {"a count byte below 0x30 is a run of no blanks", "a\xE0\x20" "b", "ab"},
-      {"#, then B, F or a digit, is dropped", "#4Heading#1 text", "Heading text"},
-      {"... each of them", "#Bbright#F blink#9.", "bright blink."},
-      {"# and a lower-case b or f shows the letter", "#b#f#x", "bfx"},
-      {"## is one #", "a##b", "a#b", true},
-      {"## then a digit: the digit stays", "a##4b", "a#4b", true},
-      {"# and a control byte is an underscore", "#\x01|", "_|", true},
-      {"# and a run byte is that byte", "#\xE0#\xE2#\xE8|", "\xE0\xE2\xE8|", true},
-      {"# and a blank is a blank", "a# b", "a b"},
-      {"# before the NUL prints nothing", "ends in #", "ends in "},
-      {"0xE0 before the NUL prints nothing", "ends in run\xE0", "ends in run"},
-      {"~ is itself: no attribute codes in print", "~E1~z~", "~E1~z~"},
-      {"any other byte is itself", "\x80\xB3\xDF\xE9\xFF", "\x80\xB3\xDF\xE9\xFF"},
-      {"an empty line", "", ""},
-  };
-  std::vector<Bytes> lines;
-  for (const Case& c : cases) lines.push_back(bytes_of(c.stored));
-  Reader r(book_with_lines(lines, "#5Title##"));
-  print_chapter(r.ctx, 0);
-  const std::string printout = r.ports.text(0);
-  // Each case's line, found by where the one before it ended.
-  size_t at = printout.find("\r\n\r\n");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(printout.substr(0, at), expected_chapter({"Title#"}, 1, {}).substr(0, at));
-  at += 4;
-  for (const Case& c : cases) {
-    size_t end = printout.find("\r\n", at);
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(printout.substr(at, end - at), " " + c.printed) << c.row << (c.mended ? " (mended)" : "");
-    at = end + 2;
-  }
-  EXPECT_EQ(printout.substr(at), "\f");
-}
-
-TEST(PrintForm, ReadsNoFurtherThanTheScanLimit) {
-  // Chapter 1's count claims four lines; the bound keeps chapter 2's out of its printout.
-  BookImage book = make_book(2, 2);
-  book.set_word(Field::scan_limit, 12);  // "c1 l1", "c1 l2" and their NULs
-  std::vector<uint8_t> bytes(book.bytes().begin(), book.bytes().end());
-  bytes[book.word(Field::chapter_table_offset) + 2] = 4;
-  Reader r{BookImage(std::move(bytes))};
-  r.image.set_byte(Field::form_feeds, 0);
-  print_chapter(r.ctx, 0);
-  EXPECT_EQ(r.ports.text(0), expected_chapter({" Test Book ", 1, false}, 1, {"c1 l1", "c1 l2", "", ""}));
 }
 
 struct PrintCharTest : ::testing::Test {

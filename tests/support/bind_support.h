@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +37,15 @@ inline std::string reader_tool() { return QUIRE_BINARY; }
 
 inline bool have_program(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a path names, without following a link: "file", "link", "fifo", "char",
+// "folder", "other" or "missing".
+inline std::string file_type(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "missing";
+  return S_ISLNK(st.st_mode) ? "link" : S_ISREG(st.st_mode) ? "file" : S_ISFIFO(st.st_mode) ? "fifo"
+         : S_ISCHR(st.st_mode) ? "char" : S_ISDIR(st.st_mode) ? "folder" : "other";
 }
 
 }  // namespace quire::testing

@@ -1,5 +1,5 @@
-// Where quire-bind writes, books too large for one image, and its command line: every
-// target keeps what it is, volumes are whole books, and no input is read without end.
+// Books too large for one image: volumes are whole books of whole chapters, fair shares,
+// checked first, marked, DOS-named, and the stale ones named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,87 +28,11 @@ namespace quire {
 namespace {
 
 using testing::bytes_of;
+using testing::file_type;
 using testing::run_program;
 using testing::ScratchDir;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-std::string file_type(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return "missing";
-  return S_ISLNK(st.st_mode) ? "link" : S_ISREG(st.st_mode) ? "file" : S_ISFIFO(st.st_mode) ? "fifo"
-         : S_ISCHR(st.st_mode) ? "char" : S_ISDIR(st.st_mode) ? "folder" : "other";
-}
-
-unsigned mode_of(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-TEST(OutputTarget, KeepsWhatEachTargetIs) {
-  ScratchDir dir;
-  const std::string text = "the whole book\n";
-  const Bytes bytes = bytes_of(text);
-  testing::write_file(dir / "ordinary", "old contents, longer than the new ones\n");
-  chmod((dir / "ordinary").c_str(), 0640);
-  testing::write_file(dir / "pointed", "old");
-  fs::create_symlink("pointed", dir / "link");
-  fs::create_symlink("not-yet", dir / "dangling");
-  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  fs::create_directory(dir / "folder");
-  struct Case {
-    std::string target;
-    std::string written;  // the file that holds the bytes afterwards, "" for none
-    std::string type_after;
-    bool refused;
-  };
-  const std::vector<Case> cases{
-      {dir / "ordinary", dir / "ordinary", "file", false},
-      {dir / "missing", dir / "missing", "file", false},
-      {dir / "link", dir / "pointed", "link", false},
-      {dir / "dangling", dir / "not-yet", "link", false},
-      {dir / "fifo", "", "fifo", false},
-      {"/dev/null", "", "char", false},
-      {dir / "folder", "", "folder", true},
-  };
-  for (const Case& c : cases) {
-    std::string from_fifo;
-    std::thread reader;
-    if (c.type_after == "fifo")
-      reader = std::thread([&] { from_fifo = testing::read_file(c.target); });
-    std::string error = write_output(c.target, bytes, false);
-    if (reader.joinable()) reader.join();
-    EXPECT_EQ(!error.empty(), c.refused) << c.target << ": " << error;
-    EXPECT_EQ(file_type(c.target), c.type_after) << c.target;
-    if (!c.written.empty()) {
-      EXPECT_EQ(testing::read_file(c.written), text) << c.target;
-    }
-    if (c.type_after == "fifo") {
-      EXPECT_EQ(from_fifo, text);
-    }
-  }
-  EXPECT_EQ(mode_of(dir / "ordinary"), 0640u);
-  EXPECT_TRUE(fs::is_empty(dir / "folder"));
-  // Nothing is left beside the targets, and nothing was renamed over the link or FIFO.
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.str())) names.insert(entry.path().filename());
-  EXPECT_EQ(names, (std::set<std::string>{"ordinary", "pointed", "link", "not-yet", "dangling", "fifo",
-                                          "folder", "missing"}));
-}
-
-TEST(OutputTarget, ProgramsAreExecutableAndStandardOutputIsDash) {
-  ScratchDir dir;
-  ASSERT_EQ(write_output(dir / "new", bytes_of("x"), true), "");
-  EXPECT_NE(mode_of(dir / "new") & 0100, 0u);
-  testing::write_file(dir / "kept", "");
-  chmod((dir / "kept").c_str(), 0640);
-  ASSERT_EQ(write_output(dir / "kept", bytes_of("x"), true), "");
-  EXPECT_EQ(mode_of(dir / "kept"), 0750u);  // executable where it is readable, nothing more
-  testing::write_file(dir / "book.qbook", "@chapter A\nx\n");
-  testing::ProgramResult r = run_program(testing::bind_tool() + " build " + (dir / "book.qbook") + " -o - | od -An -c | head -1");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("351"), std::string::npos) << r.out;  // the image's near jump, 0xE9
-}
 
 // Chapters of `lines` lines each of about 60 bytes.
 BookSource book_of(std::vector<size_t> lines) {
@@ -337,129 +261,6 @@ TEST(VolumeSplit, VolumesAreCheckedFirstMarkedAndStaleOnesNamed) {
   EXPECT_NE(r.err.find("warning: " + (dir / "vol-1.img") + " to " + (dir / "vol-5.img") + " are left"), std::string::npos)
       << r.err;
   EXPECT_FALSE(volume_mark(load_book_file(dir / "vol.img").image).is_volume());
-}
-
-// A signal that ends quire-bind while it writes a file removes the temporary file it was
-// writing, and the target stays as it was.
-TEST(OutputTarget, ASignalLeavesNoTemporaryFile) {
-  ScratchDir dir;
-  testing::write_file(dir / "out", "as it was");
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(signal_number, SIG_DFL);
-      write_output(dir / "out", [signal_number](const ByteWriter& write) {
-        write(std::string(100000, 'x'));
-        std::raise(signal_number);
-        return write("never");
-      }, false);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.str())) names.insert(entry.path().filename());
-    EXPECT_EQ(names, std::set<std::string>{"out"});
-    EXPECT_EQ(testing::read_file(dir / "out"), "as it was");
-  }
-}
-
-TEST(BindRules, EachInOneLine) {
-  ScratchDir dir;
-  testing::write_file(dir / "book.qbook", "\xEF\xBB\xBF@chapter A\nx\n");
-  testing::write_file(dir / "nul.qbook", "@chapter A\nab\ncd\xC3\xA9\0e\n"s);
-  testing::write_file(dir / "mz.qbook", "@jump 4D 5A 90\n@chapter A\nx\n");
-  testing::write_file(dir / "junk", std::string(2000, 'j'));
-  const std::string bind = testing::bind_tool() + " ";
-  struct Case {
-    std::string args;
-    int status;
-    std::string says;  // in standard error, or standard output on success
-  };
-  const std::vector<Case> cases{
-      {"build " + (dir / "book.qbook") + " -o " + (dir / "bom.img"), 0, ""},
-      {"build " + (dir / "nul.qbook") + " -o " + (dir / "nul.img"), 1, "nul.qbook:3: a NUL byte at column 4"},
-      {"build " + (dir / "mz.qbook") + " -o " + (dir / "mz.img"), 1, "cannot begin with MZ"},
-      {"build /dev/zero -o " + (dir / "zero.img"), 1, "too large for a book source"},
-      {"build " + (dir / "book.qbook") + " --format program --reader /dev/zero -o " + (dir / "zero"), 1,
-       "is not a quire program"},
-      {"info " + (dir / "junk"), 1, "quire-bind: not a quire book: " + (dir / "junk") + ": "},
-      {"unpack " + (dir / "junk") + " -o " + (dir / "junk.qbook"), 1, "quire-bind: not a quire book: "},
-      {"build --help", 0, "--chapter-regex"},
-      {"unpack --help", 0, "Usage: quire-bind unpack BOOK -o SOURCE"},
-      {"export --help", 0, "Usage: quire-bind export BOOK --as text|printout|html"},
-      {"info --help", 0, "Usage: quire-bind info BOOK"},
-      {"build " + (dir / "book.qbook") + " --chapter-regex x -o " + (dir / "x"), 2, "for plain text"},
-      {"build x.txt --chapter-regex '(' -o " + (dir / "x"), 2, "--chapter-regex ("},
-      // Patterns that need backtracking are refused with the reason, not run.
-      {"build x.txt --chapter-regex '(a)\\1' -o " + (dir / "x"), 2, "invalid escape sequence: \\1"},
-      {"build x.txt --chapter-regex '^(?=Chapter)' -o " + (dir / "x"), 2, "invalid perl operator: (?="},
-  };
-  for (const Case& c : cases) {
-    testing::ProgramResult r = run_program(bind + c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
-    std::string said = c.status == 0 ? r.out : r.err;
-    EXPECT_NE(said.find(c.says), std::string::npos) << c.args << "\n" << said;
-    if (c.status == 1) {
-      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
-    }
-  }
-  EXPECT_FALSE(fs::exists(dir / "nul.img"));
-  EXPECT_FALSE(fs::exists(dir / "junk.qbook"));
-  // A jump that begins with MZ is read once as the program's image, never as an executable.
-  testing::ProgramResult r = run_program(bind + "build " + (dir / "mz.qbook") + " --format program -o " + (dir / "mz"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  r = run_program(testing::reader_tool() + " --book " + (dir / "mz") + " --keys Esc");
-  EXPECT_EQ(r.status, 0) << r.err;
-  // Standard input as the source.
-  r = run_program("printf '# One\\n\\nText.\\n' | " + bind + "build - --from markdown -o " + (dir / "in.img") + " && " +
-                  testing::reader_tool() + " --book " + (dir / "in.img") + " --keys Home --dump text 1");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Text."), std::string::npos) << r.out;
-}
-
-// OUT is never the source itself, through any link, and a book's binary bytes never go to
-// a terminal: in each case nothing is written.
-TEST(BindRules, OutIsNeverTheSourceNorABookATerminal) {
-  ScratchDir dir;
-  const std::string source = "@chapter A\nx\n";
-  testing::write_file(dir / "book.qbook", source);
-  fs::create_symlink("book.qbook", dir / "link.qbook");
-  const std::string bind = testing::bind_tool() + " ";
-  ASSERT_EQ(run_program(bind + "build " + (dir / "book.qbook") + " -o " + (dir / "book.img")).status, 0);
-  const std::string image = testing::read_file(dir / "book.img");
-  int master = -1, slave = -1;
-  char pty[256];
-  ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
-  struct Case {
-    std::string args;
-    std::string says;
-  };
-  const std::vector<Case> cases{
-      {"build " + (dir / "book.qbook") + " -o " + (dir / "book.qbook"), "itself"},
-      {"build " + (dir / "book.qbook") + " -o " + (dir / "link.qbook"), "itself"},
-      {"unpack " + (dir / "book.img") + " -o " + (dir / "book.img"), "itself"},
-      {"export " + (dir / "book.img") + " --as html -o " + (dir / "book.img"), "itself"},
-      {"build " + (dir / "book.qbook") + " -o " + pty, "is a terminal"},
-      {"build " + (dir / "book.qbook") + " -o - >" + pty, "is a terminal"},
-  };
-  for (const Case& c : cases) {
-    testing::ProgramResult r = run_program(bind + c.args);
-    EXPECT_EQ(r.status, 1) << c.args;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
-  }
-  EXPECT_EQ(testing::read_file(dir / "book.qbook"), source);
-  EXPECT_EQ(file_type(dir / "link.qbook"), "link");
-  EXPECT_EQ(testing::read_file(dir / "book.img"), image);
-  pollfd nothing_sent{master, POLLIN, 0};
-  EXPECT_EQ(poll(&nothing_sent, 1, 0), 0);
-  // A source unpacked to a terminal is text, and goes there.
-  EXPECT_EQ(run_program(bind + "unpack " + (dir / "book.img") + " -o " + pty).status, 0);
-  close(slave);
-  close(master);
 }
 
 }  // namespace

@@ -325,29 +325,6 @@ TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
   EXPECT_TRUE(parse_markdown_source("| a |\n|---|\n>>\n").problems.empty());
 }
 
-TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
-  struct Case {
-    char32_t c;
-    std::string bytes;
-    Cp437Match match;
-  };
-  const Case cases[] = {
-      {U'\u00E9', "\x82", Cp437Match::exact},           {U'\u00FC', "\x81", Cp437Match::exact},
-      {U'\u00F1', "\xA4", Cp437Match::exact},           {U'\u00DF', "\xE1", Cp437Match::exact},
-      {U'\u03B1', "\xE0", Cp437Match::exact},           {U'\u03C0', "\xE3", Cp437Match::exact},
-      {U'\u03A3', "\xE4", Cp437Match::exact},           {U'\u2500', "\xC4", Cp437Match::exact},
-      {U'\u201C', "\"", Cp437Match::typographic},       {U'\u2014', "--", Cp437Match::typographic},
-      {U'\u0416', "Z", Cp437Match::transliterated},     {U'\u30AB', "ka", Cp437Match::transliterated},    {U'\u4E2D', "zhong", Cp437Match::transliterated},
-      {U'\u20AC', "EUR", Cp437Match::transliterated},   {U'\U0001F642', "?", Cp437Match::none},
-      {bad_utf8, "?", Cp437Match::none},
-  };
-  for (const Case& c : cases) {
-    Cp437Form form = cp437_form(c.c);
-    EXPECT_EQ(form.bytes, c.bytes) << unicode_name(c.c);
-    EXPECT_EQ(form.match, c.match) << unicode_name(c.c);
-  }
-}
-
 TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
   const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \U0001F642 too, \u201Cquoted\u201D.\n";
   BookSource book = parse_markdown_source(source, {"dir/n.md"});
@@ -410,30 +387,6 @@ TEST(MarkdownSource, DeepNestingBuilds) {
       EXPECT_TRUE(build_book(book).problems.empty()) << depth << " " << source.substr(0, 4);
     }
   }
-}
-
-
-TEST(BindCommand, MarkdownWarnsOrRefusesWithPlaces) {
-  testing::ScratchDir dir;
-  testing::write_file(dir / "tea.md", "# Tea\n\n## Green\n\nFrom \u4E2D.\n\n## Black\n");
-  const std::string build = testing::bind_tool() + " build " + (dir / "tea.md") + " -o " + (dir / "tea.img");
-  testing::ProgramResult r = testing::run_program(build);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, dir / "tea.md" + ": warning: 1 character outside code page 437 shown in the closest form: " +
-                       (dir / "tea.md") + ":5:6\n");
-  EXPECT_TRUE(std::filesystem::exists(dir / "tea.img"));
-  std::filesystem::remove(dir / "tea.img");
-
-  r = testing::run_program(build + " --strict");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, dir / "tea.md" + ":5:6: the character U+4E2D has no form in code page 437\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "tea.img"));
-
-  r = testing::run_program(build + " --chapters 1");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BookImage(testing::bytes_of(testing::read_file(dir / "tea.img"))).word(Field::chapter_count), 1);
-  for (const char* wrong : {"0", "7", "two"})
-    EXPECT_EQ(testing::run_program(build + " --chapters " + wrong).status, 2) << wrong;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The files quire-bind writes, read back by quire and by DOS: bare images, DOS
-// executables and programs that carry their book.
+// executables and programs that carry their book; what info says of them, and the
+// printout and text they export.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 #include "bind/images/dos_reader.h"
 #include "bind/images/image_writer.h"
-#include "bind/exports/print_form.h"
 #include "host/book_loader.h"
 #include "support/bind_support.h"
 #include "support/test_book.h"
@@ -254,23 +254,6 @@ TEST(TextExport, PrintoutBytesAndTheirText) {
                                rule + "   Carried Book    Chapter 3\n" + rule + "\n" +
                                "  Caf\u00e9 \u250C\u2500\u2510 \u00A3\n\f";
   EXPECT_EQ(testing::read_file(dir / "book.txt"), expected);
-}
-
-TEST(PrintForm, DropsCodesAndExpandsRuns) {
-  struct Case {
-    std::string stored, printed;
-  };
-  const std::vector<Case> cases{
-      {"#4Head#1", "Head"},        {"a\xE3" "b\xE0\x3A" "c", "a   b          c"},
-      {"##4", "#4"},                 {"#b#x", "bx"},
-      {"~1E", "~1E"},              {"\x01\x1F\x80\xE9", "__\x80\xE9"},  // controls become _
-      {"end#", "end"},             {"\xE0\x30" "x\xE0\x20", "x"},
-  };
-  for (const Case& c : cases) {
-    Bytes out;
-    append_print_form(out, testing::bytes_of(c.stored));
-    EXPECT_EQ(std::string(out.begin(), out.end()), c.printed) << c.stored;
-  }
 }
 
 }  // namespace

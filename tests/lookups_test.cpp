@@ -1,4 +1,5 @@
-// The configuration block, the image writer's layout and the three lookups.
+// The image's three lookups: a chapter's subject, its lines and where each line starts,
+// within the bounds the image sets.
 #include <gtest/gtest.h>
 
 #include "bind/images/image_writer.h"
@@ -13,58 +14,6 @@ namespace {
 using testing::bytes_of;
 using testing::make_book;
 
-TEST(FieldTable, NamesFindTheirFields) {
-  EXPECT_EQ(find_field("scan_limit"), Field::scan_limit);
-  EXPECT_EQ(field_info(Field::screen_origin).offset, 0x02EF);
-  EXPECT_EQ(field_info(Field::quit_box).width, 53);
-  EXPECT_FALSE(find_field("no_such_field"));
-}
-
-TEST(ImageWriter, DefaultsSitAtTheirOffsets) {
-  BookImage head = default_image_head();
-  EXPECT_EQ(head.at(0), 0xE9);
-  EXPECT_EQ(head.word_at(1) + 3, config_block_end);  // the jump lands on the code region
-  EXPECT_EQ(head.at(0x28), 0x1B);
-  EXPECT_EQ(head.word(Field::dialog_anchor), 0x086E);
-  EXPECT_EQ(head.word(Field::reserved_006A), 0x4220);
-  EXPECT_EQ(head.word(Field::index_help_pos), 0x0F1C);
-  EXPECT_EQ(head.word(Field::chapter_help_long_pos), 0x0F0A);
-  EXPECT_EQ(head.word(Field::chapter_help_short_pos), 0x0F22);
-  EXPECT_EQ(head.byte(Field::display_flags), 0x03);
-  EXPECT_EQ(head.colour(4), 0x30);
-  EXPECT_EQ(head.byte(Field::retries_left), 3);
-  auto quit_box = head.field_bytes(Field::quit_box);
-  EXPECT_EQ(quit_box[0], 0xDA);
-  EXPECT_EQ(quit_box[14], 0xBF);
-  EXPECT_EQ(quit_box[15], 0);
-  EXPECT_EQ(quit_box[52], 0);
-}
-
-TEST(ImageWriter, CentresTitleByVisibleLength) {
-  BookImage head = default_image_head();
-  set_title(head, bytes_of(" #4" + std::string(27, 'x') + "#0 "));  // 29 visible cells
-  EXPECT_EQ(head.word(Field::title_pos), 0x0032);
-}
-
-TEST(ImageWriter, LaysOutTextDataBehindTheCode) {
-  BookImage image = make_book(3, [](unsigned c) { return c + 1; });
-  size_t table = image.word(Field::chapter_table_offset);
-  EXPECT_EQ(image.word_at(table - 2), 0);
-  EXPECT_EQ(image.word(Field::subject_list_offset), table + 3 * 4 + 2);
-  EXPECT_EQ(image.word(Field::chapter_count), 3);
-  EXPECT_EQ(image.at(image.size() - 1), 0);
-  // The subject list (3 x "Subject N" and NUL) is longer than the longest chapter (18).
-  EXPECT_EQ(image.word(Field::scan_limit), 30);
-}
-
-TEST(ImageWriter, RefusesBooksItCannotLayOut) {
-  BookImage head = default_image_head();
-  EXPECT_FALSE(write_image(head, {}).error.empty());
-  std::vector<BookChapter> empty_chapter{{bytes_of("s"), {}}};
-  EXPECT_NE(write_image(head, empty_chapter).error.find("no lines"), std::string::npos);
-  std::vector<BookChapter> huge{{bytes_of("s"), std::vector<Bytes>(700, Bytes(100, 'x'))}};
-  EXPECT_NE(write_image(head, huge).error.find("at most"), std::string::npos);
-}
 
 TEST(Lookups, FindSubjectsChaptersAndLines) {
   BookImage image = make_book(5, [](unsigned c) { return c == 2 ? 4u : 2u; });
@@ -140,21 +89,6 @@ TEST(Lookups, TheTableOfLineStartsFindsWhatTheScanFinds) {
   table.build(image);
   image.set_word(Field::chapter_text, static_cast<uint16_t>(image.find_chapter(2).start));
   EXPECT_EQ(table.find_line(image, 35), image.find_line(35));
-}
-
-TEST(VolumeMark, ReadsBackWhatWasWrittenAndZerosAreNoVolume) {
-  BookImage image = default_image_head();
-  EXPECT_FALSE(volume_mark(image).is_volume());
-  const VolumeMark mark{document_number("a document"), 2, 3};
-  set_volume_mark(image, mark);
-  const VolumeMark read = volume_mark(image);
-  EXPECT_EQ(read.document, mark.document);
-  EXPECT_EQ(read.number, 2);
-  EXPECT_EQ(read.count, 3);
-  EXPECT_TRUE(read.same_split(mark));
-  EXPECT_FALSE(read.same_split({mark.document + 1, 1, 3}));
-  EXPECT_FALSE(read.same_split({mark.document, 1, 4}));
-  EXPECT_NE(document_number(""), 0u);
 }
 
 }  // namespace

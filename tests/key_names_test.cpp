@@ -1,0 +1,49 @@
+// The names of keys and the syntax of a key list, and a repeat held as a count.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/key_list.h"
+#include "support/test_book.h"
+
+namespace quire {
+namespace {
+
+TEST(KeyNames, TableAndListSyntax) {
+  const std::string list = "Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2";
+  ASSERT_EQ(parse_key_list(list).error, "");
+  const std::vector<KeyEvent> expected{
+      {0x01, 0x1B}, {0x1C, 0x0D}, {0x48, '8'}, {0x19, 'p'}, {0x19, 'P'}, {0x0D, '+'},
+      {0x0D, '='},  {0x0C, '-'},  {0x0C, '_'}, {0x73, 0},   {0x19, 0x10}, {0x19, 0},
+      {0x19, 0x50}, {0x85, 0},    {0x09, '*'}, {0x09, '*'}, {0x09, '*'},  {0x50, 0},
+      {0x50, 0}};
+  EXPECT_EQ(testing::keys(list), expected);
+  EXPECT_TRUE(parse_key_list("").runs.empty());
+  EXPECT_EQ(testing::keys("*"), (std::vector<KeyEvent>{{0x09, '*'}}));
+  EXPECT_NE(parse_key_list("Up,Sideways").error.find("Sideways"), std::string::npos);
+  EXPECT_FALSE(parse_key_list("a,,b").error.empty());
+  EXPECT_FALSE(parse_key_list(" Up").error.empty());  // items are taken as written
+}
+
+// A repeat is held as one run and a count, however large the count, and is typed one
+// key at a time; runs added later join on behind it.
+TEST(KeyNames, ARepeatIsACountNotCopies) {
+  KeyList list = parse_key_list("Down*4294967295,Up*0,Down,Esc");
+  ASSERT_EQ(list.error, "");
+  EXPECT_EQ(list.runs.front(), (KeyRun{{0x50, 0}, 4294967295u}));
+  KeyScript script(list.runs);
+  EXPECT_EQ(script.runs_held(), 2u);  // the two Down items joined, Up*0 dropped, then Esc
+  EXPECT_EQ(script.keys_left(), 4294967297u);
+
+  KeyScript small(std::vector<KeyEvent>{{0x48, 0}, {0x48, 0}, {0x01, 0x1B}});
+  EXPECT_EQ(small.runs_held(), 2u);
+  EXPECT_EQ(small.take(), (KeyEvent{0x48, 0}));
+  small.add(KeyScript(std::vector<KeyEvent>{{0x01, 0x1B}, {0x50, 0}}));
+  std::vector<KeyEvent> typed;
+  while (!small.empty()) typed.push_back(small.take());
+  EXPECT_EQ(typed, (std::vector<KeyEvent>{{0x48, 0}, {0x01, 0x1B}, {0x01, 0x1B}, {0x50, 0}}));
+}
+
+}  // namespace
+}  // namespace quire

@@ -1,0 +1,120 @@
+// quire FILE on a document too long for one image, or on a volume a split wrote: one
+// book of volumes, and a file beside that is no volume of it named and left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bind/images/image_writer.h"
+#include "host/book_loader.h"
+#include "host/volume_mark.h"
+#include "quire/command_line.h"
+#include "bind/documents/gzip_stream.h"
+#include "quire/opened_book.h"
+#include "support/bind_support.h"
+#include "support/long_document.h"
+#include "support/test_book.h"
+
+namespace quire::testing {
+namespace {
+
+std::string first_row(const std::string& screen) { return screen.substr(0, screen.find('\n')); }
+
+OpenedBook open_operands(const std::vector<std::string>& args) {
+  return open_book(parse_command_line(args).options);
+}
+
+std::vector<uint8_t> bytes_of_image(const ProgramImage& image) { return {image.bytes().begin(), image.bytes().end()}; }
+
+BookImage image_file(const std::string& path) {
+  LoadedBook book = load_book_file(path);
+  EXPECT_EQ(book.error, "") << path;
+  return book.image;
+}
+
+void mark_file(const std::string& path, VolumeMark mark) {
+  BookImage image = image_file(path);
+  set_volume_mark(image, mark);
+  write_book(path, image);
+}
+
+// A document too large for one image is the volumes quire-bind build --split writes,
+// held in memory and marked as the volumes of one document; and those files, marked,
+// open as the same one book from any of them.
+TEST(OpenVolumes, ALongDocumentIsOneBookOfVolumes) {
+  ScratchDir dir;
+  const std::string doc = long_markdown(150000);
+  write_file(dir / "long.md", doc);
+  ASSERT_EQ(run_program(shell_quote(bind_tool()) + " build " + shell_quote(dir / "long.md") + " --split -o " +
+                        shell_quote(dir / "long.book"))
+                .status,
+            0);
+  size_t count = 0;
+  while (std::filesystem::exists(dir / ("long-" + std::to_string(count + 1) + ".book"))) ++count;
+  ASSERT_GE(count, 2u);
+
+  OpenedBook in_memory = open_operands({dir / "long.md"});
+  ASSERT_EQ(in_memory.error, "");
+  ASSERT_EQ(in_memory.volumes.size(), count);
+  EXPECT_EQ(in_memory.opened, 0u);
+  const uint32_t document = volume_mark(in_memory.volumes[0]).document;
+  EXPECT_EQ(document, document_number(doc));
+  for (size_t v = 0; v < count; ++v) {
+    SCOPED_TRACE("volume " + std::to_string(v + 1));
+    BookImage held = in_memory.volumes[v];
+    VolumeMark mark = volume_mark(held);
+    EXPECT_EQ(mark.number, v + 1);
+    EXPECT_TRUE(mark.same_split({document, 1, static_cast<uint8_t>(count)}));
+    // Unmarked, the volume is the file's image, down to where it opens.
+    set_volume_mark(held, {});
+    BookImage written = image_file(dir / ("long-" + std::to_string(v + 1) + ".book"));
+    set_volume_mark(written, {});
+    EXPECT_EQ(bytes_of_image(held), bytes_of_image(written));
+  }
+  std::string title = "(1/" + std::to_string(count) + ")";
+  ProgramResult shown = run_program(shell_quote(reader_tool()) + " --keys '' " + shell_quote(dir / "long.md"));
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(first_row(shown.out).find(title), std::string::npos) << first_row(shown.out);
+
+  // The written volumes, marked as one split, open together from any of them.
+  for (size_t v = 1; v <= count; ++v)
+    mark_file(dir / ("long-" + std::to_string(v) + ".book"), {0xC0FFEE, static_cast<uint8_t>(v), static_cast<uint8_t>(count)});
+  OpenedBook from_second = open_operands({dir / "long-2.book", "5"});
+  EXPECT_EQ(from_second.said, "");
+  ASSERT_EQ(from_second.volumes.size(), count);
+  EXPECT_EQ(from_second.opened, 1u);
+  EXPECT_EQ(from_second.tail, "5");
+  for (size_t v = 0; v < count; ++v)
+    EXPECT_EQ(bytes_of_image(from_second.volumes[v]), bytes_of_image(image_file(dir / ("long-" + std::to_string(v + 1) + ".book"))));
+}
+
+TEST(OpenVolumes, AFileBesideThatIsNoVolumeOfTheBookIsNamedAndLeftOut) {
+  ScratchDir dir;
+  const uint8_t count = 4;
+  for (uint8_t v = 1; v <= count; ++v) {
+    BookImage image = make_book(2);
+    set_volume_mark(image, {77, v, count});
+    write_book(dir / ("fs-" + std::to_string(v) + ".book"), image);
+  }
+  mark_file(dir / "fs-2.book", {78, 2, count});   // another document's
+  mark_file(dir / "fs-3.book", {77, 2, count});   // this document's, but another volume
+  std::filesystem::remove(dir / "fs-4.book");
+  OpenedBook book = open_operands({dir / "fs-1.book"});
+  EXPECT_EQ(book.volumes.size(), 1u);
+  EXPECT_EQ(book.opened, 0u);
+  EXPECT_EQ(book.said, "quire: " + dir / "fs-2.book" + ": not volume 2 of 4 of " + dir / "fs-1.book" +
+                           "'s book; left out\n"
+                           "quire: " + dir / "fs-3.book" + ": not volume 3 of 4 of " + dir / "fs-1.book" +
+                           "'s book; left out\n"
+                           "quire: " + dir / "fs-4.book" + ": no such file; the book opens without its volume 4 of 4\n");
+  // A volume under another name stands alone, and says nothing.
+  std::filesystem::copy_file(dir / "fs-1.book", dir / "renamed.book");
+  OpenedBook alone = open_operands({dir / "renamed.book"});
+  EXPECT_EQ(alone.volumes.size(), 1u);
+  EXPECT_EQ(alone.said, "");
+}
+
+}  // namespace
+}  // namespace quire::testing
