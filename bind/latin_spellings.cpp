@@ -1,4 +1,4 @@
-// Writes, at build time, how ICU spells in Latin letters every character code page 437
+// Writes, at build time, how ICU spells in Latin letters every character some code page
 // lacks: a table that quire and quire-bind look characters up in, so that a document
 // with one word of a script costs no more than the word (making ICU's transliterator
 // for Han alone takes a tenth of a second). The table is sorted by character:
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/code_page.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -65,7 +66,13 @@ int main(int argc, char** argv) {
   for (UChar32 c = 1; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c < 0xE000) continue;  // surrogates are no characters
     if (u_charType(c) == U_UNASSIGNED) continue;
-    if (std::optional<uint8_t> b = cp437_from_unicode(static_cast<char32_t>(c)); b && *b != 0) continue;
+    // A character every code page shows is never spelled.
+    bool everywhere = true;
+    for (quire::CodePage page : quire::code_pages) {
+      std::optional<uint8_t> b = quire::code_page_byte(page, static_cast<char32_t>(c));
+      everywhere = everywhere && b && *b != 0;
+    }
+    if (everywhere) continue;
     std::optional<std::string> s = spelled(*latin, c);
     if (!s) continue;
     auto [at, fresh] = numbers.emplace(*s, static_cast<uint32_t>(spellings.size()));

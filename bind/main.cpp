@@ -42,13 +42,19 @@ constexpr CommandUsage commands[] = {
     {"build",
      "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
      "                        [--from plain|markdown|text] [--chapters LEVEL] [--strict]\n"
-     "                        [--chapter-regex REGEX] [--encoding ENCODING] [--split]\n",
+     "                        [--chapter-regex REGEX] [--encoding ENCODING] [--split]\n"
+     "                        [--code-page auto|437|850|852|866|737]\n",
      "Makes a book from SOURCE and writes it to OUT.\n"
      "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
      "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
      "                       default a lone level-1 heading is the title and level 2 begins\n"
      "                       them, else the highest level that occurs more than once\n"
-     "  --strict             Markdown and text: refuse characters code page 437 lacks,\n"
+     "  --code-page PAGE     Markdown and text: the code page the book is written in; auto\n"
+     "                       (the default) takes 437 where it shows every character, else\n"
+     "                       the page that shows the most (850 Western, 852 Central\n"
+     "                       European, 866 Cyrillic, 737 Greek); a plain source names its\n"
+     "                       page with @code_page\n"
+     "  --strict             Markdown and text: refuse characters the code page lacks,\n"
      "                       each with its line and column, instead of their closest form,\n"
      "                       and a text that is not UTF-8 instead of reading it as Windows-1252\n"
      "  --encoding ENCODING  utf-8, windows-1252 or latin-1: how the source's bytes are read;\n"
@@ -67,8 +73,8 @@ constexpr CommandUsage commands[] = {
      "Writes BOOK, without -o to standard output, as:\n"
      "  text      the text of its printout in UTF-8 with LF line ends, for an editor or a\n"
      "            terminal (form feeds kept where the book asks for them)\n"
-     "  printout  the bytes a printout of every chapter sends the printer: code page 437,\n"
-     "            CR LF line ends, form feeds and the left margin the book stores\n"
+     "  printout  the bytes a printout of every chapter sends the printer: in the book's\n"
+     "            code page, CR LF line ends, form feeds and the left margin it stores\n"
      "  html      its chapters as a web page, row for row as quire shows them\n"
      "  web       a web page that is the reader itself\n"},
     {"info", "info BOOK\n", "Shows BOOK's configuration fields, its chapters and what its checks find.\n"},
@@ -109,7 +115,7 @@ int fault(const std::string& message) {
 struct Arguments {
   std::string command;
   std::string input;
-  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters, encoding;
+  std::optional<std::string> out, format, reader, as, from, chapter_regex, chapters, encoding, code_page;
   bool split = false;
   bool strict = false;
   bool help = false;
@@ -132,6 +138,7 @@ constexpr ValueOption value_options[] = {
     {"--chapter-regex", &Arguments::chapter_regex, "a pattern"},
     {"--chapters", &Arguments::chapters, "a heading level from 1 to 6"},
     {"--encoding", &Arguments::encoding, "utf-8, windows-1252 or latin-1"},
+    {"--code-page", &Arguments::code_page, "auto, 437, 850, 852, 866 or 737"},
 };
 
 const ValueOption* value_option(const std::string& arg) {
@@ -236,7 +243,7 @@ int build(const Arguments& a) {
     if (volumes > 1) targets = quire::volume_files(*a.out, volumes, dos_names, a.input);
     return targets.error;
   };
-  const quire::DocumentChoices choices{a.from, a.chapters, a.chapter_regex, a.encoding, a.strict};
+  const quire::DocumentChoices choices{a.from, a.chapters, a.chapter_regex, a.encoding, a.strict, a.code_page};
   quire::DocumentBook book = quire::document_book(std::nullopt, choices, a.input, a.input, plan);
   switch (book.fault) {
     case quire::DocumentFault::none: break;

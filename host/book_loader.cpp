@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "host/screen_extents.h"
+#include "screen/code_page.h"
 #include "screen/screen_memory.h"
 
 namespace quire {
@@ -117,6 +118,8 @@ std::string check_state(const ProgramImage& image) {
            std::to_string(row) + ") lies outside the chapters";
   if (image.word(Field::printer_port) > 3)
     return "printer_port " + std::to_string(image.word(Field::printer_port)) + " is not 0 to 3";
+  if (!code_page_stored(image.byte(Field::code_page)))
+    return "code_page " + std::to_string(image.byte(Field::code_page)) + " names no code page quire knows";
   return {};
 }
 

@@ -1,16 +1,15 @@
 #include "host/screen_dump.h"
 
 #include "host/utf8.h"
-#include "screen/cp437.h"
 
 namespace quire {
 
-std::string dump_text(const ScreenMemory& screen) {
+std::string dump_text(const ScreenMemory& screen, CodePage page) {
   std::string out;
   out.reserve(screen_rows * (screen_columns * 3 + 1));
   for (int row = 0; row < screen_rows; ++row) {
     for (int col = 0; col < screen_columns; ++col)
-      append_utf8(out, cp437_glyph(screen.char_at(cell_offset(row, col))));
+      append_utf8(out, code_page_glyph(page, screen.char_at(cell_offset(row, col))));
     out += '\n';
   }
   return out;

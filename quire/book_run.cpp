@@ -49,7 +49,7 @@ KeptPlace recall(const Options& o, const std::vector<BookImage>& volumes, bool v
 int run_terminal(const Options& o, std::vector<BookImage>& volumes, PrinterPorts& ports, unsigned first) {
   KeptPlace kept = recall(o, volumes, first != 0);
   std::string error;
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::open(o.mono, error);
+  std::unique_ptr<TerminalConsole> console = TerminalConsole::open(o.mono, book_code_page(volumes[first]), error);
   if (!console) {
     std::cerr << "quire: " << error << "\n";
     return usage_error;

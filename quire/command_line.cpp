@@ -31,7 +31,7 @@ bool Options::*flag_named(const std::string& name) {
 bool takes_value(const std::string& name) {
   for (const char* n : {"--book", "--keys", "--dump", "--screen", "--lpt1", "--lpt2", "--com1",
                         "--com2", "--print-timeout", "--from", "--chapters", "--chapter-regex",
-                        "--encoding"})
+                        "--encoding", "--code-page"})
     if (name == n) return true;
   return false;
 }
@@ -44,6 +44,7 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
   else if (name == "--chapters") o.chapters = value;
   else if (name == "--chapter-regex") o.chapter_regex = value;
   else if (name == "--encoding") o.encoding = value;
+  else if (name == "--code-page") o.code_page = value;
   else if (name == "--dump") {
     if (value == "text") o.dump = DumpFormat::text;
     else if (value == "cells") o.dump = DumpFormat::cells;
@@ -130,7 +131,9 @@ std::string usage_text(const std::string& program) {
          "  --chapter-regex RE    text: a chapter begins at each line RE matches\n"
          "  --encoding ENC        a document's bytes are utf-8, windows-1252 or latin-1\n"
          "                        (default: UTF-8 if valid, else Windows-1252)\n"
-         "  --strict              refuse characters code page 437 lacks instead of their\n"
+         "  --code-page PAGE      a document's code page: auto (the default: the page that\n"
+         "                        shows the most of it), 437, 850, 852, 866 or 737\n"
+         "  --strict              refuse characters the code page lacks instead of their\n"
          "                        closest form, and a document that is not UTF-8\n"
          "  --warnings            every warning about a document, as quire-bind gives them\n"
          "                        (by default at most one line, on what the reader sees)\n"

@@ -24,7 +24,7 @@ struct Options {
   bool help = false;
   bool version = false;
   // How a document becomes a book, as quire-bind build takes them.
-  std::optional<std::string> from, chapters, chapter_regex, encoding;
+  std::optional<std::string> from, chapters, chapter_regex, encoding, code_page;
   bool strict = false;
   bool warnings = false;  // every warning the builder has about a document, not the one line
   std::string tail;  // the operands, joined by single blanks

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
@@ -56,7 +57,7 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
     out.said = std::move(split.said);
     return out;
   }
-  DocumentInMemory document = document_in_memory(std::move(file.text), path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict}, o.warnings);
+  DocumentInMemory document = document_in_memory(std::move(file.text), path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page}, o.warnings);
   out.volumes = std::move(document.volumes);
   out.said = std::move(document.said);
   out.error = std::move(document.error);
@@ -67,10 +68,18 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
   return out;
 }
 
+// quire as a pager (man, git, $PAGER): given nothing to read but a pipe, it reads the
+// pipe. A shell with nothing piped still opens the guide, and --keys keeps its contract.
+bool paged_to(const Options& o) {
+  struct stat st {};
+  return o.operands.empty() && !o.keys && fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 }  // namespace
 
 OpenedBook open_book(const Options& o) {
   if (o.book_path) return one_volume(load_book_file(*o.book_path), o.tail);
+  if (paged_to(o)) return open_file("-", o, o.tail);
   // The first operand is the book's file, or else a chapter number of the built-in book
   // (quire 3); after "--" every operand is the command tail.
   if (o.first_may_name_file()) {

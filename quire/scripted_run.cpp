@@ -89,7 +89,7 @@ int run_scripted(const Options& o, VolumeShelf& book, PrinterPorts& ports) {
   // screen as it is, and that is the screen shown.
   run_reader(ctx, o.tail);
   std::string out = o.dump == DumpFormat::text
-                        ? dump_text(console.screen())
+                        ? dump_text(console.screen(), book_code_page(book.shown()))
                         : dump_cells(console.screen(), console.cursor_pos(), console.cursor_shape());
   if (!write_dump(out, error)) return fail(error);
   return 0;

@@ -1,5 +1,6 @@
-// Code page 437: the PC's character set, as Unicode. Every byte has a glyph, the
-// control range included, so no byte of a book ever reaches a terminal as a control.
+// Code page 437: the PC's character set, as Unicode, and the page of every book that
+// names no other (screen/code_page.h has them all). Every byte has a glyph, the control
+// range included, so no byte of a book ever reaches a terminal as a control.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include "terminal/output.h"
 #include "terminal/signals.h"
 #include "terminal/type.h"
-#include "screen/cp437.h"
+#include "screen/code_page.h"
 
 namespace quire {
 
@@ -56,8 +56,9 @@ size_t locale_bytes(wchar_t c, bool utf8, char* out) {
   return n;
 }
 
-GlyphBytes glyph_for(uint8_t byte, bool utf8, const std::string& c1_line_letters, const TerminalOutput& out) {
-  char32_t glyph = cp437_glyph(byte);
+GlyphBytes glyph_for(uint8_t byte, CodePage page, bool utf8, const std::string& c1_line_letters,
+                     const TerminalOutput& out) {
+  char32_t glyph = code_page_glyph(page, byte);
   GlyphBytes g;
   char buf[MB_LEN_MAX];
   if (utf8 || glyph >= 0x80) {
@@ -68,7 +69,7 @@ GlyphBytes glyph_for(uint8_t byte, bool utf8, const std::string& c1_line_letters
       return g;
     }
   }
-  GlyphFallback fallback = glyph_fallback(byte);
+  GlyphFallback fallback = glyph_fallback(byte, page);
   // Some terminal descriptions draw a line-drawing letter with a byte 0x80-0x9F
   // (pcansi's pound sign is 0x9C): the ASCII stand-in is safer there.
   char drawn = fallback.line_drawing && c1_line_letters.find(fallback.line_drawing) == std::string::npos
@@ -232,7 +233,7 @@ struct TerminalConsole::State {
   }
 };
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::string& error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, CodePage page, std::string& error) {
   if (!isatty(STDOUT_FILENO)) {
     error = "standard output is not a terminal; use --keys LIST to run without one";
     return nullptr;
@@ -260,7 +261,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, std::str
   Palette palette = palette_for(mono ? 0 : state->out.colours(), mono);
   std::array<GlyphBytes, 256> glyphs{};
   for (unsigned b = 0; b < 256; ++b)
-    glyphs[b] = glyph_for(static_cast<uint8_t>(b), utf8, state->type.c1_line_letters, state->out);
+    glyphs[b] = glyph_for(static_cast<uint8_t>(b), page, utf8, state->type.c1_line_letters, state->out);
   // A terminal of 64 colour pairs or fewer may have no colours of its own to fall back
   // on: its margin is light grey on black, as the screen's blank is.
   state->out.set_look(palette, glyphs, state->out.colour_pairs() > pair_slots);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "screen/code_page.h"
 #include "screen/console.h"
 
 namespace quire {
@@ -12,7 +13,8 @@ namespace quire {
 class TerminalConsole final : public Console {
  public:
   // Takes over the terminal (alternate screen, raw keys); `error` says why it could not.
-  static std::unique_ptr<TerminalConsole> open(bool force_mono, std::string& error);
+  // `page`: the code page the book's screen bytes are drawn in.
+  static std::unique_ptr<TerminalConsole> open(bool force_mono, CodePage page, std::string& error);
   ~TerminalConsole();  // gives the terminal back as it was
 
   uint8_t video_mode() override;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "screen/cp437.h"
+
 namespace quire {
 
 namespace {
@@ -12,6 +14,30 @@ constexpr std::string_view high_ascii =
     "CueaaaaceeeiiiAA" "EeEooouuyOUcLYPf" "aiounNao?--//!<>" "###|++++++|+++++"
     "++++-++++++++=++" "+++++++++++#####" "aBGnSsutFOOd8fen" "=+><()/~o..vn2# ";
 static_assert(low_ascii.size() == 32 && high_ascii.size() == 128);
+
+// The other pages' 0x80-0xFF the same way, Cyrillic and Greek letters as their Latin
+// transliteration's first letter.
+constexpr std::string_view west_ascii =
+    "CueaaaaceeeiiiAA" "EeEooouuyOUoLO*f" "aiounNao?(-//!<>" "###|+AAA(+|++cY+" "++++-+aA+++++=+?" "dDEEEiIII++##?I#" "OBOOoOutTUUUyY?\?" "-+?3?\?/?o?.?\?2# ";
+constexpr std::string_view central_ascii =
+    "CueaauccleOoiZAC" "ELlooLlSsOUTtL*c" "aiouAaZzEe-zCs<>" "###|+AAES+|++Zz+" "++++-+Aa+++++=+?" "dDDEdNIIe++##TU#" "OBONnnSsRUrUyYt?" "-?\?\?\?\?/?o?\?uRr# ";
+constexpr std::string_view cyrillic_ascii =
+    "ABVGDEZZIJKLMNOP" "RSTUFHCCSS\"Y'EUA" "abvgdezzijklmnop" "###|++++++|+++++" "++++-++++++++=++" "+++++++++++#####" "rstufhccss\"y'eua" "EeEeIiUuo..vN?# ";
+constexpr std::string_view greek_ascii =
+    "ABGDEZEOIKLMNXOP" "RSTYFCPOabgdezet" "iklmnxonrsstyfcp" "###|++++++|+++++" "++++-++++++++=++" "+++++++++++#####" "oaeeiioyyoAEEIOY" "O+><IY/~o..vn2# ";
+static_assert(west_ascii.size() == 128 && central_ascii.size() == 128 && cyrillic_ascii.size() == 128 &&
+              greek_ascii.size() == 128);
+
+std::string_view page_ascii(CodePage page) {
+  switch (page) {
+    case CodePage::cp850: return west_ascii;
+    case CodePage::cp852: return central_ascii;
+    case CodePage::cp866: return cyrillic_ascii;
+    case CodePage::cp737: return greek_ascii;
+    case CodePage::cp437: break;
+  }
+  return high_ascii;
+}
 
 // The acsc character for the single and double box lines, shades, arrows and a few signs.
 char line_drawing(uint8_t b) {
@@ -55,6 +81,11 @@ char ascii_of(uint8_t b) {
 
 }  // namespace
 
-GlyphFallback glyph_fallback(uint8_t byte) { return {line_drawing(byte), ascii_of(byte)}; }
+GlyphFallback glyph_fallback(uint8_t byte, CodePage page) {
+  if (byte < 0x80 || page == CodePage::cp437) return {line_drawing(byte), ascii_of(byte)};
+  if (std::optional<uint8_t> in_437 = cp437_from_unicode(code_page_glyph(page, byte)))
+    return {line_drawing(*in_437), ascii_of(*in_437)};
+  return {0, page_ascii(page)[byte - 0x80]};
+}
 
 }  // namespace quire

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "screen/code_page.h"
+
 namespace quire {
 
 struct GlyphFallback {
@@ -12,6 +14,8 @@ struct GlyphFallback {
   char ascii;         // a printable ASCII character that looks close enough
 };
 
-GlyphFallback glyph_fallback(uint8_t byte);
+// In the book's code page: a glyph 437 has falls back as 437's does, the rest of the
+// page to its letters' Latin look-alikes.
+GlyphFallback glyph_fallback(uint8_t byte, CodePage page);
 
 }  // namespace quire

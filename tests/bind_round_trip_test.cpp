@@ -138,13 +138,13 @@ TEST(RoundTrip, RandomStoredLines) {
 }
 
 TEST(RoundTrip, OrdinaryLinesReadAsTheyShow) {
-  EXPECT_EQ(source_line(bytes_of("Keys.\xE0\x3BWhat they do")), "Keys." + std::string(11, ' ') + "What they do");
-  EXPECT_EQ(source_line(bytes_of("\xE0\x3F#4Heading#1")), std::string(15, ' ') + "#4Heading#1");
-  EXPECT_EQ(source_line(bytes_of("a  b\xE5" "c")), "a  b     c");
-  EXPECT_EQ(source_line(bytes_of("\x18 \x19 \x80")), "\u2191 \u2193 \u00C7");
-  EXPECT_EQ(source_line(bytes_of("#\xE0")), "\u03B1");
-  EXPECT_EQ(source_line(bytes_of("a\xE1" "b")), "a#[E1]b");
-  EXPECT_EQ(source_line(bytes_of("end\xE3")), "end   #[]");
+  EXPECT_EQ(source_line(bytes_of("Keys.\xE0\x3BWhat they do"), CodePage::cp437), "Keys." + std::string(11, ' ') + "What they do");
+  EXPECT_EQ(source_line(bytes_of("\xE0\x3F#4Heading#1"), CodePage::cp437), std::string(15, ' ') + "#4Heading#1");
+  EXPECT_EQ(source_line(bytes_of("a  b\xE5" "c"), CodePage::cp437), "a  b     c");
+  EXPECT_EQ(source_line(bytes_of("\x18 \x19 \x80"), CodePage::cp437), "\u2191 \u2193 \u00C7");
+  EXPECT_EQ(source_line(bytes_of("#\xE0"), CodePage::cp437), "\u03B1");
+  EXPECT_EQ(source_line(bytes_of("a\xE1" "b"), CodePage::cp437), "a#[E1]b");
+  EXPECT_EQ(source_line(bytes_of("end\xE3"), CodePage::cp437), "end   #[]");
 }
 
 TEST(RoundTrip, ImagesLaidOutOtherwiseSaySo) {

@@ -1,4 +1,5 @@
-// What code page 437 has is kept; the rest is spelled in what it has.
+// What the book's code page has is kept; a box line it lacks is drawn in another weight;
+// the rest is spelled in what it has.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,26 +10,38 @@
 namespace quire {
 namespace {
 
-TEST(Cp437Fallback, KeepsWhatCodePage437HasAndSpellsTheRest) {
+TEST(ShownForm, KeepsWhatTheCodePageHasAndSpellsTheRest) {
+  using M = FormMatch;
+  constexpr CodePage pc = CodePage::cp437;
   struct Case {
     char32_t c;
+    CodePage page;
     std::string bytes;
-    Cp437Match match;
+    M match;
   };
   const Case cases[] = {
-      {U'\u00E9', "\x82", Cp437Match::exact},           {U'\u00FC', "\x81", Cp437Match::exact},
-      {U'\u00F1', "\xA4", Cp437Match::exact},           {U'\u00DF', "\xE1", Cp437Match::exact},
-      {U'\u03B1', "\xE0", Cp437Match::exact},           {U'\u03C0', "\xE3", Cp437Match::exact},
-      {U'\u03A3', "\xE4", Cp437Match::exact},           {U'\u2500', "\xC4", Cp437Match::exact},
-      {U'\u201C', "\"", Cp437Match::typographic},       {U'\u2014', "--", Cp437Match::typographic},
-      {U'\u0416', "Z", Cp437Match::transliterated},     {U'\u30AB', "ka", Cp437Match::transliterated},    {U'\u4E2D', "zhong", Cp437Match::transliterated},
-      {U'\u20AC', "EUR", Cp437Match::transliterated},   {U'\U0001F642', "?", Cp437Match::none},
-      {bad_utf8, "?", Cp437Match::none},
+      {U'\u00E9', pc, "\x82", M::exact},          {U'\u00FC', pc, "\x81", M::exact},
+      {U'\u00F1', pc, "\xA4", M::exact},          {U'\u00DF', pc, "\xE1", M::exact},
+      {U'\u03B1', pc, "\xE0", M::exact},          {U'\u03C0', pc, "\xE3", M::exact},
+      {U'\u03A3', pc, "\xE4", M::exact},          {U'\u2500', pc, "\xC4", M::exact},
+      {U'\u201C', pc, "\"", M::typographic},      {U'\u2014', pc, "--", M::typographic},
+      {U'\u0416', pc, "Z", M::transliterated},    {U'\u30AB', pc, "ka", M::transliterated},
+      {U'\u4E2D', pc, "zhong", M::transliterated}, {U'\u20AC', pc, "EUR", M::transliterated},
+      {U'\u2713', pc, "\xFB", M::transliterated}, {U'\U0001F642', pc, "?", M::none},
+      {bad_utf8, pc, "?", M::none},
+      // Each page's own letters, and what it lacks in the forms it has.
+      {U'\u0416', CodePage::cp866, "\x86", M::exact},        {U'\u044F', CodePage::cp866, "\xEF", M::exact},
+      {U'\u00E9', CodePage::cp866, "e", M::transliterated},  {U'\u2552', CodePage::cp866, "\xD5", M::exact},
+      {U'\u03C9', CodePage::cp737, "\xE0", M::exact},        {U'\u0393', CodePage::cp737, "\x82", M::exact},
+      {U'\u00C3', CodePage::cp850, "\xC7", M::exact},        {U'\u00F8', CodePage::cp850, "\x9B", M::exact},
+      {U'\u0151', CodePage::cp852, "\x8B", M::exact},        {U'\u0151', CodePage::cp850, "o", M::transliterated},
+      {U'\u2552', CodePage::cp850, "\xDA", M::typographic},  {U'\u2562', CodePage::cp852, "\xB9", M::typographic},
+      {U'\u2713', CodePage::cp850, "v", M::transliterated},
   };
   for (const Case& c : cases) {
-    Cp437Form form = cp437_form(c.c);
-    EXPECT_EQ(form.bytes, c.bytes) << unicode_name(c.c);
-    EXPECT_EQ(form.match, c.match) << unicode_name(c.c);
+    ShownForm form = shown_form(c.c, c.page);
+    EXPECT_EQ(form.bytes, c.bytes) << unicode_name(c.c) << " in " << code_page_number(c.page);
+    EXPECT_EQ(form.match, c.match) << unicode_name(c.c) << " in " << code_page_number(c.page);
   }
 }
 

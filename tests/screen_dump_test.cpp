@@ -13,7 +13,7 @@ TEST(ScreenDump, TextIsGlyphsAndCellsAreBytes) {
   ScreenMemory screen;
   screen.put_cell(0, 0xC9, 0x1E);  // a double-line corner
   screen.put_cell(2, 'A', 0x07);
-  std::string text = dump_text(screen);
+  std::string text = dump_text(screen, CodePage::cp437);
   EXPECT_EQ(text.substr(0, 5), "\u2554A ");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
   std::string cells = dump_cells(screen, 0x0102, 0x2000);

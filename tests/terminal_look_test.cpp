@@ -87,13 +87,13 @@ TEST(CellLook, PairSlotsStayInRangeAndShareWhereColoursAgree) {
 
 TEST(GlyphFallback, EveryByteHasAPrintableStandIn) {
   for (int b = 0; b < 256; ++b) {
-    char c = glyph_fallback(static_cast<uint8_t>(b)).ascii;
+    char c = glyph_fallback(static_cast<uint8_t>(b), CodePage::cp437).ascii;
     EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << "byte 0x" << std::hex << b;
   }
-  EXPECT_EQ(glyph_fallback(0x00).ascii, ' ');
-  EXPECT_EQ(glyph_fallback('A').ascii, 'A');
-  EXPECT_EQ(glyph_fallback('A').line_drawing, 0);
-  EXPECT_EQ(glyph_fallback(0x82).ascii, 'e');  // e acute
+  EXPECT_EQ(glyph_fallback(0x00, CodePage::cp437).ascii, ' ');
+  EXPECT_EQ(glyph_fallback('A', CodePage::cp437).ascii, 'A');
+  EXPECT_EQ(glyph_fallback('A', CodePage::cp437).line_drawing, 0);
+  EXPECT_EQ(glyph_fallback(0x82, CodePage::cp437).ascii, 'e');  // e acute
 }
 
 TEST(GlyphFallback, FrameLinesUseLineDrawing) {
@@ -105,8 +105,8 @@ TEST(GlyphFallback, FrameLinesUseLineDrawing) {
       {0x1E, '-'}, {0x1F, '.'}, {0xDB, '0'},
   };
   for (auto [byte, acs] : cases) {
-    EXPECT_EQ(glyph_fallback(byte).line_drawing, acs) << "byte 0x" << std::hex << int{byte};
-    EXPECT_NE(glyph_fallback(byte).ascii, ' ');
+    EXPECT_EQ(glyph_fallback(byte, CodePage::cp437).line_drawing, acs) << "byte 0x" << std::hex << int{byte};
+    EXPECT_NE(glyph_fallback(byte, CodePage::cp437).ascii, ' ');
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "screen/code_page.h"
 #include "screen/shown_text.h"
 #include "views/chapter_view.h"
 #include "views/seen_lines.h"
@@ -11,31 +12,20 @@ namespace quire {
 
 namespace {
 
-// Capitals and their small letters in code page 437 beyond ASCII.
-constexpr uint8_t capitals[] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
-constexpr uint8_t smalls[] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4};
-
-constexpr std::array<uint8_t, 256> fold_table = [] {
-  std::array<uint8_t, 256> t{};
-  for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  for (size_t k = 0; k < std::size(capitals); ++k) t[capitals[k]] = smalls[k];
-  return t;
-}();
-
-bool matches_at(std::span<const uint8_t> line, size_t k, const TypedText& folded) {
+bool matches_at(std::span<const uint8_t> line, size_t k, const TypedText& folded, CodePage page) {
   for (size_t i = 0; i < folded.length; ++i)
-    if (fold_case(line[k + i]) != folded.chars[i]) return false;
+    if (code_page_fold(page, line[k + i]) != folded.chars[i]) return false;
   return true;
 }
 
 // The cell where the text starts in the line: the first such cell forward, the last back.
-std::optional<unsigned> find_in_line(std::span<const uint8_t> line, const TypedText& folded,
+std::optional<unsigned> find_in_line(std::span<const uint8_t> line, const TypedText& folded, CodePage page,
                                      SearchDirection direction) {
   if (folded.length > line.size()) return std::nullopt;
   const size_t last = line.size() - folded.length;
   for (size_t n = 0; n <= last; ++n) {
     size_t k = direction == SearchDirection::forward ? n : last - n;
-    if (matches_at(line, k, folded)) return static_cast<unsigned>(k);
+    if (matches_at(line, k, folded, page)) return static_cast<unsigned>(k);
   }
   return std::nullopt;
 }
@@ -75,6 +65,7 @@ struct Walk {
   ShownLine shown;
   SeenLines seen;
   Pace pace;
+  CodePage page;  // whose capitals the search folds
 };
 
 // Lines `first` to `last` of a chapter (from 0, both included). Lines another chapter's
@@ -107,7 +98,7 @@ std::optional<Match> search_lines(const ProgramImage& image, const TypedText& te
       continue;
     }
     show_line(image, line, text_pos, walk.shown);
-    std::optional<unsigned> cell = find_in_line(walk.shown.text(), text, direction);
+    std::optional<unsigned> cell = find_in_line(walk.shown.text(), text, walk.page, direction);
     const size_t at = line.at;
     skip_line(line);
     if (cell) {
@@ -125,7 +116,7 @@ std::optional<Match> search_lines(const ProgramImage& image, const TypedText& te
 
 }  // namespace
 
-uint8_t fold_case(uint8_t c) { return fold_table[c]; }
+uint8_t fold_case(uint8_t c, CodePage page) { return code_page_fold(page, c); }
 
 std::optional<Match> search_book(const ProgramImage& image, std::span<const uint8_t> text,
                                  SearchStart start, SearchDirection direction, SearchWatch* watch) {
@@ -133,10 +124,11 @@ std::optional<Match> search_book(const ProgramImage& image, std::span<const uint
   if (text.empty() || text.size() > find_text_capacity || count == 0 || start.chapter >= count)
     return std::nullopt;
   TypedText folded;
-  for (uint8_t c : text) folded.add(fold_case(c));
+  const CodePage page = book_code_page(image);
+  for (uint8_t c : text) folded.add(fold_case(c, page));
   constexpr long all = 0x10000;  // more than any chapter's lines
   const bool forward = direction == SearchDirection::forward;
-  Walk walk{{}, SeenLines(image.bytes()), Pace(watch)};
+  Walk walk{{}, SeenLines(image.bytes()), Pace(watch), page};
   // The start's chapter from the start on, every other chapter whole, and the start's
   // chapter again up to the start.
   for (unsigned k = 0; k <= count; ++k) {

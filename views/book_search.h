@@ -7,6 +7,7 @@
 #include <span>
 
 #include "image/program_image.h"
+#include "screen/code_page.h"
 #include "views/find_memory.h"
 
 namespace quire {
@@ -45,7 +46,7 @@ std::optional<Match> search_book(const ProgramImage& image, std::span<const uint
                                  SearchStart start, SearchDirection direction,
                                  SearchWatch* watch = nullptr);
 
-// Letters of both cases as one: A to Z and the code page's accented capitals.
-uint8_t fold_case(uint8_t c);
+// Letters of both cases as one, in the book's code page: A to Z and the page's capitals.
+uint8_t fold_case(uint8_t c, CodePage page);
 
 }  // namespace quire

@@ -50,7 +50,7 @@ add_custom_command(
 # The page's font: code page 437 as 8x16 bitmaps, from the VGA console fonts, merged
 # by their Unicode tables (FullGreek-VGA16 lacks a few Latin letters Lat15-VGA16 has).
 find_package(ZLIB REQUIRED)
-add_executable(quire_page_font web/page_font.cpp screen/cp437.cpp)
+add_executable(quire_page_font web/page_font.cpp screen/code_page.cpp)
 target_include_directories(quire_page_font PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quire_page_font PRIVATE ZLIB::ZLIB)
 set(QUIRE_CONSOLE_FONTS /usr/share/consolefonts)

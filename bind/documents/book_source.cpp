@@ -25,8 +25,9 @@ void add_setting(BookSource& book, std::string_view name, std::string_view value
   std::optional<Field> field = find_field(name);
   if (!field) return book.problems.push_back({line, "no configuration field is named " + std::string(name)});
   const FieldInfo& info = field_info(*field);
-  Parsed parsed = parse_field_value(info, value, as_bytes);
+  Parsed parsed = parse_field_value(info, value, as_bytes, book.page);
   if (!parsed.error.empty()) return book.problems.push_back({line, parsed.error});
+  if (*field == Field::code_page) book.page = code_page_stored(parsed.value[0]).value_or(book.page);
   // A short list of colours or frame characters is padded with zeros, which shows as
   // black on black or nothing at all: the book is made, and the author told. (Longer
   // byte fields are written without their trailing zeros on purpose.)

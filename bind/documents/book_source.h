@@ -9,6 +9,7 @@
 
 #include "bind/images/image_writer.h"
 #include "image/config_fields.h"
+#include "screen/code_page.h"
 
 namespace quire {
 
@@ -49,6 +50,9 @@ struct BookSource {
   // Made to run under DOS (build --format exe): the code region is the DOS reader, unless
   // `code` gives one, and the image leaves the reader its stack in the one segment.
   bool dos_program = false;
+  // The code page its text, subjects and settings are written in; a book in another
+  // than 437 also says so in its code_page setting.
+  CodePage page = CodePage::cp437;
 };
 
 // The most an image of `source` may hold.

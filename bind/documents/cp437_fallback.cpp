@@ -1,11 +1,11 @@
 #include "bind/documents/cp437_fallback.h"
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 
 #include "bind/documents/latin_spelling.h"
 #include "host/utf8.h"
-#include "screen/cp437.h"
 
 namespace quire {
 
@@ -23,54 +23,113 @@ std::optional<std::string> typographic(char32_t c) {
   }
 }
 
-// Signs that ICU's transliterators leave as they are.
-std::optional<std::string> spelled(char32_t c) {
+// Signs that ICU's transliterators leave as they are, each as the first form the page has.
+std::optional<std::string> spelled(char32_t c, CodePage page) {
+  auto first_shown = [page](std::initializer_list<std::u32string_view> forms) -> std::optional<std::string> {
+    for (std::u32string_view form : forms) {
+      std::string out;
+      for (char32_t f : form)
+        if (std::optional<uint8_t> b = code_page_byte(page, f)) out.push_back(static_cast<char>(*b));
+      if (out.size() == form.size()) return out;
+    }
+    return std::nullopt;
+  };
   switch (c) {
-    case U'\u2713': case U'\u2714': case U'\u2705': return std::string(1, '\xFB');  // the square root's tick
+    case U'\u2713': case U'\u2714': case U'\u2705': return first_shown({U"\u221A", U"v"});  // the square root's tick
     case U'\u2717': case U'\u2718': case U'\u274C': return "x";
-    case U'\u21D2': case U'\u27F6': case U'\u279C': return std::string(1, '\x1A');
-    case U'\u21D0': case U'\u27F5': return std::string(1, '\x1B');
+    case U'\u21D2': case U'\u27F6': case U'\u279C': return first_shown({U"\u2192"});
+    case U'\u21D0': case U'\u27F5': return first_shown({U"\u2190"});
     case U'\u2260': return "!=";
     case U'\u20AC': return "EUR";
-    case U'\u00A9': return "(c)";
-    case U'\u00AE': return "(R)";
+    case U'\u00A9': return first_shown({U"\u00A9", U"(c)"});
+    case U'\u00AE': return first_shown({U"\u00AE", U"(R)"});
     case U'\u2122': return "(TM)";
     default: return std::nullopt;
   }
 }
 
-Cp437Form closest_form(char32_t c) {
-  if (c == bad_utf8 || c == 0) return {"?", Cp437Match::none};
-  if (std::optional<std::string> t = typographic(c)) return {*t, Cp437Match::typographic};
-  if (std::optional<uint8_t> b = cp437_from_unicode(c); b && *b != 0)
-    return {std::string(1, static_cast<char>(*b)), Cp437Match::exact};
-  if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), Cp437Match::transliterated};
-  if (std::optional<std::string> t = spelled(c)) return {*t, Cp437Match::transliterated};
-  return {"?", Cp437Match::none};
+// A box line's arms (up, down, left, right), each 0 (none), 1 (single) or 2 (double), for
+// the box lines the PC's pages draw.
+struct BoxLine {
+  char32_t c;
+  std::array<uint8_t, 4> arms;
+};
+// clang-format off
+constexpr std::array<BoxLine, 40> box_lines{{
+  {U'\u2500', {0, 0, 1, 1}}, {U'\u2502', {1, 1, 0, 0}}, {U'\u250C', {0, 1, 0, 1}}, {U'\u2510', {0, 1, 1, 0}},
+  {U'\u2514', {1, 0, 0, 1}}, {U'\u2518', {1, 0, 1, 0}}, {U'\u251C', {1, 1, 0, 1}}, {U'\u2524', {1, 1, 1, 0}},
+  {U'\u252C', {0, 1, 1, 1}}, {U'\u2534', {1, 0, 1, 1}}, {U'\u253C', {1, 1, 1, 1}}, {U'\u2550', {0, 0, 2, 2}},
+  {U'\u2551', {2, 2, 0, 0}}, {U'\u2552', {0, 1, 0, 2}}, {U'\u2553', {0, 2, 0, 1}}, {U'\u2554', {0, 2, 0, 2}},
+  {U'\u2555', {0, 1, 2, 0}}, {U'\u2556', {0, 2, 1, 0}}, {U'\u2557', {0, 2, 2, 0}}, {U'\u2558', {1, 0, 0, 2}},
+  {U'\u2559', {2, 0, 0, 1}}, {U'\u255A', {2, 0, 0, 2}}, {U'\u255B', {1, 0, 2, 0}}, {U'\u255C', {2, 0, 1, 0}},
+  {U'\u255D', {2, 0, 2, 0}}, {U'\u255E', {1, 1, 0, 2}}, {U'\u255F', {2, 2, 0, 1}}, {U'\u2560', {2, 2, 0, 2}},
+  {U'\u2561', {1, 1, 2, 0}}, {U'\u2562', {2, 2, 1, 0}}, {U'\u2563', {2, 2, 2, 0}}, {U'\u2564', {0, 1, 2, 2}},
+  {U'\u2565', {0, 2, 1, 1}}, {U'\u2566', {0, 2, 2, 2}}, {U'\u2567', {1, 0, 2, 2}}, {U'\u2568', {2, 0, 1, 1}},
+  {U'\u2569', {2, 0, 2, 2}}, {U'\u256A', {1, 1, 2, 2}}, {U'\u256B', {2, 2, 1, 1}}, {U'\u256C', {2, 2, 2, 2}},
+}};
+// clang-format on
+
+const BoxLine* box_line(char32_t c) {
+  for (const BoxLine& line : box_lines)
+    if (line.c == c) return &line;
+  return nullptr;
+}
+
+ShownForm closest_form(char32_t c, CodePage page) {
+  if (c == bad_utf8 || c == 0) return {"?", FormMatch::none};
+  if (std::optional<std::string> t = typographic(c)) return {*t, FormMatch::typographic};
+  if (std::optional<uint8_t> b = code_page_byte(page, c); b && *b != 0)
+    return {std::string(1, static_cast<char>(*b)), FormMatch::exact};
+  if (std::optional<uint8_t> b = line_stand_in(c, page)) return {std::string(1, static_cast<char>(*b)), FormMatch::typographic};
+  if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), FormMatch::transliterated};
+  if (std::optional<std::string> t = spelled(c, page)) return {*t, FormMatch::transliterated};
+  return {"?", FormMatch::none};
 }
 
 }  // namespace
 
+std::optional<uint8_t> line_stand_in(char32_t c, CodePage page) {
+  const BoxLine* wanted = box_line(c);
+  if (!wanted) return std::nullopt;
+  std::optional<uint8_t> best;
+  int best_distance = 0;
+  for (const BoxLine& line : box_lines) {
+    std::optional<uint8_t> b = code_page_byte(page, line.c);
+    if (!b) continue;
+    int distance = 0;
+    bool same_shape = true;
+    for (size_t k = 0; k < 4; ++k) {
+      same_shape = same_shape && (line.arms[k] == 0) == (wanted->arms[k] == 0);
+      distance += line.arms[k] > wanted->arms[k] ? line.arms[k] - wanted->arms[k] : wanted->arms[k] - line.arms[k];
+    }
+    if (same_shape && (!best || distance < best_distance)) best = b, best_distance = distance;
+  }
+  return best;
+}
+
 // Asking ICU costs far more than looking up what it said before: a document in another
 // script asks about the same few hundred characters again and again.
-Cp437Form cp437_form(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return {std::string(1, static_cast<char>(c)), Cp437Match::exact};  // ASCII is itself
-  if (c < 0x80) return closest_form(c);
-  static std::unordered_map<char32_t, Cp437Form> known;
-  auto found = known.find(c);
-  if (found == known.end()) found = known.emplace(c, closest_form(c)).first;
+ShownForm shown_form(char32_t c, CodePage page) {
+  if (c >= 0x20 && c < 0x7F) return {std::string(1, static_cast<char>(c)), FormMatch::exact};  // ASCII is itself
+  if (c < 0x80) return closest_form(c, page);
+  static std::unordered_map<uint64_t, ShownForm> known;
+  const uint64_t key = uint64_t{c} << 8 | static_cast<uint8_t>(page);
+  auto found = known.find(key);
+  if (found == known.end()) found = known.emplace(key, closest_form(c, page)).first;
   return found->second;
 }
 
-std::string strict_refusal(char32_t c) {
+std::string strict_refusal(char32_t c, CodePage page) {
   return c == bad_utf8 ? std::string("the text is not valid UTF-8")
-                       : "the character " + unicode_name(c) + " has no form in code page 437";
+                       : "the character " + unicode_name(c) + " has no form in code page " +
+                             std::to_string(code_page_number(page));
 }
 
-std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown) {
+std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown,
+                                  CodePage page) {
   constexpr size_t places_shown = 5;
   std::string message = std::to_string(places.size()) + (places.size() == 1 ? " character" : " characters") +
-                        " outside code page 437 shown in the closest form";
+                        " outside code page " + std::to_string(code_page_number(page)) + " shown in the closest form";
   if (unknown > 0) message += " (" + std::to_string(unknown) + " with none, shown as ?)";
   message += ": ";
   for (size_t k = 0; k < places.size() && k < places_shown; ++k)

@@ -1,36 +1,43 @@
-// The closest form code page 437 has for any character, for every book source: the
-// character itself where CP437 has it (é, ß, π, box lines), a plain form for the common
-// typographic ones (curly quotes, dashes, the ellipsis), else a
-// transliteration to Latin letters (Ж as Zh, 中 as zhong), else a `?`.
+// The closest form the book's code page has for any character, for every book source:
+// the character itself where the page has it (é, ß, π, box lines in 437; Ж in 866), a
+// box line of another weight where it lacks that one, a plain form for the common
+// typographic ones (curly quotes, dashes, the ellipsis), else a transliteration to Latin
+// letters (Ж as Zh in 437, 中 as zhong), else a `?`.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "screen/code_page.h"
+
 namespace quire {
 
-enum class Cp437Match {
-  exact,           // code page 437 has the character
-  typographic,     // a plain stand-in for punctuation and marks
+enum class FormMatch {
+  exact,           // the code page has the character
+  typographic,     // a plain stand-in for punctuation, marks and box lines
   transliterated,  // spelled in Latin letters
   none,            // nothing fits: shown as `?`
 };
 
-struct Cp437Form {
-  std::string bytes;  // code page 437 bytes, never empty, never NUL
-  Cp437Match match;
+struct ShownForm {
+  std::string bytes;  // bytes of the code page, never empty, never NUL
+  FormMatch match;
 };
 
 // `bad_utf8` (a malformed sequence) has no form either: it becomes `?`.
-Cp437Form cp437_form(char32_t c);
+ShownForm shown_form(char32_t c, CodePage page);
+
+// The stand-in a code page that lacks a box line, shade or block draws in its place: the
+// same shape in another weight, or nothing. Shared with the settings a book is made with.
+std::optional<uint8_t> line_stand_in(char32_t c, CodePage page);
 
 // Whether a form needs telling: the text shows something other than what was written.
-inline bool form_is_a_guess(const Cp437Form& form) {
-  return form.match == Cp437Match::transliterated || form.match == Cp437Match::none;
+inline bool form_is_a_guess(const ShownForm& form) {
+  return form.match == FormMatch::transliterated || form.match == FormMatch::none;
 }
 
-// Why --strict refuses a character: it has no form in code page 437, or is no UTF-8.
-std::string strict_refusal(char32_t c);
+// Why --strict refuses a character: it has no form in the code page, or is no UTF-8.
+std::string strict_refusal(char32_t c, CodePage page);
 
 struct SourcePlace {
   int line;
@@ -39,6 +46,7 @@ struct SourcePlace {
 
 // The one warning a document gets for its characters shown in their closest form: how
 // many, how many became `?` (`unknown`), and the first few places as FILE:LINE:COLUMN.
-std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown);
+std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown,
+                                  CodePage page);
 
 }  // namespace quire

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bind/documents/page_choice.h"
 #include "bind/images/book_builder.h"
 #include "bind/images/volume_split.h"
 
@@ -38,6 +39,11 @@ std::string choose(const DocumentChoices& choices, const std::string& path, Docu
     r.encoding = *named;
     r.encoding_given = true;
   }
+  if (choices.code_page) {
+    Result<std::optional<CodePage>> page = code_page_named(*choices.code_page);
+    if (!page.ok()) return page.error;
+    r.page = page.value;
+  }
   return {};
 }
 
@@ -65,6 +71,11 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
     reading.kind = chosen.kind;
     kind_warning = chosen.warning;
   }
+  if (reading.kind == SourceKind::plain && reading.page) {
+    out.misfit = true;
+    out.error = "--code-page is for Markdown and text: quire's plain source names its page with @code_page";
+    return out;
+  }
   DecodedText decoded = decode_text(std::move(text), reading.encoding, reading.markdown.strict);
   const bool noted = !decoded.note.message.empty();
   if (noted && reading.markdown.strict) {
@@ -75,6 +86,8 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
     out.error = name + ": holds no text, and a book needs some";
     return out;
   }
+  if (reading.kind != SourceKind::plain)
+    reading.markdown.page = reading.page ? *reading.page : page_showing_most(decoded.utf8);
   out.source = read_book_source(reading.kind, decoded.utf8, input, reading.options());
   if (noted) out.source.warnings.push_back(decoded.note);
   if (!kind_warning.empty()) out.source.warnings.insert(out.source.warnings.begin(), {0, kind_warning});

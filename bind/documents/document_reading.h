@@ -1,5 +1,5 @@
 // How a document becomes a book: the choices quire-bind build offers (--from, --chapters,
-// --chapter-regex, --strict), checked once for quire-bind and quire alike, and the
+// --chapter-regex, --strict, --code-page), checked once for quire-bind and quire alike, and the
 // volumes laid out with the problems and warnings met on the way.
 #pragma once
 
@@ -18,6 +18,7 @@ namespace quire {
 struct DocumentChoices {
   std::optional<std::string> from, chapters, chapter_regex, encoding;
   bool strict = false;
+  std::optional<std::string> code_page;  // "auto" or a page's number
 };
 
 // The kind a document is read as and how. `options()` points into the reading: keep the
@@ -29,6 +30,7 @@ struct DocumentReading {
   MarkdownOptions markdown;
   TextEncoding encoding = TextEncoding::automatic;
   bool encoding_given = false;  // by --encoding; else the kind chooses
+  std::optional<CodePage> page;  // by --code-page; else the text chooses
 
   SourceOptions options() const { return {chapter_start ? &*chapter_start : nullptr, markdown}; }
 };

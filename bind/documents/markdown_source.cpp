@@ -72,7 +72,7 @@ struct ParsedMarkdown {
 };
 
 // Bytes of a markup string: # and ~ show as themselves.
-std::string markup_of(const Bytes& bytes) { return decode_cp437(as_markup(bytes)); }
+std::string markup_of(const Bytes& bytes, CodePage page) { return from_code_page(as_markup(bytes), page); }
 
 Bytes shortened(Bytes text, unsigned longest) {
   if (text.size() <= longest) return text;
@@ -98,7 +98,11 @@ struct Frame {
 class MarkdownBook {
  public:
   MarkdownBook(std::string_view markdown, const MarkdownOptions& options, FrontMatter front)
-      : markdown_(markdown), text_(markdown, options, book_), front_(std::move(front)) {}
+      : markdown_(markdown), text_(markdown, options, book_), front_(std::move(front)) {
+    book_.page = options.page;
+    if (options.page != CodePage::cp437)
+      book_.settings.push_back({Field::code_page, Bytes{static_cast<uint8_t>(options.page)}, 0});
+  }
 
   BookSource read(const ParsedMarkdown& parsed) {
     cmark_node* doc = parsed.doc.get();
@@ -116,7 +120,7 @@ class MarkdownBook {
                                        ") is left out" +
                                        (front_.title && !has_title_ && !top_heading_ ? ", but for its title" : "")});
     // Set off from the frame by a blank each side, as a text's title and quire's own are.
-    if (!has_title_) add_setting(book_, "title", " " + markup_of(shortened(book_title(), longest_title)) + " ", 0);
+    if (!has_title_) add_setting(book_, "title", " " + markup_of(shortened(book_title(), longest_title), book_.page) + " ", 0);
     text_.finish();
     if (code_wrapped_ > 0)
       book_.warnings.push_back({code_wrapped_line_, std::to_string(code_wrapped_) +
@@ -187,7 +191,7 @@ class MarkdownBook {
     Bytes title;
     ShownText shown(source);
     for (ShownCharacter ch; shown.next(ch);)
-      for (char b : cp437_form(ch.c).bytes) title.push_back(static_cast<uint8_t>(b));
+      for (char b : shown_form(ch.c, book_.page).bytes) title.push_back(static_cast<uint8_t>(b));
     return title;
   }
 

@@ -8,7 +8,6 @@
 #include "bind/documents/html_text.h"
 #include "bind/documents/source_lines.h"
 #include "host/utf8.h"
-#include "screen/cp437.h"
 
 namespace quire {
 
@@ -74,14 +73,14 @@ int MarkdownText::column_of(int line, size_t from, const ShownCharacter& ch) {
 
 void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, int line, size_t byte_column) {
   const char32_t c = ch.c;
-  Cp437Form form = cp437_form(c);
+  ShownForm form = shown_form(c, options_.page);
   if (form_is_a_guess(form)) {
     int column = column_of(line, byte_column, ch);
     if (options_.strict) {
-      book_.problems.push_back({line, strict_refusal(c), column});
+      book_.problems.push_back({line, strict_refusal(c, options_.page), column});
     } else {
       replaced_.push_back({line, column});
-      if (form.match == Cp437Match::none) ++unknown_;
+      if (form.match == FormMatch::none) ++unknown_;
     }
   }
   for (char b : form.bytes) out.push_back({static_cast<uint8_t>(b), look});
@@ -197,7 +196,7 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
 std::vector<std::string> MarkdownText::take_notes() { return std::exchange(notes_, {}); }
 
 void MarkdownText::finish() {
-  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_), 0, unknown_ > 0});
+  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_, options_.page), 0, unknown_ > 0});
   if (html_tags_ > 0)
     book_.warnings.push_back({html_line_, std::to_string(html_tags_) +
                                               (html_tags_ == 1 ? " HTML tag" : " HTML tags") +

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/code_page.h"
 #include "bind/documents/book_source.h"
 #include "bind/documents/cp437_fallback.h"
 #include "bind/documents/markdown_glyphs.h"
@@ -21,10 +22,11 @@ namespace quire {
 struct MarkdownOptions {
   std::string name;       // the source file as the user named it ("-": standard input)
   int chapter_level = 0;  // the heading level that starts chapters; 0: chosen from the headings
-  bool strict = false;    // refuse characters code page 437 lacks instead of replacing them
+  bool strict = false;    // refuse characters the code page lacks instead of replacing them
   // The name the title comes from when the document gives none, where it is not `name`:
   // a gzipped file's name without .gz.
   std::string title_name;
+  CodePage page = CodePage::cp437;  // the page the book is written in
 };
 
 class MarkdownText {

@@ -7,7 +7,7 @@
 #include "bind/documents/source_lines.h"
 #include "bind/documents/stored_line.h"
 #include "host/utf8.h"
-#include "screen/cp437.h"
+#include "screen/code_page.h"
 
 namespace quire {
 
@@ -94,8 +94,10 @@ void directive(BookSource& book, std::string_view line, int number) {
     book.unpacked = true;
   } else if (name == "same") {
     same_lines(book, value, number);
+  } else if (name == "code_page") {
+    // read before the rest, by read_code_page
   } else if (name == "chapter") {
-    Parsed subject = encode_cp437(value);
+    Parsed subject = to_code_page(value, book.page);
     if (!subject.error.empty()) book.problems.push_back({number, subject.error});
     book.chapters.push_back({subject.value, number, {}, {}});
   } else {
@@ -118,10 +120,11 @@ Bytes encode_source_line(std::string_view text, int line, BookSource& book) {
   if (malformed) book.problems.push_back({line, "the line is not valid UTF-8"});
   LineWriter out;
   auto byte_of = [&](char32_t c) -> uint8_t {
-    std::optional<uint8_t> b = cp437_from_unicode(c);
+    std::optional<uint8_t> b = code_page_byte(book.page, c);
     if (b && *b != 0) return *b;
     if (c != bad_utf8)
-      book.problems.push_back({line, "the character " + unicode_name(c) + " cannot be stored in code page 437"});
+      book.problems.push_back({line, "the character " + unicode_name(c) + " cannot be stored in code page " +
+                                         std::to_string(code_page_number(book.page))});
     return '?';
   };
   for (size_t k = 0; k < s.size();) {
@@ -148,9 +151,23 @@ Bytes encode_source_line(std::string_view text, int line, BookSource& book) {
   return out.finish();
 }
 
+// The page a source names with @code_page, wherever the directive stands: the text
+// before it is in that page too.
+static void read_code_page(BookSource& book, std::string_view source) {
+  int number = 0;
+  for (size_t start = 0; start < source.size();) {
+    std::string_view line = next_source_line(source, start);
+    ++number;
+    if (!line.starts_with("@code_page")) continue;
+    const auto [name, value] = read_directive(line);
+    if (name == "code_page") add_setting(book, name, value, number);
+  }
+}
+
 BookSource parse_plain_source(std::string_view source) {
   source = without_byte_order_mark(source);
   BookSource book;
+  read_code_page(book, source);
   int number = 0;
   for (size_t start = 0; start < source.size();) {
     std::string_view line = next_source_line(source, start);

@@ -35,15 +35,15 @@ void set_display_default(BookSource& book) {
   book.settings.insert(book.settings.begin(), Setting{Field::display_flags, Bytes{0}, 0});
 }
 
-// " GPL-3 ": a text's title, from its name without the extension, in code page 437.
+// " GPL-3 ": a text's title, from its name without the extension, in the book's page.
 void title_from_name(BookSource& book, const std::string& path) {
   std::string name = title_of_name(path);
-  Bytes cp437;
+  Bytes letters_shown;
   ShownText letters(name);
   for (ShownCharacter ch; letters.next(ch);)
-    for (char b : cp437_form(ch.c).bytes) cp437.push_back(static_cast<uint8_t>(b));
+    for (char b : shown_form(ch.c, book.page).bytes) letters_shown.push_back(static_cast<uint8_t>(b));
   Bytes title{' '};
-  Bytes shown = as_markup(cp437);
+  Bytes shown = as_markup(letters_shown);
   title.insert(title.end(), shown.begin(), shown.end());
   constexpr size_t longest_title = 76;
   if (title.size() > longest_title) title.resize(longest_title);
@@ -129,9 +129,11 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   BookImage head = default_image_head();
   head.set_byte(Field::display_flags, 0);
   TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
-                    options.chapter_start, path, options.markdown.strict};
+                    options.chapter_start, path, options.markdown.strict, options.markdown.page};
   BookSource book = parse_text_source(text, layout);
   book.settings = std::move(defaults.settings);
+  book.page = options.markdown.page;
+  if (book.page != CodePage::cp437) book.settings.push_back({Field::code_page, Bytes{static_cast<uint8_t>(book.page)}, 0});
   title_from_name(book, path);
   return book;
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr unsigned tab_stop = 8;
 
-using Cells = std::string;  // code page 437 bytes, one a cell
+using Cells = std::string;  // bytes of the book's code page, one a cell
 
 bool blank(const Cells& cells) { return cells.find_first_not_of(' ') == Cells::npos; }
 
@@ -45,7 +45,7 @@ class TextBook {
     }
     finish();
     if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_), 0, unknown_ > 0});
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0});
     return std::move(book_);
   }
 
@@ -75,14 +75,14 @@ class TextBook {
         out.append(tab_stop - out.size() % tab_stop, ' ');
         continue;
       }
-      Cp437Form form = cp437_form(c);
+      ShownForm form = shown_form(c, layout_.page);
       if (form_is_a_guess(form)) {
         int column = static_cast<int>(ch.column);
         if (layout_.strict) {
-          book_.problems.push_back({number, strict_refusal(c), column});
+          book_.problems.push_back({number, strict_refusal(c, layout_.page), column});
         } else {
           replaced_.push_back({number, column});
-          if (form.match == Cp437Match::none) ++unknown_;
+          if (form.match == FormMatch::none) ++unknown_;
         }
       }
       out += form.bytes;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/code_page.h"
 #include "bind/documents/book_source.h"
 #include "bind/documents/chapter_pattern.h"
 
@@ -17,7 +18,8 @@ struct TextLayout {
   unsigned subject_room;  // the longest subject
   const ChapterPattern* chapter_start = nullptr;  // a line it matches begins a chapter
   std::string name = "-";                     // the file, in the places warnings name
-  bool strict = false;  // refuse characters code page 437 lacks instead of replacing them
+  bool strict = false;  // refuse characters the code page lacks instead of replacing them
+  CodePage page = CodePage::cp437;  // the page the book is written in
 };
 
 BookSource parse_text_source(std::string_view text, const TextLayout& layout);

@@ -10,7 +10,7 @@
 #include "bind/documents/plain_source.h"
 #include "bind/documents/stored_line.h"
 #include "host/utf8.h"
-#include "screen/cp437.h"
+#include "screen/code_page.h"
 #include "screen/stored_text.h"
 
 namespace quire {
@@ -36,17 +36,17 @@ bool is_derived(Field f) {
   }
 }
 
-std::string glyph(uint8_t b) {
+std::string glyph(uint8_t b, CodePage page) {
   std::string out;
-  append_utf8(out, cp437_glyph(b));
+  append_utf8(out, code_page_glyph(page, b));
   return out;
 }
 
 std::string escape(std::span<const uint8_t> bytes) { return "#[" + hex_bytes(bytes) + "]"; }
 
-std::string directive(const FieldInfo& f, std::span<const uint8_t> stored) {
+std::string directive(const FieldInfo& f, std::span<const uint8_t> stored, CodePage page) {
   bool as_bytes = false;
-  std::string value = format_field_value(f, stored, as_bytes);
+  std::string value = format_field_value(f, stored, as_bytes, page);
   std::string line = "@" + std::string(f.name) + (as_bytes ? ":bytes" : "");
   return value.empty() ? line + "\n" : line + " " + value + "\n";
 }
@@ -68,24 +68,24 @@ BuiltBook rebuild(const ProgramImage& image, const std::string& source) {
   return build_book(parsed);
 }
 
-std::string chapters_source(const std::vector<BookChapter>& chapters) {
+std::string chapters_source(const std::vector<BookChapter>& chapters, CodePage page) {
   std::string out;
   for (const BookChapter& ch : chapters) {
-    out += "@chapter " + decode_cp437(ch.subject) + "\n";
+    out += "@chapter " + from_code_page(ch.subject, page) + "\n";
     if (const std::optional<SharedLines>& s = ch.shares) {
       out += "@same " + std::to_string(s->chapter + 1);
       if (s->first != 0 || s->count != chapters[s->chapter].lines.size())
         out += " " + std::to_string(s->first + 1) + " " + std::to_string(s->count);
       out += "\n";
     }
-    for (const Bytes& line : ch.lines) out += source_line(line) + "\n";
+    for (const Bytes& line : ch.lines) out += source_line(line, page) + "\n";
   }
   return out;
 }
 
 }  // namespace
 
-std::string source_line(std::span<const uint8_t> line) {
+std::string source_line(std::span<const uint8_t> line, CodePage page) {
   using Kind = StoredItem::Kind;
   auto is_blank = [](const StoredItem& i) {
     return (i.kind == Kind::run && !i.open) || (i.kind == Kind::character && i.value == ' ');
@@ -118,11 +118,11 @@ std::string source_line(std::span<const uint8_t> line) {
       uint8_t c = item.value;
       // A run byte shown through # is what the builder makes of its character.
       if (c == '[' || (c == ' ' && t.peek() == 0)) out += escape(stored);
-      else out += encoding::is_run_byte(c) ? glyph(c) : "#" + glyph(c);
+      else out += encoding::is_run_byte(c) ? glyph(c, page) : "#" + glyph(c, page);
     } else {  // a character, or the bytes of a ~ code as they stand
       for (uint8_t b : stored) {
         if (out.empty() && b == '@') out += '@';
-        out += glyph(b);
+        out += glyph(b, page);
       }
     }
   }
@@ -146,17 +146,17 @@ std::string derived_settings(const ProgramImage& image, const std::string& sourc
   for (const FieldInfo& f : config_fields)
     if (is_derived(f.id) && (same_layout || !is_text_offset(f.id)) &&
         !same(built.field_bytes(f.id), image.field_bytes(f.id)))
-      out += directive(f, image.field_bytes(f.id));
+      out += directive(f, image.field_bytes(f.id), book_code_page(image));
   return out;
 }
 
 // The title, every field stored otherwise than by default, and the entry jump.
 std::string settings_source(const ProgramImage& image) {
   BookImage base = default_image_head();
-  std::string head = directive(field_info(Field::title), image.field_bytes(Field::title));
+  std::string head = directive(field_info(Field::title), image.field_bytes(Field::title), book_code_page(image));
   for (const FieldInfo& f : config_fields)
     if (f.id != Field::title && !is_derived(f.id) && !same(image.field_bytes(f.id), base.field_bytes(f.id)))
-      head += directive(f, image.field_bytes(f.id));
+      head += directive(f, image.field_bytes(f.id), book_code_page(image));
   std::span<const uint8_t> jump = image.bytes().first(std::min<size_t>(3, image.size()));
   if (!same(jump, base.bytes().first(3))) head += hex_directive("jump", jump);
   return head;
@@ -174,7 +174,7 @@ std::string code_source(std::span<const uint8_t> code) {
 // made by quire-bind, or else as one unpacked that stores what such a book would not.
 std::optional<std::string> same_bytes_source(const ProgramImage& image, const BookContents& contents) {
   const std::string head = settings_source(image) + code_source(contents.code);
-  const std::string chapters = chapters_source(contents.chapters);
+  const std::string chapters = chapters_source(contents.chapters, book_code_page(image));
   for (const char* mark : {"", "@unpacked\n"}) {
     std::string top = mark + head;
     top += derived_settings(image, top + "\n" + chapters, true);
@@ -241,7 +241,7 @@ UnpackedBook unpack_book(const ProgramImage& image) {
   if (std::optional<std::string> source = same_bytes_source(image, contents)) return {*source, {}};
 
   const AsRead read = read_as_shown(image, contents);
-  const std::string chapters = chapters_source(read.chapters);
+  const std::string chapters = chapters_source(read.chapters, book_code_page(image));
   const bool code_stored = !code_source(contents.code).empty();
   std::string last_problem;
   for (bool keep_code : {true, false}) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/program_image.h"
+#include "screen/code_page.h"
 
 namespace quire {
 
@@ -18,6 +19,6 @@ struct UnpackedBook {
 UnpackedBook unpack_book(const ProgramImage& image);
 
 // One stored line as a source line.
-std::string source_line(std::span<const uint8_t> line);
+std::string source_line(std::span<const uint8_t> line, CodePage page);
 
 }  // namespace quire

@@ -4,7 +4,7 @@
 
 #include "host/utf8.h"
 #include "print/printout_layout.h"
-#include "screen/cp437.h"
+#include "screen/code_page.h"
 
 namespace quire {
 
@@ -47,10 +47,11 @@ bool write_book_printout(const ProgramImage& image, const ByteWriter& write) {
 }
 
 bool write_book_text(const ProgramImage& image, const ByteWriter& write) {
-  return write_printout_through(image, write, [](std::string& out, uint8_t b) {
+  const CodePage page = book_code_page(image);
+  return write_printout_through(image, write, [page](std::string& out, uint8_t b) {
     if (b == printout::cr) return;  // the LF behind it ends the line
     if (b == printout::lf || b == printout::form_feed) out.push_back(static_cast<char>(b));
-    else append_utf8(out, cp437_glyph(b));
+    else append_utf8(out, code_page_glyph(page, b));
   });
 }
 

@@ -2,16 +2,39 @@
 
 #include <algorithm>
 
+#include "bind/documents/cp437_fallback.h"
 #include "bind/images/book_check.h"
 #include "bind/images/dos_reader.h"
 #include "host/book_loader.h"
+#include "screen/cp437.h"
 
 namespace quire {
 
 namespace {
 
+// The image's own texts and box lines are written in code page 437: in another page
+// each shows the same glyph, or a box line of another weight where the page lacks it.
+void recode_defaults(BookImage& head, CodePage page) {
+  if (page == CodePage::cp437) return;
+  for (Field f : {Field::title, Field::index_help, Field::chapter_help_long, Field::chapter_help_short,
+                  Field::frame_chars, Field::chapter_label, Field::line_label, Field::numbered_header,
+                  Field::plain_header, Field::quit_box}) {
+    std::span<const uint8_t> stored = head.field_bytes(f);
+    Bytes recoded(stored.begin(), stored.end());
+    for (uint8_t& b : recoded) {
+      const char32_t glyph = cp437_glyph(b);
+      std::optional<uint8_t> in_page = b < 0x80 ? b : code_page_byte(page, glyph);
+      if (!in_page) in_page = line_stand_in(glyph, page);
+      b = in_page.value_or('?');
+    }
+    head.set_field_bytes(f, recoded);
+  }
+  head.set_byte(Field::code_page, static_cast<uint8_t>(page));
+}
+
 BookImage starting_head(const BookSource& source) {
   BookImage head = default_image_head();
+  recode_defaults(head, source.page);
   if (!source.jump && !source.code && !source.dos_program) return head;
   Bytes bytes(head.bytes().begin(), head.bytes().end());
   if (source.code || source.dos_program) {

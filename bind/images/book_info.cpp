@@ -32,7 +32,7 @@ std::string fields(const ProgramImage& image) {
   std::string out = "Configuration block:\n";
   for (const FieldInfo& f : config_fields) {
     bool as_bytes = false;
-    std::string value = format_field_value(f, image.field_bytes(f.id), as_bytes);
+    std::string value = format_field_value(f, image.field_bytes(f.id), as_bytes, book_code_page(image));
     if (f.kind == FieldKind::text && !as_bytes) value = "\"" + value + "\"";
     char offset[8];
     std::snprintf(offset, sizeof offset, "0x%04X", f.offset);
@@ -42,7 +42,7 @@ std::string fields(const ProgramImage& image) {
   return out;
 }
 
-std::string chapters(const BookContents& contents) {
+std::string chapters(const BookContents& contents, CodePage page) {
   std::string out = "Chapters: " + std::to_string(contents.chapters.size()) + "\n";
   // The bytes before each line of a chapter, from its start: a chapter that shares
   // lines reads the bytes of those the chapter it shares with stores.
@@ -59,7 +59,7 @@ std::string chapters(const BookContents& contents) {
     const size_t bytes = stored[first + lines_of(ch)] - stored[first];
     char numbers[48];
     std::snprintf(numbers, sizeof numbers, "%5zu lines %7zu bytes  ", lines_of(ch), bytes);
-    out += "  " + padded(std::to_string(c + 1), 4) + numbers + decode_cp437(ch.subject) + "\n";
+    out += "  " + padded(std::to_string(c + 1), 4) + numbers + from_code_page(ch.subject, page) + "\n";
   }
   return out;
 }
@@ -68,7 +68,10 @@ std::string chapters(const BookContents& contents) {
 
 BookInfo book_info(const ProgramImage& image) {
   BookContents contents = read_contents(image);
-  BookInfo info{fields(image) + "\n" + chapters(contents), true};
+  const CodePage page = book_code_page(image);
+  BookInfo info{fields(image) + "\nCode page: " + std::to_string(code_page_number(page)) + "\n\n" +
+                    chapters(contents, page),
+                true};
   // A DOS program's segment holds its reader's constants and stack beside the book.
   const bool dos_program = is_dos_reader(contents.code);
   const size_t limit = dos_program ? dos_image_limit() : max_image_size;

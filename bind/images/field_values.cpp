@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host/utf8.h"
-#include "screen/cp437.h"
 
 namespace quire {
 
@@ -30,14 +29,15 @@ bool parse_number(std::string_view text, unsigned long& value) {
 
 }  // namespace
 
-Parsed encode_cp437(std::string_view utf8) {
+Parsed to_code_page(std::string_view utf8, CodePage page) {
   Parsed out;
   for (size_t k = 0; k < utf8.size();) {
     char32_t c = next_utf8(utf8, k);
-    std::optional<uint8_t> b = c == bad_utf8 ? std::nullopt : cp437_from_unicode(c);
+    std::optional<uint8_t> b = c == bad_utf8 ? std::nullopt : code_page_byte(page, c);
     if (!b || *b == 0) {
       out.error = c == bad_utf8 ? "the text is not valid UTF-8"
-                                : "the character " + unicode_name(c) + " cannot be stored in code page 437";
+                                : "the character " + unicode_name(c) + " cannot be stored in code page " +
+                                      std::to_string(code_page_number(page));
       return out;
     }
     out.value.push_back(*b);
@@ -45,9 +45,9 @@ Parsed encode_cp437(std::string_view utf8) {
   return out;
 }
 
-std::string decode_cp437(std::span<const uint8_t> bytes) {
+std::string from_code_page(std::span<const uint8_t> bytes, CodePage page) {
   std::string out;
-  for (uint8_t b : bytes) append_utf8(out, b == ' ' ? U' ' : cp437_glyph(b));
+  for (uint8_t b : bytes) append_utf8(out, b == ' ' ? U' ' : code_page_glyph(page, b));
   return out;
 }
 
@@ -87,8 +87,18 @@ size_t longest_text(const FieldInfo& field) {
   return field.id == Field::banner ? field.width : field.width - 1u;
 }
 
-Parsed parse_field_value(const FieldInfo& field, std::string_view text, bool as_bytes) {
+Parsed parse_field_value(const FieldInfo& field, std::string_view text, bool as_bytes, CodePage page) {
   const std::string name(field.name);
+  if (field.id == Field::code_page && !as_bytes) {
+    unsigned long number = 0;
+    std::optional<CodePage> named = parse_number(text, number) ? code_page_numbered(static_cast<unsigned>(number)) : std::nullopt;
+    if (!named) {
+      std::string pages;
+      for (CodePage known : code_pages) pages += (pages.empty() ? "" : ", ") + std::to_string(code_page_number(known));
+      return {{}, "code_page is one of " + pages + ", not " + std::string(trim(text))};
+    }
+    return {Bytes{static_cast<uint8_t>(*named)}, {}};
+  }
   if (as_bytes || field.kind == FieldKind::bytes) {
     Parsed out = parse_hex_bytes(text);
     if (out.error.empty() && out.value.size() > field.width)
@@ -97,7 +107,7 @@ Parsed parse_field_value(const FieldInfo& field, std::string_view text, bool as_
     return out;
   }
   if (field.kind == FieldKind::text) {
-    Parsed out = encode_cp437(text);
+    Parsed out = to_code_page(text, page);
     if (out.error.empty() && out.value.size() > longest_text(field))
       out.error = name + " holds at most " + std::to_string(longest_text(field)) + " characters, not " +
                   std::to_string(out.value.size());
@@ -113,8 +123,11 @@ Parsed parse_field_value(const FieldInfo& field, std::string_view text, bool as_
   return {bytes, {}};
 }
 
-std::string format_field_value(const FieldInfo& field, std::span<const uint8_t> stored, bool& as_bytes) {
+std::string format_field_value(const FieldInfo& field, std::span<const uint8_t> stored, bool& as_bytes,
+                               CodePage page) {
   as_bytes = false;
+  if (field.id == Field::code_page && !stored.empty())
+    if (std::optional<CodePage> known = code_page_stored(stored[0])) return std::to_string(code_page_number(*known));
   if (field.kind == FieldKind::byte || field.kind == FieldKind::word) {
     unsigned value = stored.empty() ? 0 : stored[0];
     if (field.kind == FieldKind::word && stored.size() > 1) value |= stored[1] << 8;
@@ -128,7 +141,7 @@ std::string format_field_value(const FieldInfo& field, std::span<const uint8_t> 
     while (end < stored.size() && stored[end] != 0) ++end;
     bool clean = end <= longest_text(field);
     for (size_t k = end; k < stored.size(); ++k) clean = clean && stored[k] == 0;
-    if (clean) return decode_cp437(stored.first(end));
+    if (clean) return from_code_page(stored.first(end), page);
     as_bytes = true;
   }
   // Long byte lists lose their padding of zeros, which reading them back restores.

@@ -170,6 +170,7 @@ std::vector<BookSource> split_volumes(BookSource source) {
       volume.jump = source.jump;
       volume.code = source.code;
       volume.dos_program = source.dos_program;
+      volume.page = source.page;
       if (volumes.empty()) volume.problems = source.problems;
       volumes.push_back(std::move(volume));
       ++v;

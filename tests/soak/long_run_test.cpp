@@ -94,7 +94,7 @@ class RandomConsole : public ScriptedConsole {
     for (unsigned k = 0; k < text.size(); ++k) {
       ScreenOffset at = cell_offset(row, 1 + static_cast<int>(match.first_cell + k));
       if (screen().attr_at(at) != image_.colour(4)) return false;
-      if (fold_case(screen().char_at(at)) != fold_case(text[k])) return false;
+      if (fold_case(screen().char_at(at), book_code_page(image_)) != fold_case(text[k], book_code_page(image_))) return false;
     }
     return true;
   }

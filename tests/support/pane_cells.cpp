@@ -86,9 +86,9 @@ Wanted wanted_cell(uint8_t ch, uint8_t attribute, const PaneLook& look) {
   uint8_t shown = l.hidden ? ' ' : ch;
   Wanted w;
   if (look.utf8) {
-    w.cell.glyph = utf8_of(cp437_glyph(shown));
+    w.cell.glyph = utf8_of(code_page_glyph(look.page, shown));
   } else {
-    GlyphFallback fb = glyph_fallback(shown);
+    GlyphFallback fb = glyph_fallback(shown, look.page);
     if (fb.line_drawing && look.line_letters.find(fb.line_drawing) != std::string::npos) {
       w.cell.glyph = std::string(1, fb.line_drawing);
       w.cell.line_drawing = true;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/code_page.h"
 #include "host/attribute_colours.h"
 
 namespace quire::testing {
@@ -38,6 +39,7 @@ struct PaneLook {
   std::string line_letters;
   bool hides_cursor = true;  // a terminal without civis shows its cursor all along
   bool blinks = true;        // a terminal without blink shows blinking cells steady
+  CodePage page = CodePage::cp437;  // the book's, whose glyphs the cells show
 };
 
 // Where on the pane the screen is: its top-left cell, and how many of its rows show.

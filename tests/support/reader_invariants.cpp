@@ -59,7 +59,7 @@ std::string match_fault(const Context& ctx) {
   if (match.cells != text.size() || match.first_cell + match.cells > shown.length)
     return "the match runs out of its line";
   for (unsigned k = 0; k < match.cells; ++k)
-    if (fold_case(shown.chars[match.first_cell + k]) != fold_case(text[k]))
+    if (fold_case(shown.chars[match.first_cell + k], book_code_page(image)) != fold_case(text[k], book_code_page(image)))
       return "the match's cells do not read the text searched for";
   return {};
 }

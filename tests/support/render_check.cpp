@@ -115,7 +115,7 @@ RenderCheck::RenderCheck(const RenderSetUp& set_up) : set_up_(set_up) {
       std::copy(bytes.begin(), bytes.end(), g.bytes.begin());
       g.size = static_cast<uint8_t>(bytes.size());
     } else {
-      GlyphFallback fallback = glyph_fallback(static_cast<uint8_t>(b));
+      GlyphFallback fallback = glyph_fallback(static_cast<uint8_t>(b), CodePage::cp437);
       char drawn = fallback.line_drawing ? out_.line_letter(fallback.line_drawing) : 0;
       g.bytes[0] = drawn ? drawn : fallback.ascii;
       g.size = 1;
