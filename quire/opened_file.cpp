@@ -39,9 +39,10 @@ size_t largest_document() {
 std::string name_of(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
 
 // The bytes as a book, a document or neither. A document is text: a NUL byte, which every
-// book image holds, never stands in one.
+// book image holds, never stands in one, but for the text of UTF-16 or UTF-32 behind its
+// byte-order mark.
 OpenedFile classify(const std::string& path, std::string bytes, std::string name) {
-  const bool has_nul = bytes.find('\0') != std::string::npos;
+  const bool has_nul = !has_wide_byte_order_mark(bytes) && bytes.find('\0') != std::string::npos;
   const bool meant_as_book = bytes.starts_with("MZ") || has_book_ending(name);
   if (has_nul || meant_as_book) {
     LoadedBook book = load_book_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

@@ -66,6 +66,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
   reading.value.markdown.title_name = name;
+  text = utf8_of_wide_text(std::move(text));
   if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
   ReadDocument doc = read_document(std::move(text), reading.value, name);

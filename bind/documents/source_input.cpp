@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "host/utf8.h"
 
 namespace quire {
@@ -114,6 +116,57 @@ DecodedText decode_text(std::string text, TextEncoding encoding, bool strict) {
   bad->message += "; read as Windows-1252 (--encoding chooses another)";
   bad->reader_sees = true;
   return {from_single_bytes(text, true), *bad};
+}
+
+namespace {
+
+struct WideForm {
+  size_t unit;  // 2 or 4 bytes
+  bool big_endian;
+};
+
+// UTF-32's little-endian mark begins as UTF-16's does: it is looked for first.
+std::optional<WideForm> wide_form(std::string_view bytes) {
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return WideForm{4, false};
+  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return WideForm{4, true};
+  if (bytes.starts_with("\xFF\xFE")) return WideForm{2, false};
+  if (bytes.starts_with("\xFE\xFF")) return WideForm{2, true};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool has_wide_byte_order_mark(std::string_view bytes) { return wide_form(bytes).has_value(); }
+
+std::string utf8_of_wide_text(std::string bytes) {
+  const std::optional<WideForm> form = wide_form(bytes);
+  if (!form) return bytes;
+  const auto unit_at = [&](size_t at) {
+    char32_t v = 0;
+    for (size_t k = 0; k < form->unit; ++k) {
+      const auto b = static_cast<unsigned char>(bytes[at + (form->big_endian ? k : form->unit - 1 - k)]);
+      v = v << 8 | b;
+    }
+    return v;
+  };
+  constexpr char32_t replacement = 0xFFFD;
+  std::string out;
+  out.reserve(bytes.size());
+  size_t at = form->unit;  // past the mark
+  for (; at + form->unit <= bytes.size(); at += form->unit) {
+    char32_t c = unit_at(at);
+    if (form->unit == 2 && c >= 0xD800 && c < 0xDC00 && at + 4 <= bytes.size()) {
+      const char32_t low = unit_at(at + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = replacement;
+    append_utf8(out, c);
+  }
+  if (at < bytes.size()) append_utf8(out, replacement);  // a last unit cut short
+  return out;
 }
 
 std::string_view without_byte_order_mark(std::string_view text) {

@@ -48,6 +48,15 @@ struct DecodedText {
 // Windows-1252 with a warning, or with `strict` refused.
 DecodedText decode_text(std::string text, TextEncoding encoding, bool strict);
 
+// Whether the bytes begin with the byte-order mark of UTF-16 or UTF-32: text, however
+// many NUL bytes its characters hold.
+bool has_wide_byte_order_mark(std::string_view bytes);
+
+// A text in UTF-16 or UTF-32 that begins with its byte-order mark, as UTF-8 without the
+// mark (a unit that is no character, such as half a surrogate pair or an odd last byte,
+// as U+FFFD); any other text as it is.
+std::string utf8_of_wide_text(std::string bytes);
+
 // The text without a UTF-8 byte-order mark in front.
 std::string_view without_byte_order_mark(std::string_view text);
 
