@@ -189,6 +189,10 @@ std::vector<Case> screen_and_printout_cases() {
       {p.odd, "Esc", ""},
       {p.odd, "", "", true},
       {p.odd, "Enter,Down,Enter", "", true},
+      // Searches that read every line of five hundred, each with an Esc typed behind it:
+      // as under --keys, the Esc waits for the search to end.
+      {p.long_chapters, "/,z,q,x,Enter,Esc,Down", ""},
+      {p.long_chapters, "Down,/,l,i,n,e, ,9,9, ,o,f, ,p,a,r,t, ,5,Enter,Esc,Down", "1"},
   };
   // Tails the host takes whole: one of 4,096 bytes and one of the most the page takes
   // (65,536), its chapter number last; and keys across the slices in which the page
