@@ -4,6 +4,8 @@
 
 #include "bind/images/book_check.h"
 #include "bind/documents/cp437_fallback.h"
+#include "bind/documents/info_source.h"
+#include "bind/documents/laid_text.h"
 #include "bind/images/image_writer.h"
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/plain_source.h"
@@ -58,7 +60,7 @@ std::string name_without_extension(const std::string& path) {
   std::string name = base_name(path);
   std::string ext = extension(path);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  for (const char* known : {".md", ".markdown", ".mdown", ".mkd", ".txt", ".text", ".qbook", ".book", ".img", ".exe"})
+  for (const char* known : {".md", ".markdown", ".mdown", ".mkd", ".txt", ".text", ".qbook", ".book", ".img", ".exe", ".info"})
     if (ext == known) return name.substr(0, name.size() - ext.size());
   return name;
 }
@@ -72,6 +74,7 @@ std::optional<SourceKind> source_kind_named(std::string_view name) {
   if (name == "plain") return SourceKind::plain;
   if (name == "markdown") return SourceKind::markdown;
   if (name == "text") return SourceKind::text;
+  if (name == "info") return SourceKind::info;
   return std::nullopt;
 }
 
@@ -80,6 +83,7 @@ SourceKind source_kind_of(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   if (ext == ".qbook") return SourceKind::plain;
   if (ext == ".md" || ext == ".markdown") return SourceKind::markdown;
+  if (names_an_info_file(path)) return SourceKind::info;
   return SourceKind::text;
 }
 
@@ -108,6 +112,7 @@ bool names_plain_text(const std::string& ext) {
 
 ChosenKind source_kind_of(const std::string& path, std::string_view text) {
   if (begins_with_a_directive(text)) return {SourceKind::plain, {}};
+  if (looks_like_info(text)) return {SourceKind::info, {}};
   const SourceKind kind = source_kind_of(path);
   std::string ext = extension(path);
   if (kind != SourceKind::text || names_plain_text(ext)) return {kind, {}};
@@ -117,6 +122,11 @@ ChosenKind source_kind_of(const std::string& path, std::string_view text) {
 BookSource read_book_source(SourceKind kind, std::string_view text, const std::string& path,
                             const SourceOptions& options) {
   if (kind == SourceKind::plain) return parse_plain_source(text);
+  if (kind == SourceKind::info) {
+    BookSource book = book_of_laid_text(read_info_manual(text), {path, options.markdown.strict, options.markdown.page});
+    set_display_default(book);
+    return book;
+  }
   if (kind == SourceKind::markdown) {
     MarkdownOptions markdown = options.markdown;
     if (markdown.name.empty()) markdown.name = path;
