@@ -229,6 +229,32 @@ TEST(MarkdownSource, ParagraphsFillToOneCellBelowTheTextWidth) {
   }
 }
 
+// A word longer than a row breaks after the last /, -, ., ?, & or = that fits, so that
+// an address reads in its parts; a word with none is cut at the row's end.
+TEST(MarkdownSource, LongWordsBreakBetweenTheirParts) {
+  struct Case {
+    std::string paragraph;
+    std::vector<std::string> rows;
+  };
+  const std::string x(100, 'x');
+  const std::vector<Case> cases{
+      {"see <https://github.com/actions/dependency-review-action/blob/main/.github/workflows/dependency-review.yml>",
+       {"see", "https://github.com/actions/dependency-review-action/blob/main/.github/",
+        "workflows/dependency-review.yml"}},
+      {"https://example.com/find?q=" + std::string(40, 'a') + "&page=2&size=" + std::string(20, 'b'),
+       {"https://example.com/find?q=" + std::string(40, 'a') + "&page=2&", "size=" + std::string(20, 'b')}},
+      {"well-known-" + x, {"well-known-", x.substr(0, 77), x.substr(77)}},
+      {x, {x.substr(0, 77), x.substr(77)}},  // nothing to break after: cut
+      {"/" + x, {"/" + x.substr(0, 76), x.substr(76)}},  // nor after its first character
+  };
+  for (const Case& c : cases) {
+    BookSource book = parse_markdown_source("# A\n\n" + c.paragraph + "\n");
+    std::vector<std::string> lines = lines_of(book.chapters.at(0));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.rows) << c.paragraph;
+  }
+}
+
 TEST(MarkdownSource, HeadingsBelowTheChapterLevelShowTheirLevel) {
   BookSource book = parse_markdown_source("# T\n\n## C\n\n### Sub\n\n#### Subsub\n\n##### Deeper\n");
   ASSERT_EQ(book.chapters.size(), 1u);
@@ -326,7 +352,7 @@ TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
 }
 
 TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
-  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \U0001F642 too, \u201Cquoted\u201D.\n";
+  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \uE000 too, \u201Cquoted\u201D.\n";
   BookSource book = parse_markdown_source(source, {"dir/n.md"});
   EXPECT_TRUE(book.problems.empty());
   EXPECT_EQ(lines_of(book.chapters.at(0)).back(), "And ? too, \"quoted\".");

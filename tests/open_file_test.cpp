@@ -141,7 +141,7 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
   // quire's line.
   ProgramResult misfit = run_quire(dir, "--chapters 2 notes.txt");
   EXPECT_EQ(misfit.status, 2);
-  EXPECT_EQ(misfit.err, "quire: --chapters is for Markdown (--from markdown)\n");
+  EXPECT_EQ(misfit.err, "quire: --chapters is for Markdown and HTML (--from markdown, --from html)\n");
   write_file(dir / "empty.txt", "");
   write_file(dir / "euros.md", "# Euros\n\n5 \xE2\x82\xAC\n\n6 \xE2\x82\xAC\n");
   struct Refusal {

@@ -54,6 +54,12 @@ TEST(TextSource, LinesAreStoredAsTheyShow) {
        {"\xE4one two three four five six seven eight nine ten eleven twelve thirteen",
         "\xE4" "fourteen"}},
       {std::string(100, 'x'), {std::string(77, 'x'), std::string(23, 'x')}},  // a word longer than a row
+      // An address longer than a row breaks after its last /, -, ., ?, & or = that fits.
+      {"see https://github.com/actions/dependency-review-action/blob/main/.github/workflows/dependency-review.yml",
+       {"see", "https://github.com/actions/dependency-review-action/blob/main/.github/",
+        "workflows/dependency-review.yml"}},
+      {"  " + std::string(70, 'a') + "&q=" + std::string(10, 'b'),
+       {"  " + std::string(70, 'a') + "&q=", "  " + std::string(10, 'b')}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text);
@@ -217,10 +223,13 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
       {"Cafe\u0301 na\u0308ive", {"Caf\x82 n\x84ive"}, ""},
       {"zero\u200Bwidth\u200C\u200D \u200Emarks\u200F \u202Aem\u202Cbedded\u2066iso\u2069 b\uFEFFom so\u00ADft",
        {"zerowidth marks embeddediso bom soft"}, ""},
-      // A family of four joined by three ZWJs: four faces without a form, nothing between.
+      // A family of four joined by three ZWJs: four faces by their names, nothing between.
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 x",
-       {"???? x"}, "4 characters outside code page 437 shown in the closest form (4 with none, shown as ?): "
-                   "t.txt:1:1, t.txt:1:3, t.txt:1:5, t.txt:1:7"},
+       {"(man)(woman)(girl)(boy) x"}, "4 characters outside code page 437 shown in the closest form: "
+                                      "t.txt:1:1, t.txt:1:3, t.txt:1:5, t.txt:1:7"},
+      // A skin tone and a keycap change how the character before them is drawn: nothing.
+      {"\U0001F44D\U0001F3FD 1\uFE0F\u20E3", {"(thumbs up) 1"},
+       "1 character outside code page 437 shown in the closest form: t.txt:1:1"},
       // A mark with nothing to compose with is a character of its own, at its column.
       {"e\u0301x\u0301\u0302 \x80!", {"\x82x?? ?!"}, "3 characters outside code page 437 shown in the closest form "
                                                     "(3 with none, shown as ?): t.txt:1:4, t.txt:1:5, t.txt:1:7"},

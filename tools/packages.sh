@@ -3,6 +3,7 @@ build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader
   cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
   libcmark-gfm-extensions-dev libicu-dev libre2-dev  # RE2: --chapter-regex in linear time
   zlib1g-dev                               # quire opens gzipped documents; quire-bind gzips pages
+  libgumbo-dev                             # HTML, parsed as browsers parse it
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
   console-setup-linux)                     # the page's font: the VGA console fonts
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev

@@ -13,7 +13,7 @@ namespace {
 // The one line that says which choice does not fit, or nothing.
 std::string choose(const DocumentChoices& choices, const std::string& path, DocumentReading& r) {
   std::optional<SourceKind> kind = choices.from ? source_kind_named(*choices.from) : source_kind_of(path);
-  if (!kind) return "--from is plain, markdown, text or info, not " + *choices.from;
+  if (!kind) return "--from is plain, markdown, text, html or info, not " + *choices.from;
   r.kind = *kind;
   r.kind_given = choices.from.has_value();
   if (choices.chapter_regex) {
@@ -26,7 +26,8 @@ std::string choose(const DocumentChoices& choices, const std::string& path, Docu
   r.markdown.strict = choices.strict;
   if (choices.chapters) {
     const std::string& level = *choices.chapters;
-    if (r.kind != SourceKind::markdown) return "--chapters is for Markdown (--from markdown)";
+    if (r.kind != SourceKind::markdown && r.kind != SourceKind::html)
+      return "--chapters is for Markdown and HTML (--from markdown, --from html)";
     if (level.size() != 1 || level[0] < '1' || level[0] > '6')
       return "--chapters is a heading level from 1 to 6, not " + level;
     r.markdown.chapter_level = level[0] - '0';
@@ -61,6 +62,7 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   std::string kind_warning;
   if (!reading.kind_given) {
     ChosenKind chosen = source_kind_of(input, text);
+    if (chosen.kind == SourceKind::html && reading.chapter_start) chosen.kind = reading.kind;  // read as text, as asked
     if (chosen.kind != reading.kind && (reading.chapter_start || reading.markdown.chapter_level != 0)) {
       out.misfit = true;
       out.error = name + " begins as quire's plain source does: give --from to read it as another kind";
@@ -94,11 +96,15 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   return out;
 }
 
-std::vector<BookSource> document_volumes(const BookSource& source, const std::string& input, std::string& error) {
-  if (source.unpacked) return {source};
-  std::vector<BookSource> volumes = split_volumes(source);
+std::vector<BookSource> document_volumes(BookSource source, const std::string& input, std::string& error) {
+  std::vector<BookSource> volumes;
+  if (source.unpacked) {
+    volumes.push_back(std::move(source));
+    return volumes;
+  }
   const bool shares = std::any_of(source.chapters.begin(), source.chapters.end(),
                                   [](const SourceChapter& ch) { return ch.shares.has_value(); });
+  volumes = split_volumes(std::move(source));
   if (volumes.size() > 1 && shares) {
     error = (input == "-" ? std::string("standard input") : input) +
             ": the book is larger than one image, and its chapters that share lines (@same) cannot be split into "
@@ -106,17 +112,6 @@ std::vector<BookSource> document_volumes(const BookSource& source, const std::st
     return {};
   }
   return volumes;
-}
-
-BuiltVolumes build_volumes(const std::vector<BookSource>& volumes) {
-  BuiltVolumes out;
-  for (const BookSource& volume : volumes) {
-    BuiltBook book = build_book(volume);
-    out.problems.insert(out.problems.end(), book.problems.begin(), book.problems.end());
-    if (out.problems.empty()) out.images.push_back(std::move(book.image));
-  }
-  if (!out.problems.empty()) out.images.clear();
-  return out;
 }
 
 std::vector<SourceProblem> warnings_in_order(const BookSource& source) {

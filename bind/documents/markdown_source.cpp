@@ -180,12 +180,14 @@ class MarkdownBook {
     }
   }
 
-  // The book's title as plain text: @title, else the single level-1 heading (read when
-  // its chapter began, so that its characters are counted once), else the front
-  // matter's title, else the file's name.
+  // The book's title as plain text: @title, else the title given beside the text, else
+  // the single level-1 heading (read when its chapter began, so that its characters are
+  // counted once), else the front matter's title, else the file's name.
   Bytes book_title() {
-    if (!has_title_ && top_heading_) return *top_heading_;
+    const std::optional<std::string>& given = text_.options().title;
+    if (!has_title_ && top_heading_ && !given) return *top_heading_;
     const std::string source = has_title_      ? title_text_
+                               : given        ? *given
                                : front_.title ? *front_.title
                                               : title_of_name(text_.options().title_name.empty() ? text_.options().name : text_.options().title_name);
     Bytes title;

@@ -7,6 +7,7 @@
 #include <cmark-gfm.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,14 @@ struct MarkdownOptions {
   bool strict = false;    // refuse characters the code page lacks instead of replacing them
   // The name the title comes from when the document gives none, where it is not `name`:
   // a gzipped file's name without .gz.
-  std::string title_name;
+  std::string title_name = {};
   CodePage page = CodePage::cp437;  // the page the book is written in
+  // The book's title given beside the text (an HTML document's <title>, an ebook's
+  // metadata): it names the book before any heading does.
+  std::optional<std::string> title = std::nullopt;
+  // Markdown made of another document: the line of that document each line of the text
+  // stands for, from line 1 at [0] (0: none); its places are named by line alone.
+  const std::vector<int>* source_lines = nullptr;
 };
 
 class MarkdownText {
@@ -74,6 +81,7 @@ class MarkdownText {
   std::vector<std::string> notes_;
   std::vector<SourcePlace> replaced_;
   int unknown_ = 0;  // replaced characters that became `?`
+  int named_ = 0;    // and those shown by their names
   int html_tags_ = 0;
   int html_line_ = 0;
 };

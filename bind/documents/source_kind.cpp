@@ -7,6 +7,7 @@
 #include "bind/documents/info_source.h"
 #include "bind/documents/laid_text.h"
 #include "bind/images/image_writer.h"
+#include "bind/documents/html_source.h"
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/plain_source.h"
 #include "bind/documents/source_characters.h"
@@ -60,7 +61,8 @@ std::string name_without_extension(const std::string& path) {
   std::string name = base_name(path);
   std::string ext = extension(path);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  for (const char* known : {".md", ".markdown", ".mdown", ".mkd", ".txt", ".text", ".qbook", ".book", ".img", ".exe", ".info"})
+  for (const char* known : {".md", ".markdown", ".mdown", ".mkd", ".txt", ".text", ".qbook", ".book", ".img", ".exe", ".html",
+                            ".htm", ".xhtml", ".info"})
     if (ext == known) return name.substr(0, name.size() - ext.size());
   return name;
 }
@@ -74,6 +76,7 @@ std::optional<SourceKind> source_kind_named(std::string_view name) {
   if (name == "plain") return SourceKind::plain;
   if (name == "markdown") return SourceKind::markdown;
   if (name == "text") return SourceKind::text;
+  if (name == "html") return SourceKind::html;
   if (name == "info") return SourceKind::info;
   return std::nullopt;
 }
@@ -83,6 +86,7 @@ SourceKind source_kind_of(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   if (ext == ".qbook") return SourceKind::plain;
   if (ext == ".md" || ext == ".markdown") return SourceKind::markdown;
+  if (ext == ".html" || ext == ".htm" || ext == ".xhtml") return SourceKind::html;
   if (names_an_info_file(path)) return SourceKind::info;
   return SourceKind::text;
 }
@@ -108,12 +112,30 @@ bool names_plain_text(const std::string& ext) {
   return ext.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
+// The text begins as an HTML page does, past blanks and an XML declaration: with a
+// <!DOCTYPE html> or an <html> tag.
+bool begins_as_html(std::string_view text) {
+  text = without_byte_order_mark(text).substr(0, 1024);
+  std::string head;
+  for (char c : text) head.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  size_t at = head.find_first_not_of(" \t\r\n");
+  if (at != std::string::npos && head.compare(at, 5, "<?xml") == 0) at = head.find('<', at + 1);
+  while (at != std::string::npos && head.compare(at, 4, "<!--") == 0) {
+    size_t end = head.find("-->", at);
+    at = end == std::string::npos ? end : head.find_first_not_of(" \t\r\n", end + 3);
+  }
+  if (at == std::string::npos) return false;
+  return head.compare(at, 14, "<!doctype html") == 0 || head.compare(at, 6, "<html>") == 0 ||
+         head.compare(at, 6, "<html ") == 0;
+}
+
 }  // namespace
 
 ChosenKind source_kind_of(const std::string& path, std::string_view text) {
   if (begins_with_a_directive(text)) return {SourceKind::plain, {}};
   if (looks_like_info(text)) return {SourceKind::info, {}};
   const SourceKind kind = source_kind_of(path);
+  if (kind == SourceKind::text && begins_as_html(text)) return {SourceKind::html, {}};
   std::string ext = extension(path);
   if (kind != SourceKind::text || names_plain_text(ext)) return {kind, {}};
   return {kind, "the name's extension " + ext + " is not one quire-bind knows: read as plain text (--from chooses)"};
@@ -131,6 +153,13 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
     MarkdownOptions markdown = options.markdown;
     if (markdown.name.empty()) markdown.name = path;
     BookSource book = parse_markdown_source(text, markdown);
+    set_display_default(book);
+    return book;
+  }
+  if (kind == SourceKind::html) {
+    MarkdownOptions markdown = options.markdown;
+    if (markdown.name.empty()) markdown.name = path;
+    BookSource book = parse_html_source(text, markdown);
     set_display_default(book);
     return book;
   }

@@ -8,6 +8,7 @@
 #include "bind/documents/source_lines.h"
 #include "bind/documents/stored_line.h"
 #include "bind/documents/text_headings.h"
+#include "bind/documents/word_breaks.h"
 #include "host/utf8.h"
 
 namespace quire {
@@ -45,7 +46,7 @@ class TextBook {
     }
     finish();
     if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0});
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0 || named_ > 0});
     return std::move(book_);
   }
 
@@ -83,6 +84,7 @@ class TextBook {
         } else {
           replaced_.push_back({number, column});
           if (form.match == FormMatch::none) ++unknown_;
+          if (form.match == FormMatch::named) ++named_;
         }
       }
       out += form.bytes;
@@ -107,14 +109,14 @@ class TextBook {
     while (pad + line.size() - at > width) {
       // The last blank at or before the width, found in the line where the rest has it
       // there; one in the padding is before the lead, as one in the lead is.
-      size_t cut = width;
+      size_t cut = Cells::npos;
       const size_t last = at + (width - pad);
       for (size_t k = last + 1; k-- > at;)
         if (line[k] == ' ') {
           cut = pad + (k - at);
           break;
         }
-      if (cut < lead) cut = width;  // a word longer than a row
+      if (cut == Cells::npos || cut < lead) cut = break_in_word(line, at, pad, lead);  // a word longer than a row
       Cells row(pad, ' ');
       row.append(line, at, cut - pad);
       while (!row.empty() && row.back() == ' ') row.pop_back();
@@ -126,6 +128,15 @@ class TextBook {
     }
     if (at < line.size()) rows.push_back(Cells(pad, ' ') + line.substr(at));
     return rows;
+  }
+
+  // Where a row of the rest (`pad` blanks, then the line from `at`) breaks a word that
+  // fills it: after the last character a word may break after, else at the width.
+  size_t break_in_word(const Cells& line, size_t at, size_t pad, size_t lead) const {
+    const size_t width = layout_.width;
+    for (size_t cut = width; cut >= lead + 2; --cut)
+      if (breaks_after(static_cast<uint8_t>(line[at + cut - 1 - pad]))) return cut;
+    return width;
   }
 
   static Bytes stored(const Cells& row) {
@@ -201,6 +212,7 @@ class TextBook {
   BookSource book_;
   std::vector<SourcePlace> replaced_;  // characters shown in their closest form
   int unknown_ = 0;                    // of those, the ones shown as ?
+  int named_ = 0;                      // and the ones shown by their names
 };
 
 }  // namespace
