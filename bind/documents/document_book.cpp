@@ -1,6 +1,7 @@
 #include "bind/documents/document_book.h"
 
 #include "bind/documents/gzip_stream.h"
+#include "bind/documents/epub_source.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -66,7 +67,8 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
   reading.value.markdown.title_name = name;
-  if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
+  const bool zipped = reading.value.kind == SourceKind::epub || begins_as_epub(text);
+  if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
   ReadDocument doc = read_document(std::move(text), reading.value, name);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
