@@ -31,19 +31,31 @@ int status_after(const ConsoleClosed& closed) {
 }
 
 // Where the book was left, if quire keeps such things here. The book's identity is
-// taken from its bytes before the run writes its state into them.
+// taken from its bytes before the run writes its state into them; a place kept under the
+// identity quire gave books before is found too.
 struct KeptPlace {
   std::optional<std::string> folder;
   std::string book;
+  std::string book_before;  // the same book's identity as quire took it before
   std::optional<ReadingPlace> place;
 };
 
 KeptPlace recall(const Options& o, const std::vector<BookImage>& volumes, bool volume_named) {
-  KeptPlace kept{reading_state_folder(), {}, {}};
+  KeptPlace kept{reading_state_folder(), {}, {}, {}};
   if (!kept.folder) return kept;
   kept.book = book_identity(volumes);
-  if (!o.from_start && !volume_named) kept.place = recall_place(*kept.folder, kept.book);
+  kept.book_before = loaded_identity(volumes);
+  if (o.from_start || volume_named) return kept;
+  kept.place = recall_place(*kept.folder, kept.book);
+  if (!kept.place) kept.place = recall_place(*kept.folder, kept.book_before);
   return kept;
+}
+
+// The status a run ends with: what ended the reader, else a signal that came while it
+// was leaving.
+int final_status(const std::optional<ConsoleClosed>& closed, int later_signal) {
+  if (closed) return status_after(*closed);
+  return later_signal ? 128 + later_signal : 0;
 }
 
 int run_terminal(const Options& o, std::vector<BookImage>& volumes, PrinterPorts& ports, unsigned first) {
@@ -59,16 +71,19 @@ int run_terminal(const Options& o, std::vector<BookImage>& volumes, PrinterPorts
   Context ctx{shelf.shown(), *console, ports, save_area};
   ctx.shelf = shelf.for_reader();
   run_reader(ctx, o.tail, kept.place ? &*kept.place : nullptr);
-  int status = 0;
-  if (std::optional<ConsoleClosed> closed = console->why_closed()) {
-    // Ctrl+C, a signal or a lost terminal: leave through the reader's own exit.
-    exit_program(ctx);
-    status = status_after(*closed);
-  }
+  // From here no signal can end quire before the place is kept and the terminal given
+  // back: those that come wait, and the first one says the status.
+  int first_signal = console->hold_ending_signals();
+  const std::optional<ConsoleClosed> closed = console->why_closed();
+  // Ctrl+C, a signal or a lost terminal: leave through the reader's own exit.
+  if (closed) exit_program(ctx);
   const ReadingPlace place = reading_place(ctx);
   console.reset();  // the terminal is the user's again before the file is written
-  if (kept.folder) remember_place(*kept.folder, kept.book, place);
-  return status;
+  std::string why;
+  if (kept.folder && !remember_place(*kept.folder, kept.book, place, &why, kept.book_before))
+    std::cerr << "quire: where the book was left cannot be kept: " << why << "\n";
+  if (!first_signal) first_signal = TerminalConsole::ending_signal_waiting();
+  return final_status(closed, first_signal);
 }
 
 }  // namespace

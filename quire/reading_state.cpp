@@ -1,12 +1,19 @@
 #include "quire/reading_state.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+#include "image/config_fields.h"
 
 namespace quire {
 
@@ -125,15 +132,90 @@ std::vector<Entry> read_entries(const std::string& folder) {
   return {};
 }
 
-// The folder and those above it that are missing, made for the user alone.
-bool make_folder(const std::string& folder) {
+std::string because(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// The home folder, when it is `part` or lies below it: that is the system's to make,
+// never quire's.
+std::optional<std::string> home_within(const std::string& part) {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return std::nullopt;
+  std::string h = home;
+  while (h.size() > 1 && h.back() == '/') h.pop_back();
+  if (h == part || h.starts_with(part + "/")) return h;
+  return std::nullopt;
+}
+
+// The folder and those above it that are missing, made for the user alone. Empty when
+// the folder is there; else why it is not.
+std::string make_folder(const std::string& folder) {
   for (size_t k = 1; k <= folder.size(); ++k) {
     if (k < folder.size() && folder[k] != '/') continue;
     std::string part = folder.substr(0, k);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st{};
+    if (::stat(part.c_str(), &st) == 0) continue;
+    if (std::optional<std::string> home = home_within(part)) return "the home folder " + *home + " is not there";
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return because(part);
   }
   struct stat st{};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(folder.c_str(), &st) != 0) return because(folder);
+  if (!S_ISDIR(st.st_mode)) return folder + ": not a folder";
+  return {};
+}
+
+// The folder locked for one writer at a time, so that books left at the same moment all
+// keep their places: each rewrite reads what the one before it wrote. The wait is
+// bounded; a writer that cannot have the lock by then writes all the same.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > give_up) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    held_ = true;
+  }
+  ~FolderLock() {
+    if (held_) ::flock(fd_, LOCK_UN);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// The name mkstemp gives a new state file beside the old one: "places." and six letters
+// or digits.
+bool is_temporary_name(const std::string& name) {
+  const std::string stem = "places.";
+  if (name.size() != stem.size() + 6 || !name.starts_with(stem)) return false;
+  for (size_t k = stem.size(); k < name.size(); ++k) {
+    const char c = name[k];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A run that died between writing its new file and renaming it left that file behind:
+// under the lock no other run is writing one, so every such file of the user's own is
+// left over and goes.
+void remove_left_over_files(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    if (!is_temporary_name(e->d_name)) continue;
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 bool write_all(int fd, const std::string& bytes) {
@@ -148,16 +230,18 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 // A file of the user's alone (mkstemp's 0600) beside the old one, renamed over it only
-// once it is whole on the disk.
-bool replace_file(const std::string& path, const std::string& bytes) {
+// once it is whole on the disk. Empty when written; else why not.
+std::string replace_file(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return because(path);
   bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  std::string why = ok ? std::string() : because(path);
+  if (::close(fd) != 0 && ok) why = because(path), ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return {};
+  if (ok) why = because(path);
   ::unlink(temp.c_str());
-  return false;
+  return why;
 }
 
 }  // namespace
@@ -174,8 +258,10 @@ std::optional<std::string> reading_state_folder() {
 
 std::string places_file(const std::string& folder) { return folder + "/places"; }
 
-// FNV-1a, 64 bits, over each volume's length and bytes.
-std::string book_identity(const std::vector<BookImage>& volumes) {
+namespace {
+
+// FNV-1a, 64 bits, over each volume's length and bytes, those of `left_out` as zeros.
+std::string identity_of(const std::vector<BookImage>& volumes, bool (*left_out)(FieldUse)) {
   uint64_t h = 14695981039346656037ull;
   auto mix = [&h](uint8_t b) {
     h ^= b;
@@ -183,12 +269,28 @@ std::string book_identity(const std::vector<BookImage>& volumes) {
   };
   for (const BookImage& v : volumes) {
     for (int k = 0; k < 8; ++k) mix(static_cast<uint8_t>(uint64_t{v.size()} >> (8 * k)));
-    for (uint8_t b : v.bytes()) mix(b);
+    std::vector<uint8_t> bytes(v.bytes().begin(), v.bytes().end());
+    for (const FieldInfo& f : config_fields) {
+      if (!left_out(f.use)) continue;
+      for (size_t k = f.offset; k < size_t{f.offset} + f.width && k < bytes.size(); ++k) bytes[k] = 0;
+    }
+    for (uint8_t b : bytes) mix(b);
   }
   char out[17];
   std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
   return out;
 }
+
+// A run's start and the reader write the state and run-time fields: they say where the
+// book was opened, never which book it is.
+bool written_by_a_run(FieldUse use) { return use == FieldUse::state || use == FieldUse::run_time; }
+bool nothing(FieldUse) { return false; }
+
+}  // namespace
+
+std::string book_identity(const std::vector<BookImage>& volumes) { return identity_of(volumes, written_by_a_run); }
+
+std::string loaded_identity(const std::vector<BookImage>& volumes) { return identity_of(volumes, nothing); }
 
 std::optional<ReadingPlace> recall_place(const std::string& folder, const std::string& book) {
   for (const Entry& e : read_entries(folder))
@@ -196,18 +298,25 @@ std::optional<ReadingPlace> recall_place(const std::string& folder, const std::s
   return std::nullopt;
 }
 
-bool remember_place(const std::string& folder, const std::string& book, const ReadingPlace& place) {
-  if (!is_identity(book) || !make_folder(folder)) return false;
-  std::vector<Entry> entries = read_entries(folder);
-  std::string bytes = std::string(header) + '\n' + line_of({book, place});
-  size_t kept = 1;
-  for (const Entry& e : entries) {
-    if (e.book == book || kept == remembered_books) continue;
-    bytes += line_of(e);
-    ++kept;
+bool remember_place(const std::string& folder, const std::string& book, const ReadingPlace& place,
+                    std::string* why, const std::string& also_drop) {
+  std::string problem = is_identity(book) ? make_folder(folder) : "not a book's identity: " + book;
+  if (problem.empty()) {
+    FolderLock lock(folder);
+    if (lock.held()) remove_left_over_files(folder);
+    std::vector<Entry> entries = read_entries(folder);
+    std::string bytes = std::string(header) + '\n' + line_of({book, place});
+    size_t kept = 1;
+    for (const Entry& e : entries) {
+      if (e.book == book || e.book == also_drop || kept == remembered_books) continue;
+      bytes += line_of(e);
+      ++kept;
+    }
+    bytes += "end " + std::to_string(kept) + '\n';
+    problem = replace_file(places_file(folder), bytes);
   }
-  bytes += "end " + std::to_string(kept) + '\n';
-  return replace_file(places_file(folder), bytes);
+  if (why) *why = problem;
+  return problem.empty();
 }
 
 }  // namespace quire

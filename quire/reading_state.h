@@ -19,15 +19,23 @@ inline constexpr size_t remembered_books = 500;
 // an absolute path; nothing when QUIRE_STATE is "off" or there is no home to keep it in.
 std::optional<std::string> reading_state_folder();
 
-// A book known by its content, wherever its file lies: 16 hex digits over its volumes'
-// bytes as loaded.
+// A book known by its content, wherever its file lies and however it was opened: 16 hex
+// digits over its volumes' bytes, less the fields a run's start and the reader write.
 std::string book_identity(const std::vector<BookImage>& volumes);
+
+// The identity places were kept under before: over the bytes as loaded, so that a
+// document opened at another start was another book. Still read, never written.
+std::string loaded_identity(const std::vector<BookImage>& volumes);
 
 std::optional<ReadingPlace> recall_place(const std::string& folder, const std::string& book);
 
 // Puts `book` first with its place, dropping the books read longest ago beyond
-// remembered_books. False when the file could not be written; the old one then stands.
-bool remember_place(const std::string& folder, const std::string& book, const ReadingPlace& place);
+// remembered_books and the entry `also_drop` names (the same book's under its old
+// identity). Runs that end at once each keep their place: one writes at a time. False
+// when the file could not be written, `why` then saying why in a few words; the old file
+// then stands. quire never makes the home folder, only the folders below it.
+bool remember_place(const std::string& folder, const std::string& book, const ReadingPlace& place,
+                    std::string* why = nullptr, const std::string& also_drop = {});
 
 // The state file in `folder`.
 std::string places_file(const std::string& folder);

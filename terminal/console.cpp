@@ -286,6 +286,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, CodePage
 TerminalConsole::TerminalConsole(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TerminalConsole::~TerminalConsole() = default;
 
+int TerminalConsole::hold_ending_signals() { return state_->signals.hold_ending_signals(); }
+int TerminalConsole::ending_signal_waiting() { return TerminalSignals::ending_signal_waiting(); }
+
 uint8_t TerminalConsole::video_mode() {
   return state_->out.palette() == Palette::mono ? mono_video_mode : colour_video_mode;
 }

@@ -28,6 +28,12 @@ class TerminalConsole final : public Console {
   void idle() override;
   void present() override;
 
+  // The reader has ended: ending signals wait until quire has finished leaving (the
+  // place kept, the terminal given back). Returns the one that came before, or 0.
+  int hold_ending_signals();
+  // An ending signal that came while they were held, or 0.
+  static int ending_signal_waiting();
+
   struct State;
 
  private:

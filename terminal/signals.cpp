@@ -76,7 +76,10 @@ bool TerminalSignals::install(std::string& error) {
   continue_flag = 0;
   struct sigaction action = {};
   action.sa_handler = on_signal;
+  // One handler at a time: signals that come together are taken in turn, so the one
+  // taken first is the one noted first.
   sigemptyset(&action.sa_mask);
+  for (int sig : ending_list()) sigaddset(&action.sa_mask, sig);
   action.sa_flags = SA_RESTART;  // other reads and writes go on; poll returns anyway
   auto catch_signal = [&](int sig, bool unless_ignored) {
     if (saved_count_ == most_caught) return false;
@@ -103,6 +106,25 @@ bool TerminalSignals::install(std::string& error) {
   sigprocmask(SIG_BLOCK, &ttou, &mask_before_);
   installed_ = true;
   return true;
+}
+
+int TerminalSignals::hold_ending_signals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : ending_list()) {
+    sigaddset(&ending, sig);
+    sigaddset(&mask_before_, sig);  // still blocked once the handlers are put back
+  }
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  return stop_flag;
+}
+
+int TerminalSignals::ending_signal_waiting() {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return 0;
+  for (int sig : ending_list())
+    if (sigismember(&waiting, sig)) return sig;
+  return 0;
 }
 
 bool TerminalSignals::in_foreground(int terminal_fd) {

@@ -38,6 +38,13 @@ class TerminalSignals {
   // stays blocked), so that nothing on the way out can stop it for ever.
   bool wait_for_foreground(int terminal_fd);
 
+  // From now on every ending signal waits, blocked, past this object's end too: the
+  // program is leaving and must finish doing so. Returns the ending signal that came
+  // before, or 0.
+  int hold_ending_signals();
+  // An ending signal that waits, blocked, or 0.
+  static int ending_signal_waiting();
+
   // Stops quire as the terminal's suspend key would, once the terminal is given back;
   // returns when it is continued. Not where SIGTSTP was ignored when quire started:
   // whoever started it does not mean it to stop.

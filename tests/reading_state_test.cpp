@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "image/config_fields.h"
 #include "quire/reading_state.h"
 #include "support/bind_support.h"
 #include "support/run_program.h"
@@ -108,12 +110,73 @@ TEST(ReadingState, AFileQuireDidNotWriteWholeIsNone) {
     EXPECT_EQ(read_file(places_file(folder)), good) << what;
   }
   // Another user's file, whatever it holds (only root can give a file away).
-  if (::chown(places_file(folder).c_str(), 65534, 65534) == 0)
+  if (::chown(places_file(folder).c_str(), 65534, 65534) == 0) {
     EXPECT_FALSE(recall_place(folder, book)) << "another user's file was read";
+  }
   std::filesystem::remove(places_file(folder));
   std::filesystem::create_directory(places_file(folder));
   EXPECT_FALSE(recall_place(folder, book));
-  EXPECT_FALSE(remember_place(folder, book, place(9)));  // no file can take its name
+  std::string why;
+  EXPECT_FALSE(remember_place(folder, book, place(9), &why));  // no file can take its name
+  EXPECT_EQ(why, places_file(folder) + ": Is a directory");
+}
+
+// A run that died between writing its new file and renaming it left the file behind:
+// the next run to keep a place removes it, but only quire's own, by name and owner.
+TEST(ReadingState, FilesARunLeftHalfWrittenAreRemoved) {
+  ScratchDir dir;
+  const std::string folder = dir.str();
+  const char* left_over[] = {"places.a1B2c3", "places.XXXXXX"};
+  const char* not_quires[] = {"places.a1B2c", "places.a1B2c3d", "places.a1-2c3", "places.bak", "notes.a1B2c3"};
+  for (const char* name : left_over) write_file(dir / name, "quire places 1\n");
+  for (const char* name : not_quires) write_file(dir / name, "kept\n");
+  std::filesystem::create_directory(dir / "places.folder");
+  std::filesystem::create_symlink(dir / "notes.a1B2c3", dir / "places.Linked");
+  write_file(dir / "places.Theirs", "");  // another user's, where only root can give a file away
+  const bool given_away = ::chown((dir / "places.Theirs").c_str(), 65534, 65534) == 0;
+  ASSERT_TRUE(remember_place(folder, identity(1), place(1)));
+  for (const char* name : left_over) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const char* name : not_quires) EXPECT_EQ(read_file(dir / name), "kept\n") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "places.folder"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "places.Linked"));
+  if (given_away) {
+    EXPECT_TRUE(std::filesystem::exists(dir / "places.Theirs")) << "another user's file was removed";
+  }
+  EXPECT_TRUE(same(recall_place(folder, identity(1)), place(1)));
+}
+
+// Books left at the same moment each keep their place: one run writes at a time, each
+// rewriting what the one before it wrote.
+TEST(ReadingState, RunsThatEndTogetherAllKeepTheirPlaces) {
+  ScratchDir dir;
+  const std::string folder = dir / "state/quire";
+  constexpr unsigned runs = 20;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (unsigned k = 0; k < runs; ++k) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char byte;
+      while (::read(go[0], &byte, 1) < 0) {
+      }  // all start at once, when the pipe closes
+      ::_exit(remember_place(folder, identity(k), place(k)) ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (unsigned k = 0; k < runs; ++k) EXPECT_TRUE(same(recall_place(folder, identity(k)), place(k))) << k;
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 1u);
 }
 
 // Sets the environment for one test and puts it back afterwards.
@@ -137,6 +200,28 @@ class Environment {
  private:
   std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// The state folder is made below the home folder, never the home folder itself; what
+// keeps a place from being kept is said.
+TEST(ReadingState, TheHomeFolderIsNeverMade) {
+  ScratchDir dir;
+  const std::string home = dir / "gone/home";
+  Environment env;
+  env.set("HOME", home.c_str());
+  std::string why;
+  EXPECT_FALSE(remember_place(home + "/.local/state/quire", identity(1), place(1), &why));
+  EXPECT_EQ(why, "the home folder " + home + " is not there");
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+  std::filesystem::create_directories(home);
+  EXPECT_TRUE(remember_place(home + "/.local/state/quire", identity(1), place(1), &why)) << why;
+  // A folder quire may not write in.
+  if (::geteuid() != 0) {
+    std::filesystem::create_directories(dir / "locked");
+    ::chmod((dir / "locked").c_str(), 0500);
+    EXPECT_FALSE(remember_place(dir / "locked/quire", identity(1), place(1), &why));
+    EXPECT_EQ(why, dir / "locked/quire" + ": Permission denied");
+  }
+}
 
 TEST(ReadingState, TheFolderFollowsTheEnvironment) {
   struct Case {
@@ -171,6 +256,31 @@ TEST(ReadingState, ABookIsKnownByItsVolumesBytes) {
   EXPECT_NE(book_identity(one), book_identity(other));
   EXPECT_NE(book_identity(one), book_identity(two));
   EXPECT_EQ(book_identity(one).size(), 16u);
+  // Where a run opens the book, and where its reader stands, leave it the same book; the
+  // identity places were kept under before is the bytes as loaded.
+  std::vector<BookImage> opened_elsewhere{testing::make_book(3)};
+  opened_elsewhere[0].set_byte(Field::in_chapter_view, 0);
+  opened_elsewhere[0].set_word(Field::index_top, 2);
+  opened_elsewhere[0].set_word(Field::chapter_top, 9);
+  EXPECT_EQ(book_identity(opened_elsewhere), book_identity(one));
+  EXPECT_NE(loaded_identity(opened_elsewhere), loaded_identity(one));
+  EXPECT_NE(loaded_identity(one), book_identity(one));
+  std::vector<BookImage> retitled{testing::make_book(3)};
+  retitled[0].set_byte(Field::title, 'X');
+  EXPECT_NE(book_identity(retitled), book_identity(one));
+}
+
+// A place kept under a book's old identity is dropped when the book's place is kept
+// under its identity now, so that the book has one entry.
+TEST(ReadingState, ThePlaceUnderTheOldIdentityGivesWay) {
+  ScratchDir dir;
+  const std::string folder = dir.str();
+  ASSERT_TRUE(remember_place(folder, identity(7), place(3)));
+  ASSERT_TRUE(remember_place(folder, identity(8), place(4)));
+  ASSERT_TRUE(remember_place(folder, identity(9), place(5), nullptr, identity(7)));
+  EXPECT_FALSE(recall_place(folder, identity(7)));
+  EXPECT_TRUE(same(recall_place(folder, identity(8)), place(4)));
+  EXPECT_TRUE(same(recall_place(folder, identity(9)), place(5)));
 }
 
 }  // namespace

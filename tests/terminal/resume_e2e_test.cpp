@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "quire/command_line.h"
+#include "quire/opened_book.h"
+#include "quire/reading_state.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 #include "support/tmux_pane.h"
@@ -103,6 +106,54 @@ TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
     ASSERT_EQ(::stat(places.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
+  std::filesystem::remove_all(state);
+}
+
+// A document opens where it was left however the run before opened it (a chapter named
+// on the command line, or not); a place kept under the identity quire gave a book before
+// still opens it, and gives way to the one kept now.
+TEST(ResumeEndToEnd, ADocumentResumesHoweverItWasOpened) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string state = temp_path("resume-doc-state");
+  std::filesystem::remove_all(state);
+  const std::string doc = temp_path("resume-doc.md");
+  std::string text = "# Doc\n\n";
+  for (int k = 1; k <= 8; ++k) {
+    text += "## Part " + std::to_string(k) + "\n\n";
+    for (int line = 1; line < 30; ++line) text += "Part " + std::to_string(k) + ", line " + std::to_string(line) + ".\n\n";
+  }
+  write_file(doc, text);
+  auto top_row_shows = [](const QuireRun& run, const std::string& what) {
+    return eventually([&] { return row_of(run.pane.screen(), 0).find(what) != std::string::npos; });
+  };
+  {
+    QuireRun run(state, {doc, "5"});
+    ASSERT_TRUE(top_row_shows(run, "Chapter 5 Line 1")) << run.pane.screen();
+    run.keys("Down");
+    ASSERT_TRUE(top_row_shows(run, "Chapter 5 Line 2")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  {
+    QuireRun run(state, {doc});
+    EXPECT_TRUE(top_row_shows(run, "Chapter 5 Line 2")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  // The places file as quire wrote it before: the document keyed by its bytes as a plain
+  // run loads them, standing on chapter 3's fourth line.
+  const std::string places = state + "/quire/places";
+  OpenedBook opened = open_book(parse_command_line({doc}).options);
+  ASSERT_EQ(opened.error, "");
+  write_file(places, "quire places 1\n" + loaded_identity(opened.volumes) + " 0 1 2 1 3\nend 1\n");
+  {
+    QuireRun run(state, {doc});
+    EXPECT_TRUE(top_row_shows(run, "Chapter 3 Line 4")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  const std::string kept = read_file(places);
+  EXPECT_EQ(kept, "quire places 1\n" + book_identity(opened.volumes) + " 0 1 2 1 3\nend 1\n");
   std::filesystem::remove_all(state);
 }
 
