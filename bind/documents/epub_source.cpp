@@ -13,7 +13,6 @@ namespace quire {
 
 namespace {
 
-constexpr size_t longest_subject = 69;  // as the Markdown builder cuts them
 constexpr int deepest_heading = 6;
 
 BookSource refused(std::string why) {
@@ -81,25 +80,6 @@ EpubText book_text(const EpubArchive& archive, const EpubPackage& package, const
   return out;
 }
 
-// Each chapter's subject set in by two blanks for each level it stands below the top of
-// the table of contents.
-void show_depth(BookSource& book, const std::string& markdown, int depth) {
-  std::vector<std::string_view> lines;
-  for (size_t start = 0; start < markdown.size();) {
-    size_t end = std::min(markdown.find('\n', start), markdown.size());
-    lines.push_back(std::string_view(markdown).substr(start, end - start));
-    start = end + 1;
-  }
-  for (SourceChapter& ch : book.chapters) {
-    if (ch.line < 1 || static_cast<size_t>(ch.line) > lines.size()) continue;
-    const std::string_view line = lines[static_cast<size_t>(ch.line) - 1];
-    const size_t level = line.find_first_not_of('#');
-    if (level == 0 || level > static_cast<size_t>(depth) || line[level] != ' ') continue;
-    ch.subject.insert(ch.subject.begin(), 2 * (level - 1), ' ');
-    if (ch.subject.size() > longest_subject) ch.subject.resize(longest_subject);
-  }
-}
-
 }  // namespace
 
 bool begins_as_epub(std::string_view bytes) {
@@ -150,7 +130,6 @@ BookSource parse_epub_source(std::string_view bytes, MarkdownOptions options) {
   const std::vector<int> no_lines;  // the places of characters are in no line of the file
   options.source_lines = &no_lines;
   BookSource book = parse_markdown_source(text.markdown, options);
-  show_depth(book, text.markdown, depth);
   place_lines(book, no_lines);
   book.warnings.insert(book.warnings.begin(), text.warnings.begin(), text.warnings.end());
   return book;
