@@ -79,9 +79,8 @@ class MarkdownText {
   MarkdownOptions options_;
   BookSource& book_;
   std::vector<std::string> notes_;
-  std::vector<SourcePlace> replaced_;
-  int unknown_ = 0;  // replaced characters that became `?`
-  int named_ = 0;    // and those shown by their names
+  FormTally replaced_;
+  StrictRefusal refused_;
   int html_tags_ = 0;
   int html_line_ = 0;
 };
