@@ -127,9 +127,10 @@ void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from, boo
   std::string shown;
   for (size_t k = text_from; k < out.size(); ++k) shown.push_back(static_cast<char>(out[k].byte));
   if (url == shown || url == "mailto:" + shown || url.ends_with("://" + shown)) return;
-  auto found = std::find(notes_.begin(), notes_.end(), url);
-  size_t number = static_cast<size_t>(found - notes_.begin()) + 1;
-  if (found == notes_.end()) notes_.push_back(url);
+  // Looked up by its address, so that a chapter of many links costs each link once.
+  const auto [found, fresh] = note_numbers_.try_emplace(url, notes_.size() + 1);
+  const size_t number = found->second;
+  if (fresh) notes_.push_back(url);
   for (char d : "[" + std::to_string(number) + "]") out.push_back({static_cast<uint8_t>(d), Look::plain});
 }
 
@@ -196,7 +197,10 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
   return out;
 }
 
-std::vector<std::string> MarkdownText::take_notes() { return std::exchange(notes_, {}); }
+std::vector<std::string> MarkdownText::take_notes() {
+  note_numbers_.clear();
+  return std::exchange(notes_, {});
+}
 
 void MarkdownText::finish() {
   refused_.finish(book_.problems);

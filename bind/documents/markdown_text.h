@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "screen/code_page.h"
@@ -79,6 +80,7 @@ class MarkdownText {
   MarkdownOptions options_;
   BookSource& book_;
   std::vector<std::string> notes_;
+  std::unordered_map<std::string, size_t> note_numbers_;  // the number of each of notes_, by address
   FormTally replaced_;
   StrictRefusal refused_;
   int html_tags_ = 0;
