@@ -26,6 +26,16 @@ bool has_book_ending(const std::string& name) { return ends_with_any(name, {".bo
 
 OpenedFile refused(const std::string& error) { return {std::nullopt, {}, {}, error}; }
 
+// quire reads a document of any size the machine can hold. Making a book of it takes a
+// few times its size in memory, so that a document past an eighth of the memory (or a
+// device that never ends, or a gzip stream that unpacks to more) is refused as it is read
+// rather than the machine running out of memory midway.
+size_t largest_document() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return largest_source;
+  return std::max(largest_source, static_cast<size_t>(pages) / 8 * static_cast<size_t>(page));
+}
+
 std::string name_of(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
 
 // The bytes as a book, a document or neither. A document is text: a NUL byte, which every
@@ -60,11 +70,11 @@ OpenedFile read_opened_file(const std::string& path) {
       return {std::move(carried->image), {}, path, {}};
     }
   }
-  SourceText read = read_source(path);
+  SourceText read = read_source(path, largest_document());
   if (!read.ok()) return refused(read.error);
   std::string name = path;
   if (is_gzip(read.value)) {
-    Result<std::string> unpacked = gunzip(read.value, largest_source);
+    Result<std::string> unpacked = gunzip(read.value, largest_document());
     if (!unpacked.ok()) return refused(name_of(path) + ": " + unpacked.error);
     read.value = std::move(unpacked.value);
     if (ends_with_any(name, {".gz"})) name.resize(name.size() - 3);

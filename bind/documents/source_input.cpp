@@ -11,7 +11,7 @@
 
 namespace quire {
 
-SourceText read_source(const std::string& path) {
+SourceText read_source(const std::string& path, size_t limit) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? std::string("standard input") : path;
   struct stat st {};
@@ -20,17 +20,28 @@ SourceText read_source(const std::string& path) {
   std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (!in) return {{}, path + ": cannot be read: " + std::strerror(errno)};
   SourceText out;
-  char chunk[1 << 16];
+  // A file says how large it is: read into its room straight away. A pipe or a device
+  // grows the text a piece at a time.
+  if (!standard_input && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<size_t>(st.st_size) <= limit)
+    out.value.reserve(static_cast<size_t>(st.st_size) + 1);
   size_t n = 0;
-  while (out.value.size() <= largest_source && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-    out.value.append(chunk, n);
+  do {
+    if (out.value.capacity() - out.value.size() < (1 << 16)) out.value.reserve(out.value.size() * 2 + (1 << 16));
+    const size_t at = out.value.size();
+    out.value.resize(out.value.capacity());
+    n = std::fread(out.value.data() + at, 1, out.value.size() - at, in);
+    out.value.resize(at + n);
+  } while (n > 0 && out.value.size() <= limit);
   bool failed = std::ferror(in) != 0;
   int error = errno;
   if (!standard_input) std::fclose(in);
   if (failed) return {{}, name + ": cannot be read: " + std::strerror(error)};
-  if (out.value.size() > largest_source)
-    return {{}, name + ": more than " + std::to_string(largest_source >> 20) + " MiB is too large for a book source"};
+  if (out.value.size() > limit) return {{}, name + ": " + too_large(limit)};
   return out;
+}
+
+std::string too_large(size_t limit) {
+  return "more than " + std::to_string(limit >> 20) + " MiB is too large for a book source";
 }
 
 std::optional<SourceProblem> find_nul(std::string_view text) {

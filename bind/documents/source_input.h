@@ -13,13 +13,18 @@
 
 namespace quire {
 
-// Enough for a few hundred volumes of text.
+// Enough for a few hundred volumes of text: what quire-bind reads of one source.
 inline constexpr size_t largest_source = size_t{32} << 20;
 
 // The source's text, or one line naming the file and what kept it from being read.
 using SourceText = Result<std::string>;
 
-SourceText read_source(const std::string& path);
+// Refused past `limit` bytes. A file's bytes are read into one string of its size, with
+// no copy on the way, so that a large document costs its size once.
+SourceText read_source(const std::string& path, size_t limit = largest_source);
+
+// "more than 32 MiB is too large for a book source": the refusal of a source past `limit`.
+std::string too_large(size_t limit);
 
 // A NUL byte is no text at all; where the first one stands, with its column counted
 // in characters from 1.
