@@ -1,13 +1,28 @@
 // A gzipped file read as what it holds.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bind/documents/gzip_stream.h"
 #include "support/bind_support.h"
+#include "support/run_program.h"
 
 namespace quire::testing {
 namespace {
+
+// `read` run with the folder as the working one, so that the names it reads are short.
+template <typename Read>
+auto run_in(const ScratchDir& dir, Read read) {
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  auto got = read();
+  std::filesystem::current_path(before);
+  return got;
+}
 
 TEST(GzipStream, ReadAsWhatItHolds) {
   ScratchDir dir;
@@ -28,6 +43,61 @@ TEST(GzipStream, ReadAsWhatItHolds) {
   EXPECT_EQ(capped.value, "");
   EXPECT_EQ(gunzip(read_file(dir / "cut.gz"), 1 << 20).error, "the gzip stream is cut short");
   EXPECT_FALSE(is_gzip("plain text"));
+}
+
+// A file and standard input are unpacked as they are read: what they hold is bounded,
+// and bytes after the last member are counted, left out, and said once.
+TEST(GzipStream, InputIsUnpackedAsItIsRead) {
+  ScratchDir dir;
+  write_file(dir / "a", "first member\n");
+  ASSERT_EQ(run_program("cd " + shell_quote(dir.str()) + " && gzip -c a >a.gz && cp a.gz trailing.gz && " +
+                        "printf 'junk' >>trailing.gz && head -c 30 a.gz >cut.gz")
+                .status,
+            0);
+  struct Case {
+    const char* file;
+    size_t limit;
+    const char* text;
+    size_t trailing;
+    const char* error;
+  } cases[] = {
+      {"a", 1 << 20, "first member\n", 0, ""},
+      {"a.gz", 1 << 20, "first member\n", 0, ""},
+      {"trailing.gz", 1 << 20, "first member\n", 4, ""},
+      {"cut.gz", 1 << 20, "", 0, "cut.gz: the gzip stream is cut short"},
+      {"a.gz", 4, "", 0, "a.gz: holds more than 0 MiB, too large for a book source"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    UnpackedInput got = run_in(dir, [&] { return read_unpacked(c.file, c.limit); });
+    EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.bytes, c.text);
+    EXPECT_EQ(got.trailing, c.trailing);
+    EXPECT_EQ(got.gzipped, c.error[0] == '\0' && std::string(c.file).ends_with(".gz"));
+  }
+  EXPECT_EQ(trailing_bytes_warning(4), "4 bytes after the gzip stream's end, left out");
+}
+
+// An endless gzip on standard input, one member after another, each a mebibyte of text:
+// quire stops reading as soon as what it unpacked passes its bound, long before the
+// compressed bytes would (they are about a thousandth of it).
+TEST(GzipStream, AnEndlessGzipOnStandardInputIsRefusedByWhatItHolds) {
+  ProgramResult member = run_program("head -c 1048576 /dev/zero | tr '\\0' y | gzip -1");
+  ASSERT_EQ(member.status, 0);
+  ASSERT_LT(member.out.size(), 8192u);
+  const std::string err = temp_path("endless-gzip.err");
+  std::signal(SIGPIPE, SIG_IGN);
+  FILE* quire = popen((shell_quote(QUIRE_BINARY) + " --keys Down - 2>" + shell_quote(err)).c_str(), "w");
+  ASSERT_NE(quire, nullptr);
+  size_t written = 0;
+  // Bounded whatever quire does: 16 MiB of members would unpack to 16 GiB.
+  while (written < (size_t{16} << 20) && std::fwrite(member.out.data(), 1, member.out.size(), quire) == member.out.size())
+    written += member.out.size();
+  const int status = pclose(quire);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(read_file(err), "quire: standard input: holds more than 32 MiB, too large for a book source\n");
+  // 33 members unpack past 32 MiB; a pipe holds some more before the refusal is seen.
+  EXPECT_LT(written, 64 * member.out.size() + (size_t{1} << 20));
 }
 
 }  // namespace
