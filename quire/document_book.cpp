@@ -25,10 +25,10 @@ std::string reader_warning(const std::string& path, const std::vector<SourceProb
 
 }  // namespace
 
-DocumentInMemory document_in_memory(std::string_view text, const std::string& path, const std::string& name,
+DocumentInMemory document_in_memory(std::string text, const std::string& path, const std::string& name,
                                     const DocumentChoices& choices, bool all_warnings) {
   DocumentInMemory out;
-  DocumentBook book = document_book(std::string(text), choices, path, name);
+  DocumentBook book = document_book(std::move(text), choices, path, name);
   switch (book.fault) {
     case DocumentFault::none: break;
     case DocumentFault::problems: return out.error = without_last_newline(problem_lines(path, book.problems)), out;

@@ -23,7 +23,7 @@ struct DocumentInMemory {
 };
 
 // `text` is the document `path` holds; `name` the name its kind and title come from.
-DocumentInMemory document_in_memory(std::string_view text, const std::string& path, const std::string& name,
+DocumentInMemory document_in_memory(std::string text, const std::string& path, const std::string& name,
                                     const DocumentChoices& choices, bool all_warnings = false);
 
 }  // namespace quire

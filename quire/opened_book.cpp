@@ -57,7 +57,7 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
     out.said = file.said + split.said;
     return out;
   }
-  DocumentInMemory document = document_in_memory(file.text, path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page}, o.warnings);
+  DocumentInMemory document = document_in_memory(std::move(file.text), path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page}, o.warnings);
   out.volumes = std::move(document.volumes);
   out.said = file.said + document.said;
   out.error = std::move(document.error);

@@ -26,12 +26,23 @@ bool has_book_ending(const std::string& name) { return ends_with_any(name, {".bo
 
 OpenedFile refused(const std::string& error) { return {std::nullopt, {}, {}, error, {}}; }
 
+// quire reads a document of any size the machine can hold. Making a book of it takes a
+// few times its size in memory, so that a document past an eighth of the memory (or a
+// device that never ends, or a gzip stream that unpacks to more) is refused as it is read
+// rather than the machine running out of memory midway.
+size_t largest_document() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return largest_source;
+  return std::max(largest_source, static_cast<size_t>(pages) / 8 * static_cast<size_t>(page));
+}
+
 std::string name_of(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
 
 // The bytes as a book, a document or neither. A document is text: a NUL byte, which every
-// book image holds, never stands in one.
+// book image holds, never stands in one, but for the text of UTF-16 or UTF-32 behind its
+// byte-order mark.
 OpenedFile classify(const std::string& path, std::string bytes, std::string name) {
-  const bool has_nul = bytes.find('\0') != std::string::npos;
+  const bool has_nul = !has_wide_byte_order_mark(bytes) && bytes.find('\0') != std::string::npos;
   const bool meant_as_book = bytes.starts_with("MZ") || has_book_ending(name);
   if (has_nul || meant_as_book) {
     LoadedBook book = load_book_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
@@ -59,7 +70,7 @@ OpenedFile read_opened_file(const std::string& path) {
       return {std::move(carried->image), {}, path, {}, {}};
     }
   }
-  UnpackedInput read = read_unpacked(path, largest_source);
+  UnpackedInput read = read_unpacked(path, largest_document());
   if (!read.error.empty()) return refused(read.error);
   std::string name = path;
   if (read.gzipped && ends_with_any(name, {".gz"})) name.resize(name.size() - 3);

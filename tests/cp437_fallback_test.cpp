@@ -27,8 +27,16 @@ TEST(ShownForm, KeepsWhatTheCodePageHasAndSpellsTheRest) {
       {U'\u201C', pc, "\"", M::typographic},      {U'\u2014', pc, "--", M::typographic},
       {U'\u0416', pc, "Z", M::transliterated},    {U'\u30AB', pc, "ka", M::transliterated},
       {U'\u4E2D', pc, "zhong", M::transliterated}, {U'\u20AC', pc, "EUR", M::transliterated},
-      {U'\u2713', pc, "\xFB", M::transliterated}, {U'\U0001F642', pc, "?", M::none},
-      {bad_utf8, pc, "?", M::none},
+      {U'\u2713', pc, "\xFB", M::transliterated}, {bad_utf8, pc, "?", M::none},
+      // Pictographs by their names, without the words that say how they are drawn, in
+      // every page.
+      {U'\U0001F642', pc, "(slightly smiling face)", M::named},
+      {U'\U0001F680', pc, "(rocket)", M::named},  {U'\u26A0', pc, "(warning)", M::named},
+      {U'\U0001F602', pc, "(face with tears of joy)", M::named},
+      {U'\U0001F601', pc, "(grinning face)", M::named},  // "... with smiling eyes" is too long
+      {U'\U0001F1FA', pc, "U", M::named},                // a flag's letter
+      {U'\U0001F680', CodePage::cp866, "(rocket)", M::named},
+      {U'\uE000', pc, "?", M::none},                     // private use: no name to show
       // Each page's own letters, and what it lacks in the forms it has.
       {U'\u0416', CodePage::cp866, "\x86", M::exact},        {U'\u044F', CodePage::cp866, "\xEF", M::exact},
       {U'\u00E9', CodePage::cp866, "e", M::transliterated},  {U'\u2552', CodePage::cp866, "\xD5", M::exact},

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "bind/documents/gzip_stream.h"
@@ -78,26 +78,31 @@ TEST(GzipStream, InputIsUnpackedAsItIsRead) {
   EXPECT_EQ(trailing_bytes_warning(4), "4 bytes after the gzip stream's end, left out");
 }
 
-// An endless gzip on standard input, one member after another, each a mebibyte of text:
-// quire stops reading as soon as what it unpacked passes its bound, long before the
-// compressed bytes would (they are about a thousandth of it).
-TEST(GzipStream, AnEndlessGzipOnStandardInputIsRefusedByWhatItHolds) {
+// An endless gzip on a pipe, one member after another, each a mebibyte of text: the
+// reading stops as soon as what it unpacked passes its bound, long before the compressed
+// bytes would (they are about a thousandth of it).
+TEST(GzipStream, AnEndlessGzipOnAPipeIsRefusedByWhatItHolds) {
   ProgramResult member = run_program("head -c 1048576 /dev/zero | tr '\\0' y | gzip -1");
   ASSERT_EQ(member.status, 0);
   ASSERT_LT(member.out.size(), 8192u);
-  const std::string err = temp_path("endless-gzip.err");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
   std::signal(SIGPIPE, SIG_IGN);
-  FILE* quire = popen((shell_quote(QUIRE_BINARY) + " --keys Down - 2>" + shell_quote(err)).c_str(), "w");
-  ASSERT_NE(quire, nullptr);
   size_t written = 0;
-  // Bounded whatever quire does: 16 MiB of members would unpack to 16 GiB.
-  while (written < (size_t{16} << 20) && std::fwrite(member.out.data(), 1, member.out.size(), quire) == member.out.size())
-    written += member.out.size();
-  const int status = pclose(quire);
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(read_file(err), "quire: standard input: holds more than 32 MiB, too large for a book source\n");
-  // 33 members unpack past 32 MiB; a pipe holds some more before the refusal is seen.
-  EXPECT_LT(written, 64 * member.out.size() + (size_t{1} << 20));
+  // Bounded whatever the reading does: 16 MiB of members would unpack to 16 GiB.
+  std::thread writer([&] {
+    while (written < (size_t{16} << 20) && ::write(fds[1], member.out.data(), member.out.size()) > 0)
+      written += member.out.size();
+    ::close(fds[1]);
+  });
+  constexpr size_t limit = size_t{4} << 20;
+  UnpackedInput got = read_unpacked("/dev/fd/" + std::to_string(fds[0]), limit);
+  ::close(fds[0]);
+  writer.join();
+  EXPECT_EQ(got.error, "/dev/fd/" + std::to_string(fds[0]) + ": holds more than 4 MiB, too large for a book source");
+  EXPECT_EQ(got.bytes, "");
+  // Five members unpack past 4 MiB; the pipe holds some more before the reading stops.
+  EXPECT_LT(written, 5 * member.out.size() + (size_t{1} << 20));
 }
 
 }  // namespace

@@ -153,7 +153,9 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       {"# Tea\n", {"tea.md"}, {"Tea"}, " Tea "},
       // Otherwise the shallowest level that occurs more than once.
       {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, " tea "},
-      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, " tea "},
+      // A heading above the chapter level begins one too; the index shows the outline,
+      // two blanks a level.
+      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "  x", "  y"}, " tea "},
       // Text before the first chapter heading is a chapter of its own.
       {"Before.\n\n## A\n\n## B\n", {"tea.md"}, {"Introduction", "A", "B"}, " tea "},
       // No heading at all: one chapter named for the book.
@@ -161,7 +163,7 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       {"Only text.\n", {"-"}, {"Book"}, " Book "},
       // Chosen by hand.
       {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, " Tea "},
-      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Green", "Sencha"}, " Tea "},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Green", "  Sencha"}, " Tea "},
       // @title wins over the heading, which still names its chapter.
       {"<!-- quire\n@title Leaves\n-->\n# Tea\n\n## Green\n", {"tea.md"}, {"Tea", "Green"}, "Leaves"},
   };
@@ -182,6 +184,14 @@ TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
     for (int k = 0; k < n; ++k) s += "line " + std::to_string(k) + "\n\n";
     return s;
   };
+  auto wide = [](int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) {
+      for (int word = 0; word < 40; ++word) s += "wide ";
+      s += "\n\n";
+    }
+    return s;
+  };
   const std::string long_text = paragraphs(600);  // 1,200 lines with the blanks between
   struct Case {
     std::string markdown;
@@ -190,10 +200,14 @@ TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
   };
   const Case cases[] = {
       {"## A\n\n### a1\n\n" + long_text + "### a2\n\n" + long_text + "## B\n\nb\n", 0,
-       {"A", "a1", "a2", "B"}},
-      // A level is skipped: the next heading that occurs splits it.
+       {"A", "  a1", "  a2", "B"}},
+      // A level is skipped: the next heading that occurs splits it, one step deeper.
       {"## A\n\n#### a1\n\n" + long_text + "#### a2\n\n" + long_text + "## B\n", 0,
-       {"A", "a1", "a2", "B"}},
+       {"A", "  a1", "  a2", "B"}},
+      // A long line counts as the lines it fills: 600 source lines, half of them filling
+      // 3 lines each, are long; 600 short ones are not.
+      {"## A\n\n### a1\n\n" + wide(150) + "### a2\n\n" + wide(150) + "## B\n", 0, {"A", "  a1", "  a2", "B"}},
+      {"## A\n\n### a1\n\n" + paragraphs(150) + "### a2\n\n" + paragraphs(150) + "## B\n", 0, {"A", "B"}},
       // The long chapter has no deeper heading: splitting another would not shorten it.
       {"## A\n\n" + long_text + "## B\n\n### b1\n\n### b2\n", 0, {"A", "B"}},
       // Short chapters keep their level.
@@ -205,6 +219,38 @@ TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
     MarkdownOptions options{"long.md"};
     options.chapter_level = c.chosen;
     EXPECT_EQ(subjects_of(parse_markdown_source(c.markdown, options)), c.subjects) << c.subjects.size();
+  }
+}
+
+// The index reads as the author's outline: releases numbered alike at two levels are all
+// chapters, a level deeper two blanks further in, and a subject that several chapters
+// share carries the subject of the chapter it belongs to, cut to fit the row.
+TEST(MarkdownSource, TheIndexShowsTheOutline) {
+  const std::string long_release(80, 'r');
+  struct Case {
+    std::string markdown;
+    int chosen;
+    std::vector<std::string> subjects;
+  };
+  const Case cases[] = {
+      {"# 2.0.0\n\n### Features\n\nx\n\n## 1.9.1\n\n### Bug Fixes\n\ny\n\n# 1.9.0\n\n### Bug Fixes\n\nz\n", 0,
+       {"2.0.0", "  1.9.1", "1.9.0"}},
+      {"# Version 2\n\nx\n\n## Version 2.1\n\ny\n\n# Version 3\n\nz\n", 0, {"Version 2", "  Version 2.1", "Version 3"}},
+      // Unnumbered sections stay inside their chapters.
+      {"# One\n\n## Setup\n\nx\n\n# Two\n\n## Use\n\ny\n", 0, {"One", "Two"}},
+      // A release's sections at its own level follow it.
+      {"## v2.0 - May\n\n## Bug Fixes\n\nx\n\n## v1.0 - April\n\n## Bug Fixes\n\ny\n\n## Notes\n", 0,
+       {"v2.0 - May", "v2.0 - May: Bug Fixes", "v1.0 - April", "v1.0 - April: Bug Fixes", "Notes"}},
+      // An unnumbered section's sections follow it, not their sibling.
+      {"## Usage\n\n### Options\n\n### Examples\n\n## Setup\n\n### Examples\n", 3,
+       {"Usage", "  Options", "  Usage: Examples", "Setup", "  Setup: Examples"}},
+      {"## " + long_release + "\n\n### Bug Fixes\n\n## Two\n\n### Bug Fixes\n", 3,
+       {long_release.substr(0, 66) + "...", "  " + long_release.substr(0, 53) + "...: Bug Fixes", "Two", "  Two: Bug Fixes"}},
+  };
+  for (const Case& c : cases) {
+    MarkdownOptions options{"notes.md"};
+    options.chapter_level = c.chosen;
+    EXPECT_EQ(subjects_of(parse_markdown_source(c.markdown, options)), c.subjects) << c.markdown;
   }
 }
 
@@ -226,6 +272,32 @@ TEST(MarkdownSource, ParagraphsFillToOneCellBelowTheTextWidth) {
     if (c.lines == 1) {
       EXPECT_EQ(lines[2].size(), c.text_width - 1);
     }
+  }
+}
+
+// A word longer than a row breaks after the last /, -, ., ?, & or = that fits, so that
+// an address reads in its parts; a word with none is cut at the row's end.
+TEST(MarkdownSource, LongWordsBreakBetweenTheirParts) {
+  struct Case {
+    std::string paragraph;
+    std::vector<std::string> rows;
+  };
+  const std::string x(100, 'x');
+  const std::vector<Case> cases{
+      {"see <https://github.com/actions/dependency-review-action/blob/main/.github/workflows/dependency-review.yml>",
+       {"see", "https://github.com/actions/dependency-review-action/blob/main/.github/",
+        "workflows/dependency-review.yml"}},
+      {"https://example.com/find?q=" + std::string(40, 'a') + "&page=2&size=" + std::string(20, 'b'),
+       {"https://example.com/find?q=" + std::string(40, 'a') + "&page=2&", "size=" + std::string(20, 'b')}},
+      {"well-known-" + x, {"well-known-", x.substr(0, 77), x.substr(77)}},
+      {x, {x.substr(0, 77), x.substr(77)}},  // nothing to break after: cut
+      {"/" + x, {"/" + x.substr(0, 76), x.substr(76)}},  // nor after its first character
+  };
+  for (const Case& c : cases) {
+    BookSource book = parse_markdown_source("# A\n\n" + c.paragraph + "\n");
+    std::vector<std::string> lines = lines_of(book.chapters.at(0));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.rows) << c.paragraph;
   }
 }
 
@@ -326,7 +398,7 @@ TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
 }
 
 TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
-  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \U0001F642 too, \u201Cquoted\u201D.\n";
+  const std::string source = "# A\n\nMoskva is \u041C\u043E\u0441\u043A\u0432\u0430.\n\nAnd \uE000 too, \u201Cquoted\u201D.\n";
   BookSource book = parse_markdown_source(source, {"dir/n.md"});
   EXPECT_TRUE(book.problems.empty());
   EXPECT_EQ(lines_of(book.chapters.at(0)).back(), "And ? too, \"quoted\".");

@@ -54,6 +54,12 @@ TEST(TextSource, LinesAreStoredAsTheyShow) {
        {"\xE4one two three four five six seven eight nine ten eleven twelve thirteen",
         "\xE4" "fourteen"}},
       {std::string(100, 'x'), {std::string(77, 'x'), std::string(23, 'x')}},  // a word longer than a row
+      // An address longer than a row breaks after its last /, -, ., ?, & or = that fits.
+      {"see https://github.com/actions/dependency-review-action/blob/main/.github/workflows/dependency-review.yml",
+       {"see", "https://github.com/actions/dependency-review-action/blob/main/.github/",
+        "workflows/dependency-review.yml"}},
+      {"  " + std::string(70, 'a') + "&q=" + std::string(10, 'b'),
+       {"  " + std::string(70, 'a') + "&q=", "  " + std::string(10, 'b')}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text);
@@ -110,7 +116,8 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
 }
 
 // A text nothing else divides is divided at its plain headings, when it has several:
-// lines alone between blank lines, underlined, in capitals, or repeating one pattern.
+// lines alone between blank lines, numbered, underlined, in capitals, or repeating one
+// pattern; numbered headings nest in the index, two blanks a level.
 TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
   std::string why;
   const ChapterPattern numbered = ChapterPattern::compile("^[0-9]+\\. ", why);
@@ -139,6 +146,21 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
        {std::string(66, 'A') + "..."}, {1}},
       {"form feeds divide it", "Intro\fTITLE ONE\n\nx\n\nTITLE TWO\n\ny\n", nullptr, {"Intro", "TITLE ONE"}, {1, 1}},
       {"a pattern divides it", "1. First\n\nTITLE ONE\n\nx\n\nTITLE TWO\n", &numbered, {"1. First"}, {1}},
+      {"numbered sections nest", "Rules\n\n1. Scope\n\nx\n\n  1.1. Terms\n\ny\n\n1.1.1 Words\n\nz\n\n2. Use\n\nw\n",
+       nullptr, {"Rules", "1. Scope", "  1.1. Terms", "    1.1.1 Words", "2. Use"}, {1, 3, 7, 11, 15}},
+      {"the shallowest numbers at the top", "2.1 Early\n\nx\n\n2.2 Late\n\ny\n", nullptr, {"2.1 Early", "2.2 Late"}, {1, 5}},
+      {"divisions", "Part II\n\nx\n\nChapter 3\n\ny\n\nAppendix A\n\nz\n\n\u00A7 4 Scope\n\nw\n", nullptr,
+       {"Part II", "Chapter 3", "Appendix A", "\x15 4 Scope"}, {1, 5, 9, 13}},
+      {"underlined by any rule", "One\n~~~\n\nx\n\nTwo\n***\n\ny\n\nThree\n^^^^^\n\nz\n\nFour\n+++\n\nw\n\nFive\n###\n",
+       nullptr, {"One", "Two", "Three", "Four", "Five"}, {1, 6, 11, 16, 21}},
+      {"an underline about its length", "A heading of some length\n---\n\nx\n\nOther heading here\n---\n", nullptr,
+       {"A heading of some length"}, {1}},
+      // Captions, cross-references, copyright lines and numbers that open sentences or
+      // dates are no headings; in a numbered text, neither is a repeated pattern.
+      {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n* Section 1.2, \"Use\"\n\n"
+                                    "Figure 2 Flow\n\nSee 3.1 for more\n\nTable 1.2. Names\n\nTable 1.3. Dates\n\n"
+                                    "2. Use\n\n2022 was good\n\n3 apples, two pears;\n\nCopyright (C) 2015 Someone\n",
+       nullptr, {"1. Intro", "2. Use"}, {1, 17}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);
@@ -217,10 +239,13 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
       {"Cafe\u0301 na\u0308ive", {"Caf\x82 n\x84ive"}, ""},
       {"zero\u200Bwidth\u200C\u200D \u200Emarks\u200F \u202Aem\u202Cbedded\u2066iso\u2069 b\uFEFFom so\u00ADft",
        {"zerowidth marks embeddediso bom soft"}, ""},
-      // A family of four joined by three ZWJs: four faces without a form, nothing between.
+      // A family of four joined by three ZWJs: four faces by their names, nothing between.
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 x",
-       {"???? x"}, "4 characters outside code page 437 shown in the closest form (4 with none, shown as ?): "
-                   "t.txt:1:1, t.txt:1:3, t.txt:1:5, t.txt:1:7"},
+       {"(man)(woman)(girl)(boy) x"}, "4 characters outside code page 437 shown in the closest form: "
+                                      "t.txt:1:1, t.txt:1:3, t.txt:1:5, t.txt:1:7"},
+      // A skin tone and a keycap change how the character before them is drawn: nothing.
+      {"\U0001F44D\U0001F3FD 1\uFE0F\u20E3", {"(thumbs up) 1"},
+       "1 character outside code page 437 shown in the closest form: t.txt:1:1"},
       // A mark with nothing to compose with is a character of its own, at its column.
       {"e\u0301x\u0301\u0302 \x80!", {"\x82x?? ?!"}, "3 characters outside code page 437 shown in the closest form "
                                                     "(3 with none, shown as ?): t.txt:1:4, t.txt:1:5, t.txt:1:7"},

@@ -1,8 +1,13 @@
 #include "bind/documents/cp437_fallback.h"
 
+#include <unicode/uchar.h>
+
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "bind/documents/latin_spelling.h"
 #include "host/utf8.h"
@@ -75,6 +80,45 @@ const BoxLine* box_line(char32_t c) {
   return nullptr;
 }
 
+// A pictograph (an emoji, a sign) as a short stand-in a reader can read: its Unicode
+// name in lower case, without the words that only say how it is drawn, in whole words
+// to at most 24 letters, in parentheses: U+1F680 as "(rocket)", U+26A0 WARNING SIGN as
+// "(warning)", U+1F602 FACE WITH TEARS OF JOY as "(face with tears of joy)". The
+// letters of a flag (regional indicators) stand as the capitals they are.
+std::optional<std::string> named(char32_t c) {
+  constexpr char32_t regional_a = 0x1F1E6, regional_z = 0x1F1FF;
+  if (c >= regional_a && c <= regional_z) return std::string(1, static_cast<char>('A' + (c - regional_a)));
+  const auto category = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+  if (category != U_OTHER_SYMBOL && category != U_MATH_SYMBOL && category != U_CURRENCY_SYMBOL) return std::nullopt;
+  char name[128];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = u_charName(static_cast<UChar32>(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  if (U_FAILURE(status) || length <= 0) return std::nullopt;
+  constexpr size_t longest = 24;
+  constexpr std::string_view drawn[] = {"sign", "symbol", "black", "white", "heavy", "medium", "large", "small"};
+  constexpr std::string_view joining[] = {"with", "of", "and", "for", "in", "on", "the", "a", "an"};
+  std::vector<std::string> words;
+  for (std::string_view rest(name, static_cast<size_t>(length)); !rest.empty();) {
+    const size_t end = std::min(rest.find(' '), rest.size());
+    std::string word(rest.substr(0, end));
+    for (char& ch : word) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (std::find(std::begin(drawn), std::end(drawn), word) == std::end(drawn)) words.push_back(word);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  if (words.empty()) words.emplace_back(name, static_cast<size_t>(length));  // nothing but how it is drawn
+  std::string shown;
+  size_t taken = 0;
+  for (; taken < words.size() && shown.size() + (taken ? 1 : 0) + words[taken].size() <= longest; ++taken)
+    shown += (taken ? " " : "") + words[taken];
+  if (taken == 0) shown = words[0].substr(0, longest);
+  while (taken > 1 && taken < words.size() &&
+         std::find(std::begin(joining), std::end(joining), words[taken - 1]) != std::end(joining)) {
+    shown.resize(shown.size() - words[taken - 1].size() - 1);
+    --taken;
+  }
+  return "(" + shown + ")";
+}
+
 ShownForm closest_form(char32_t c, CodePage page) {
   if (c == bad_utf8 || c == 0) return {"?", FormMatch::none};
   if (std::optional<std::string> t = typographic(c)) return {*t, FormMatch::typographic};
@@ -83,6 +127,7 @@ ShownForm closest_form(char32_t c, CodePage page) {
   if (std::optional<uint8_t> b = line_stand_in(c, page)) return {std::string(1, static_cast<char>(*b)), FormMatch::typographic};
   if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), FormMatch::transliterated};
   if (std::optional<std::string> t = spelled(c, page)) return {*t, FormMatch::transliterated};
+  if (std::optional<std::string> t = named(c)) return {*t, FormMatch::named};
   return {"?", FormMatch::none};
 }
 

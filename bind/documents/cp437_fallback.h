@@ -2,7 +2,8 @@
 // the character itself where the page has it (é, ß, π, box lines in 437; Ж in 866), a
 // box line of another weight where it lacks that one, a plain form for the common
 // typographic ones (curly quotes, dashes, the ellipsis), else a transliteration to Latin
-// letters (Ж as Zh in 437, 中 as zhong), else a `?`.
+// letters (Ж as Zh in 437, 中 as zhong), else for a pictograph its name ("(rocket)"),
+// else a `?`.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ enum class FormMatch {
   exact,           // the code page has the character
   typographic,     // a plain stand-in for punctuation, marks and box lines
   transliterated,  // spelled in Latin letters
+  named,           // a pictograph shown by its name, "(rocket)"
   none,            // nothing fits: shown as `?`
 };
 
@@ -33,7 +35,7 @@ std::optional<uint8_t> line_stand_in(char32_t c, CodePage page);
 
 // Whether a form needs telling: the text shows something other than what was written.
 inline bool form_is_a_guess(const ShownForm& form) {
-  return form.match == FormMatch::transliterated || form.match == FormMatch::none;
+  return form.match == FormMatch::transliterated || form.match == FormMatch::named || form.match == FormMatch::none;
 }
 
 // Why --strict refuses a character: it has no form in the code page, or is no UTF-8.

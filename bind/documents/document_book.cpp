@@ -65,6 +65,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
   reading.value.markdown.title_name = name;
+  text = utf8_of_wide_text(std::move(text));
   if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
   ReadDocument doc = read_document(std::move(text), reading.value, name);
@@ -74,24 +75,42 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   source.dos_program = plan.dos_program;
   const bool contents_first = opens_at_contents(source, reading.value.kind);
   if (contents_first) source.settings.push_back({Field::in_chapter_view, {0}, 0});
-  std::string unsplit;
-  std::vector<BookSource> volumes = document_volumes(source, name, unsplit);
-  if (!unsplit.empty()) return stopped(DocumentFault::text, unsplit);
-  if (plan.check_volumes)
-    if (std::string refusal = plan.check_volumes(source, volumes.size()); !refusal.empty())
-      return stopped(DocumentFault::volumes, refusal);
-  // A volume mark counts volumes in one byte; a book of more is still read whole in
-  // memory, its volumes unmarked.
-  mark_volumes(volumes, document);
-  BuiltVolumes built = build_volumes(volumes);
-  if (!built.problems.empty()) return stopped(std::move(built.problems), DocumentFault::layout);
   DocumentBook out;
-  out.volumes = std::move(built.images);
   out.warnings = warnings_in_order(source);
   if (trailing > 0) out.warnings.insert(out.warnings.begin(), {0, trailing_bytes_warning(trailing)});
   out.kind = reading.value.kind;
   out.contents_first = contents_first;
+  std::string unsplit;
+  // The caller's check sees the whole source; without one the split takes the chapters
+  // over instead of copying them, so that the text is held once.
+  std::vector<BookSource> volumes =
+      plan.check_volumes ? document_volumes(source, name, unsplit) : document_volumes(std::move(source), name, unsplit);
+  if (!unsplit.empty()) return stopped(DocumentFault::text, unsplit);
+  if (plan.check_volumes)
+    if (std::string refusal = plan.check_volumes(source, volumes.size()); !refusal.empty())
+      return stopped(DocumentFault::volumes, refusal);
+  source.chapters = {};
+  // A volume mark counts volumes in one byte; a book of more is still read whole in
+  // memory, its volumes unmarked.
+  mark_volumes(volumes, document);
+  if (plan.one_by_one) {
+    out.unbuilt = std::move(volumes);
+    return out;
+  }
+  std::vector<SourceProblem> problems;
+  for (BookSource& volume : volumes) {
+    BuiltBook built = lay_out_volume(volume);
+    problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+    if (problems.empty()) out.volumes.push_back(std::move(built.image));
+  }
+  if (!problems.empty()) return stopped(std::move(problems), DocumentFault::layout);
   return out;
+}
+
+BuiltBook lay_out_volume(BookSource& volume) {
+  BuiltBook built = build_book(volume);
+  volume = {};
+  return built;
 }
 
 }  // namespace quire

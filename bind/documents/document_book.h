@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bind/documents/document_reading.h"
+#include "bind/images/book_builder.h"
 
 namespace quire {
 
@@ -31,10 +32,15 @@ struct DocumentPlan {
   // The caller's own rules for the split, asked once the volumes are known and before
   // they are laid out: a line that refuses them, or nothing.
   std::function<std::string(const BookSource& whole, size_t volumes)> check_volumes;
+  // The road stops before the layout, with every volume's source in `unbuilt`, for the
+  // caller to lay them out one by one (lay_out_volume) as it needs them.
+  bool one_by_one = false;
 };
 
 struct DocumentBook {
   std::vector<Bytes> volumes;  // every volume's image; empty unless `fault` is none
+  // With `one_by_one`: every volume's source, read, split and marked, not laid out.
+  std::vector<BookSource> unbuilt;
   std::vector<SourceProblem> problems;
   std::vector<SourceProblem> warnings;  // in the order of the document's lines
   std::string error;
@@ -48,5 +54,10 @@ struct DocumentBook {
 // kind and title come from (the path without .gz, for a gzipped one).
 DocumentBook document_book(std::optional<std::string> text, const DocumentChoices& choices, const std::string& path,
                            const std::string& name, const DocumentPlan& plan = {});
+
+// The image of `volume`, one of a book's `unbuilt` volumes, or the problems that keep it
+// from being laid out; the volume's source is let go either way. The images are those
+// document_book lays out itself, byte for byte.
+BuiltBook lay_out_volume(BookSource& volume);
 
 }  // namespace quire

@@ -99,11 +99,15 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   return out;
 }
 
-std::vector<BookSource> document_volumes(const BookSource& source, const std::string& input, std::string& error) {
-  if (source.unpacked) return {source};
-  std::vector<BookSource> volumes = split_volumes(source);
+std::vector<BookSource> document_volumes(BookSource source, const std::string& input, std::string& error) {
+  std::vector<BookSource> volumes;
+  if (source.unpacked) {
+    volumes.push_back(std::move(source));
+    return volumes;
+  }
   const bool shares = std::any_of(source.chapters.begin(), source.chapters.end(),
                                   [](const SourceChapter& ch) { return ch.shares.has_value(); });
+  volumes = split_volumes(std::move(source));
   if (volumes.size() > 1 && shares) {
     error = (input == "-" ? std::string("standard input") : input) +
             ": the book is larger than one image, and its chapters that share lines (@same) cannot be split into "
@@ -111,17 +115,6 @@ std::vector<BookSource> document_volumes(const BookSource& source, const std::st
     return {};
   }
   return volumes;
-}
-
-BuiltVolumes build_volumes(const std::vector<BookSource>& volumes) {
-  BuiltVolumes out;
-  for (const BookSource& volume : volumes) {
-    BuiltBook book = build_book(volume);
-    out.problems.insert(out.problems.end(), book.problems.begin(), book.problems.end());
-    if (out.problems.empty()) out.images.push_back(std::move(book.image));
-  }
-  if (!out.problems.empty()) out.images.clear();
-  return out;
 }
 
 std::vector<SourceProblem> warnings_in_order(const BookSource& source) {

@@ -55,14 +55,7 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
 // book, which came from one image and shares what it repeats to fit one again; else the
 // split. Empty, with `error` set, for a book larger than an image whose chapters share
 // lines (@same names them by their numbers in the one book, which a split would change).
-std::vector<BookSource> document_volumes(const BookSource& source, const std::string& input, std::string& error);
-
-// Every volume's image, or every problem that keeps one from being laid out.
-struct BuiltVolumes {
-  std::vector<Bytes> images;  // empty when any volume has a problem
-  std::vector<SourceProblem> problems;
-};
-BuiltVolumes build_volumes(const std::vector<BookSource>& volumes);
+std::vector<BookSource> document_volumes(BookSource source, const std::string& input, std::string& error);
 
 // The warnings of a document in the order of its lines, those about the whole first.
 std::vector<SourceProblem> warnings_in_order(const BookSource& source);

@@ -1,5 +1,7 @@
 #include "bind/documents/gzip_stream.h"
 
+#include "bind/documents/source_input.h"
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -17,7 +19,7 @@ bool is_gzip(std::string_view bytes) {
 
 namespace {
 
-std::string too_large(size_t limit) {
+std::string holds_too_much(size_t limit) {
   return "holds more than " + std::to_string(limit >> 20) + " MiB, too large for a book source";
 }
 
@@ -72,7 +74,7 @@ class Inflater {
       }
       text_.append(chunk, sizeof chunk - z_.avail_out);
       if (text_.size() > limit_) {
-        error_ = too_large(limit_);
+        error_ = holds_too_much(limit_);
         return false;
       }
       if (status == Z_STREAM_END) {
@@ -131,6 +133,9 @@ UnpackedInput read_unpacked(const std::string& path, size_t limit) {
     return out.error = path + ": is a folder, not a book source", out;
   std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (!in) return out.error = path + ": cannot be read: " + std::strerror(errno), out;
+  // A file says how large it is: its bytes go straight into their room.
+  if (!standard_input && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<size_t>(st.st_size) <= limit)
+    out.bytes.reserve(static_cast<size_t>(st.st_size));
   std::optional<Inflater> inflater;
   char chunk[1 << 16];
   size_t n = 0, read = 0;
@@ -142,8 +147,7 @@ UnpackedInput read_unpacked(const std::string& path, size_t limit) {
     if (first && is_gzip(got)) inflater.emplace(limit);
     first = false;
     if (read > limit) {
-      out.error = name + (inflater ? ": " + too_large(limit)
-                                   : ": more than " + std::to_string(limit >> 20) + " MiB is too large for a book source");
+      out.error = name + ": " + (inflater ? holds_too_much(limit) : too_large(limit));
       break;
     }
     if (!inflater) {

@@ -2,7 +2,21 @@
 
 #include <array>
 
+#include "bind/documents/word_breaks.h"
+
 namespace quire {
+
+namespace {
+
+// How much of a word longer than `room` the row takes: up to the last place it may
+// break that fits, else the room.
+size_t word_break(Glyphs::const_iterator word, unsigned room) {
+  for (size_t k = room; k-- > 1;)
+    if (breaks_after(word[static_cast<long>(k)].byte)) return k + 1;
+  return room;
+}
+
+}  // namespace
 
 // A word is a run of the input between blanks: it is placed from a cursor into it, so
 // that a word of any length costs its length once.
@@ -26,9 +40,10 @@ std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
         lines.back().insert(lines.back().end(), from, to);
         used += gap + static_cast<unsigned>(length);
         from = to;
-      } else if (lines.back().empty()) {  // a word longer than a line is cut
-        lines.back().insert(lines.back().end(), from, from + room);
-        from += room;
+      } else if (lines.back().empty()) {  // a word longer than a line is broken
+        const auto take = static_cast<long>(word_break(from, room));
+        lines.back().insert(lines.back().end(), from, from + take);
+        from += take;
         new_line();
       } else {
         new_line();

@@ -84,6 +84,7 @@ void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, i
       else
         replaced_.push_back({line, column});
       if (form.match == FormMatch::none) ++unknown_;
+      if (form.match == FormMatch::named) ++named_;
     }
   }
   for (char b : form.bytes) out.push_back({static_cast<uint8_t>(b), look});
@@ -199,7 +200,7 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
 std::vector<std::string> MarkdownText::take_notes() { return std::exchange(notes_, {}); }
 
 void MarkdownText::finish() {
-  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_, options_.page), 0, unknown_ > 0});
+  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_, options_.page), 0, unknown_ > 0 || named_ > 0});
   if (html_tags_ > 0)
     book_.warnings.push_back({html_line_, std::to_string(html_tags_) +
                                               (html_tags_ == 1 ? " HTML tag" : " HTML tags") +

@@ -81,6 +81,7 @@ class MarkdownText {
   std::vector<std::string> notes_;
   std::vector<SourcePlace> replaced_;
   int unknown_ = 0;  // replaced characters that became `?`
+  int named_ = 0;    // and those shown by their names
   int html_tags_ = 0;
   int html_line_ = 0;
 };

@@ -29,8 +29,13 @@ bool joins_the_last(char32_t c) {
   return c >= 0x300 && c != bad_utf8 && nfc && !nfc->hasBoundaryBefore(static_cast<UChar32>(c));
 }
 
+// What only changes how the character before it is drawn shows nothing on its own: the
+// skin tones of an emoji, and the keycap drawn around a digit (the digit stands).
+bool draws_the_last(char32_t c) { return (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0x20E3; }
+
 bool shows_nothing(char32_t c) {
-  return c >= 0x80 && c != bad_utf8 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  return c >= 0x80 && c != bad_utf8 &&
+         (draws_the_last(c) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT));
 }
 
 }  // namespace

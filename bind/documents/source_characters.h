@@ -2,7 +2,8 @@
 // them: composed (a letter and the accent typed after it are the one letter, so "Cafe"
 // and U+0301 is "Café"), and without the characters that show nothing at all (zero-width
 // spaces and joiners, direction marks and embeddings, a byte-order mark inside the
-// text, variation selectors, the soft hyphen). Each knows the source bytes it came from
+// text, variation selectors, the soft hyphen, an emoji's skin tone and the keycap drawn
+// around a digit). Each knows the source bytes it came from
 // and their column, counted as the text is read, so that a long line costs no more
 // than a short one for each character.
 #pragma once

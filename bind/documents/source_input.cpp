@@ -5,11 +5,13 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "host/utf8.h"
 
 namespace quire {
 
-SourceText read_source(const std::string& path) {
+SourceText read_source(const std::string& path, size_t limit) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? std::string("standard input") : path;
   struct stat st {};
@@ -18,17 +20,28 @@ SourceText read_source(const std::string& path) {
   std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (!in) return {{}, path + ": cannot be read: " + std::strerror(errno)};
   SourceText out;
-  char chunk[1 << 16];
+  // A file says how large it is: read into its room straight away. A pipe or a device
+  // grows the text a piece at a time.
+  if (!standard_input && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<size_t>(st.st_size) <= limit)
+    out.value.reserve(static_cast<size_t>(st.st_size) + 1);
   size_t n = 0;
-  while (out.value.size() <= largest_source && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-    out.value.append(chunk, n);
+  do {
+    if (out.value.capacity() - out.value.size() < (1 << 16)) out.value.reserve(out.value.size() * 2 + (1 << 16));
+    const size_t at = out.value.size();
+    out.value.resize(out.value.capacity());
+    n = std::fread(out.value.data() + at, 1, out.value.size() - at, in);
+    out.value.resize(at + n);
+  } while (n > 0 && out.value.size() <= limit);
   bool failed = std::ferror(in) != 0;
   int error = errno;
   if (!standard_input) std::fclose(in);
   if (failed) return {{}, name + ": cannot be read: " + std::strerror(error)};
-  if (out.value.size() > largest_source)
-    return {{}, name + ": more than " + std::to_string(largest_source >> 20) + " MiB is too large for a book source"};
+  if (out.value.size() > limit) return {{}, name + ": " + too_large(limit)};
   return out;
+}
+
+std::string too_large(size_t limit) {
+  return "more than " + std::to_string(limit >> 20) + " MiB is too large for a book source";
 }
 
 std::optional<SourceProblem> find_nul(std::string_view text) {
@@ -103,6 +116,57 @@ DecodedText decode_text(std::string text, TextEncoding encoding, bool strict) {
   bad->message += "; read as Windows-1252 (--encoding chooses another)";
   bad->reader_sees = true;
   return {from_single_bytes(text, true), *bad};
+}
+
+namespace {
+
+struct WideForm {
+  size_t unit;  // 2 or 4 bytes
+  bool big_endian;
+};
+
+// UTF-32's little-endian mark begins as UTF-16's does: it is looked for first.
+std::optional<WideForm> wide_form(std::string_view bytes) {
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return WideForm{4, false};
+  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return WideForm{4, true};
+  if (bytes.starts_with("\xFF\xFE")) return WideForm{2, false};
+  if (bytes.starts_with("\xFE\xFF")) return WideForm{2, true};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool has_wide_byte_order_mark(std::string_view bytes) { return wide_form(bytes).has_value(); }
+
+std::string utf8_of_wide_text(std::string bytes) {
+  const std::optional<WideForm> form = wide_form(bytes);
+  if (!form) return bytes;
+  const auto unit_at = [&](size_t at) {
+    char32_t v = 0;
+    for (size_t k = 0; k < form->unit; ++k) {
+      const auto b = static_cast<unsigned char>(bytes[at + (form->big_endian ? k : form->unit - 1 - k)]);
+      v = v << 8 | b;
+    }
+    return v;
+  };
+  constexpr char32_t replacement = 0xFFFD;
+  std::string out;
+  out.reserve(bytes.size());
+  size_t at = form->unit;  // past the mark
+  for (; at + form->unit <= bytes.size(); at += form->unit) {
+    char32_t c = unit_at(at);
+    if (form->unit == 2 && c >= 0xD800 && c < 0xDC00 && at + 4 <= bytes.size()) {
+      const char32_t low = unit_at(at + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = replacement;
+    append_utf8(out, c);
+  }
+  if (at < bytes.size()) append_utf8(out, replacement);  // a last unit cut short
+  return out;
 }
 
 std::string_view without_byte_order_mark(std::string_view text) {

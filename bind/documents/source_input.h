@@ -13,13 +13,18 @@
 
 namespace quire {
 
-// Enough for a few hundred volumes of text.
+// Enough for a few hundred volumes of text: what quire-bind reads of one source.
 inline constexpr size_t largest_source = size_t{32} << 20;
 
 // The source's text, or one line naming the file and what kept it from being read.
 using SourceText = Result<std::string>;
 
-SourceText read_source(const std::string& path);
+// Refused past `limit` bytes. A file's bytes are read into one string of its size, with
+// no copy on the way, so that a large document costs its size once.
+SourceText read_source(const std::string& path, size_t limit = largest_source);
+
+// "more than 32 MiB is too large for a book source": the refusal of a source past `limit`.
+std::string too_large(size_t limit);
 
 // A NUL byte is no text at all; where the first one stands, with its column counted
 // in characters from 1.
@@ -42,6 +47,15 @@ struct DecodedText {
 // `text` as UTF-8. A text read automatically that is not valid UTF-8 is read as
 // Windows-1252 with a warning, or with `strict` refused.
 DecodedText decode_text(std::string text, TextEncoding encoding, bool strict);
+
+// Whether the bytes begin with the byte-order mark of UTF-16 or UTF-32: text, however
+// many NUL bytes its characters hold.
+bool has_wide_byte_order_mark(std::string_view bytes);
+
+// A text in UTF-16 or UTF-32 that begins with its byte-order mark, as UTF-8 without the
+// mark (a unit that is no character, such as half a surrogate pair or an odd last byte,
+// as U+FFFD); any other text as it is.
+std::string utf8_of_wide_text(std::string bytes);
 
 // The text without a UTF-8 byte-order mark in front.
 std::string_view without_byte_order_mark(std::string_view text);

@@ -1,13 +1,17 @@
 #include "bind/documents/text_source.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
+#include "bind/documents/chapter_outline.h"
 #include "bind/documents/cp437_fallback.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_input.h"
 #include "bind/documents/source_lines.h"
 #include "bind/documents/stored_line.h"
 #include "bind/documents/text_headings.h"
+#include "bind/documents/word_breaks.h"
 #include "host/utf8.h"
 
 namespace quire {
@@ -45,7 +49,7 @@ class TextBook {
     }
     finish();
     if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0});
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0 || named_ > 0});
     return std::move(book_);
   }
 
@@ -54,9 +58,12 @@ class TextBook {
     int line;
     std::vector<Cells> lines;
     std::vector<int> line_at;
+    std::optional<unsigned> depth;  // of the heading it begins with, in the text's outline
   };
 
-  void begin_chapter(int number) { chapters_.push_back({number, {}, {}}); }
+  void begin_chapter(int number, std::optional<unsigned> depth = std::nullopt) {
+    chapters_.push_back({number, {}, {}, depth});
+  }
 
   void add_line(std::string_view text, int number) {
     if (layout_.chapter_start && layout_.chapter_start->found_in(text))
@@ -83,6 +90,7 @@ class TextBook {
         } else {
           replaced_.push_back({number, column});
           if (form.match == FormMatch::none) ++unknown_;
+          if (form.match == FormMatch::named) ++named_;
         }
       }
       out += form.bytes;
@@ -107,14 +115,14 @@ class TextBook {
     while (pad + line.size() - at > width) {
       // The last blank at or before the width, found in the line where the rest has it
       // there; one in the padding is before the lead, as one in the lead is.
-      size_t cut = width;
+      size_t cut = Cells::npos;
       const size_t last = at + (width - pad);
       for (size_t k = last + 1; k-- > at;)
         if (line[k] == ' ') {
           cut = pad + (k - at);
           break;
         }
-      if (cut < lead) cut = width;  // a word longer than a row
+      if (cut == Cells::npos || cut < lead) cut = break_in_word(line, at, pad, lead);  // a word longer than a row
       Cells row(pad, ' ');
       row.append(line, at, cut - pad);
       while (!row.empty() && row.back() == ' ') row.pop_back();
@@ -126,6 +134,15 @@ class TextBook {
     }
     if (at < line.size()) rows.push_back(Cells(pad, ' ') + line.substr(at));
     return rows;
+  }
+
+  // Where a row of the rest (`pad` blanks, then the line from `at`) breaks a word that
+  // fills it: after the last character a word may break after, else at the width.
+  size_t break_in_word(const Cells& line, size_t at, size_t pad, size_t lead) const {
+    const size_t width = layout_.width;
+    for (size_t cut = width; cut >= lead + 2; --cut)
+      if (breaks_after(static_cast<uint8_t>(line[at + cut - 1 - pad]))) return cut;
+    return width;
   }
 
   static Bytes stored(const Cells& row) {
@@ -144,15 +161,6 @@ class TextBook {
     for (char ch : line)
       if (ch != ' ' || (!s.empty() && s.back() != ' ')) s += ch;
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    const size_t room = layout_.subject_room;
-    if (s.size() > room) {
-      size_t cut = room > 3 ? room - 3 : 0;
-      size_t word = s.rfind(' ', cut);
-      if (word != Cells::npos && word > cut / 2) cut = word;
-      s = s.substr(0, cut);
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      s += "...";
-    }
     return Bytes(s.begin(), s.end());
   }
 
@@ -160,12 +168,16 @@ class TextBook {
   // lines (two form feeds in a row) is none at all.
   void finish() {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
+    std::vector<OutlineChapter> outline;
+    std::vector<std::optional<unsigned>> heading_depths;
     for (Chapter& ch : chapters_) {
       size_t first = 0, last = ch.lines.size();
       while (first < last && blank(ch.lines[first])) ++first;
       while (last > first && blank(ch.lines[last - 1])) --last;
       if (first == last) continue;
-      SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
+      outline.push_back({subject(ch.lines[first])});
+      heading_depths.push_back(ch.depth);
+      SourceChapter out{{}, ch.line_at[first], {}, {}};
       for (size_t l = first; l < last; ++l)
         for (const Cells& row : fold(ch.lines[l])) {
           out.lines.push_back(stored(row));
@@ -173,22 +185,36 @@ class TextBook {
         }
       book_.chapters.push_back(std::move(out));
     }
+    // Depths as the outline has them: the shallowest heading's at the top, beside the
+    // text before the first heading.
+    std::vector<unsigned> depths;
+    for (const std::optional<unsigned>& d : heading_depths)
+      if (d) depths.push_back(*d);
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    for (size_t k = 0; k < outline.size(); ++k)
+      if (heading_depths[k])
+        outline[k].depth =
+            static_cast<unsigned>(std::lower_bound(depths.begin(), depths.end(), *heading_depths[k]) - depths.begin());
+    std::vector<Bytes> subjects = outline_subjects(outline, layout_.subject_room);
+    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
   }
 
   // A text that nothing divides into chapters is divided at its plain headings, when it
   // has several.
   void cut_at_headings() {
     Chapter whole = std::move(chapters_.front());
-    std::vector<size_t> headings = plain_headings(whole.lines);
+    std::vector<PlainHeading> headings = plain_headings(whole.lines);
     if (headings.empty()) {
       chapters_.front() = std::move(whole);
       return;
     }
     chapters_.clear();
     for (size_t l = 0, next = 0; l < whole.lines.size(); ++l) {
-      if (chapters_.empty() || (next < headings.size() && headings[next] == l)) {
+      if (next < headings.size() && headings[next].line == l) {
+        begin_chapter(whole.line_at[l], headings[next++].depth);
+      } else if (chapters_.empty()) {
         begin_chapter(whole.line_at[l]);
-        if (next < headings.size() && headings[next] == l) ++next;
       }
       chapters_.back().lines.push_back(std::move(whole.lines[l]));
       chapters_.back().line_at.push_back(whole.line_at[l]);
@@ -201,6 +227,7 @@ class TextBook {
   BookSource book_;
   std::vector<SourcePlace> replaced_;  // characters shown in their closest form
   int unknown_ = 0;                    // of those, the ones shown as ?
+  int named_ = 0;                      // and the ones shown by their names
 };
 
 }  // namespace

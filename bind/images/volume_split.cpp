@@ -27,8 +27,8 @@ Bytes subject_with(Bytes subject, const std::string& suffix, size_t room) {
 // A chapter that fits an image as it is, or its parts cut between lines, as few as
 // the image needs and of about one size, so that no part is a scrap a volume holds
 // alone.
-void add_parts(const SourceChapter& ch, size_t room, size_t longest, std::vector<SourceChapter>& out) {
-  if (chapter_bytes(ch) <= room) return out.push_back(ch);
+void add_parts(SourceChapter&& ch, size_t room, size_t longest, std::vector<SourceChapter>& out) {
+  if (chapter_bytes(ch) <= room) return out.push_back(std::move(ch));
   // Every part's subject is counted at its longest, before its number is known.
   const size_t part_room = room - (4 + longest + 1);
   size_t text = 0;
@@ -148,17 +148,21 @@ std::string dos_volume_name(const std::string& out, size_t volume, size_t volume
   return out.substr(0, dot) + std::to_string(volume) + out.substr(dot);
 }
 
-std::vector<BookSource> split_volumes(const BookSource& source) {
-  if (book_bytes(source) <= image_limit(source)) return {source};
+std::vector<BookSource> split_volumes(BookSource source) {
+  std::vector<BookSource> volumes;
+  if (book_bytes(source) <= image_limit(source)) {
+    volumes.push_back(std::move(source));
+    return volumes;
+  }
   const BookImage head = book_head(source);
   const size_t room = image_limit(source) - head.size() - chapter_table_ends;
   std::vector<SourceChapter> pieces;
-  for (const SourceChapter& ch : source.chapters) add_parts(ch, room, longest_subject(head), pieces);
+  for (SourceChapter& ch : source.chapters) add_parts(std::move(ch), room, longest_subject(head), pieces);
+  source.chapters = {};
   std::vector<size_t> sizes;
   for (const SourceChapter& piece : pieces) sizes.push_back(chapter_bytes(piece));
   std::vector<size_t> starts = balanced_starts(sizes, room);
 
-  std::vector<BookSource> volumes;
   for (size_t k = 0, v = 0; k < pieces.size(); ++k) {
     if (v < starts.size() && starts[v] == k) {
       BookSource volume;

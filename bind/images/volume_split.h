@@ -18,7 +18,7 @@ size_t book_bytes(const BookSource& source);
 // One volume, `source` itself, when it fits one image. Otherwise as few volumes as the
 // book needs, as even in size as whole chapters allow; a chapter that fits a volume is
 // never cut. Problems of the source as a whole stay with the first volume.
-std::vector<BookSource> split_volumes(const BookSource& source);
+std::vector<BookSource> split_volumes(BookSource source);
 
 // The most volumes a mark can count.
 inline constexpr size_t largest_volume_count = 255;
