@@ -46,18 +46,17 @@ std::string without_gz(const std::string& name) {
 DocumentBook document_book(std::optional<std::string> given, const DocumentChoices& choices, const std::string& path,
                            const std::string& given_name, const DocumentPlan& plan) {
   std::string name = given_name;
+  size_t trailing = 0;  // bytes after a gzipped document's end
   Result<DocumentReading> reading = document_reading(choices, name);
   if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
   if (!given) {
-    SourceText read = read_source(path);
-    if (!read.ok()) return stopped(DocumentFault::unread, read.error);
-    given = std::move(read.value);
+    UnpackedInput read = read_unpacked(path, largest_source);
+    if (!read.error.empty()) return stopped(DocumentFault::unread, read.error);
+    given = std::move(read.bytes);
+    if (read.trailing > 0) trailing = read.trailing;
     // Most documents under /usr/share/doc come gzipped: read as what they hold, their
     // kind and title from the name without .gz.
-    if (is_gzip(*given)) {
-      Result<std::string> unpacked = gunzip(*given, largest_source);
-      if (!unpacked.ok()) return stopped(DocumentFault::unread, (path == "-" ? "standard input" : path) + ": " + unpacked.error);
-      given = std::move(unpacked.value);
+    if (read.gzipped) {
       name = without_gz(name);
       reading = document_reading(choices, name);
       if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
@@ -71,6 +70,12 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   if (!zipped) text = utf8_of_wide_text(std::move(text));
   if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
+  const auto progress = [&](const std::string& step) {
+    if (plan.progress) plan.progress(step);
+  };
+  const bool long_build = text.size() >= long_build_bytes;
+  if (long_build) progress("reading " + (path == "-" ? std::string("standard input") : path) + " (" +
+                           std::to_string(text.size() >> 20) + " MiB)");
   ReadDocument doc = read_document(std::move(text), reading.value, name);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
@@ -80,6 +85,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   if (contents_first) source.settings.push_back({Field::in_chapter_view, {0}, 0});
   DocumentBook out;
   out.warnings = warnings_in_order(source);
+  if (trailing > 0) out.warnings.insert(out.warnings.begin(), {0, trailing_bytes_warning(trailing)});
   out.kind = reading.value.kind;
   out.contents_first = contents_first;
   std::string unsplit;
@@ -100,8 +106,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     return out;
   }
   std::vector<SourceProblem> problems;
-  for (BookSource& volume : volumes) {
-    BuiltBook built = lay_out_volume(volume);
+  for (size_t v = 0; v < volumes.size(); ++v) {
+    if (long_build) progress("laying out volume " + std::to_string(v + 1) + " of " + std::to_string(volumes.size()));
+    BuiltBook built = lay_out_volume(volumes[v]);
     problems.insert(problems.end(), built.problems.begin(), built.problems.end());
     if (problems.empty()) out.volumes.push_back(std::move(built.image));
   }
