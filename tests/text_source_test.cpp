@@ -116,7 +116,8 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
 }
 
 // A text nothing else divides is divided at its plain headings, when it has several:
-// lines alone between blank lines, underlined, in capitals, or repeating one pattern.
+// lines alone between blank lines, numbered, underlined, in capitals, or repeating one
+// pattern; numbered headings nest in the index, two blanks a level.
 TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
   std::string why;
   const ChapterPattern numbered = ChapterPattern::compile("^[0-9]+\\. ", why);
@@ -145,6 +146,21 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
        {std::string(66, 'A') + "..."}, {1}},
       {"form feeds divide it", "Intro\fTITLE ONE\n\nx\n\nTITLE TWO\n\ny\n", nullptr, {"Intro", "TITLE ONE"}, {1, 1}},
       {"a pattern divides it", "1. First\n\nTITLE ONE\n\nx\n\nTITLE TWO\n", &numbered, {"1. First"}, {1}},
+      {"numbered sections nest", "Rules\n\n1. Scope\n\nx\n\n  1.1. Terms\n\ny\n\n1.1.1 Words\n\nz\n\n2. Use\n\nw\n",
+       nullptr, {"Rules", "1. Scope", "  1.1. Terms", "    1.1.1 Words", "2. Use"}, {1, 3, 7, 11, 15}},
+      {"the shallowest numbers at the top", "2.1 Early\n\nx\n\n2.2 Late\n\ny\n", nullptr, {"2.1 Early", "2.2 Late"}, {1, 5}},
+      {"divisions", "Part II\n\nx\n\nChapter 3\n\ny\n\nAppendix A\n\nz\n\n\u00A7 4 Scope\n\nw\n", nullptr,
+       {"Part II", "Chapter 3", "Appendix A", "\x15 4 Scope"}, {1, 5, 9, 13}},
+      {"underlined by any rule", "One\n~~~\n\nx\n\nTwo\n***\n\ny\n\nThree\n^^^^^\n\nz\n\nFour\n+++\n\nw\n\nFive\n###\n",
+       nullptr, {"One", "Two", "Three", "Four", "Five"}, {1, 6, 11, 16, 21}},
+      {"an underline about its length", "A heading of some length\n---\n\nx\n\nOther heading here\n---\n", nullptr,
+       {"A heading of some length"}, {1}},
+      // Captions, cross-references, copyright lines and numbers that open sentences or
+      // dates are no headings; in a numbered text, neither is a repeated pattern.
+      {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n* Section 1.2, \"Use\"\n\n"
+                                    "Figure 2 Flow\n\nSee 3.1 for more\n\nTable 1.2. Names\n\nTable 1.3. Dates\n\n"
+                                    "2. Use\n\n2022 was good\n\n3 apples, two pears;\n\nCopyright (C) 2015 Someone\n",
+       nullptr, {"1. Intro", "2. Use"}, {1, 17}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);
@@ -170,13 +186,13 @@ TEST(TextSource, CharactersWithoutAFormTakeTheClosestAndAreCountedInOneWarning) 
   EXPECT_EQ(book.warnings[0].message,
             "3 characters outside code page 437 shown in the closest form (1 with none, shown as ?): "
             "t.txt:2:10, t.txt:3:1, t.txt:4:1");
-  // --strict refuses each of them at its place instead.
+  // --strict refuses the text at the first of them instead, counting them all.
   BookSource strict = parse_text_source("the euro \u20AC\n\u0416uk\n", TextLayout{width, 69, nullptr, "t.txt", true});
-  ASSERT_EQ(strict.problems.size(), 2u);
+  ASSERT_EQ(strict.problems.size(), 1u);
   EXPECT_EQ(strict.problems[0].line, 1);
   EXPECT_EQ(strict.problems[0].column, 10);
-  EXPECT_NE(strict.problems[0].message.find("U+20AC"), std::string::npos) << strict.problems[0].message;
-  EXPECT_EQ(strict.problems[1].line, 2);
+  EXPECT_EQ(strict.problems[0].message,
+            "the character U+20AC has no form in code page 437 (the first of 2 characters without one)");
   EXPECT_TRUE(strict.warnings.empty());
 }
 

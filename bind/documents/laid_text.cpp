@@ -6,7 +6,7 @@
 #include "bind/documents/source_kind.h"
 #include "bind/documents/stored_line.h"
 #include "bind/images/book_check.h"
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 
 namespace quire {
 
@@ -26,14 +26,17 @@ void trim_right(Glyphs& cells) {
   while (!cells.empty() && cells.back().byte == ' ') cells.pop_back();
 }
 
+// A book's head as a document's book starts: its chapter numbers and line indicator shown.
+BookImage document_head() {
+  BookImage head = default_image_head();
+  head.set_byte(Field::display_flags, 0);
+  return head;
+}
+
 class LaidText {
  public:
-  explicit LaidText(const LaidLayout& layout) : layout_(layout) {
-    BookImage head = default_image_head();
-    head.set_byte(Field::display_flags, 0);
-    width_ = static_cast<unsigned>(head.word(Field::text_width) - 1);
-    subject_room_ = longest_subject(head);
-  }
+  explicit LaidText(const LaidLayout& layout)
+      : layout_(layout), width_(laid_text_width()), subject_room_(longest_subject(document_head())) {}
 
   BookSource read(const LaidBook& laid) {
     book_.page = layout_.page;
@@ -166,8 +169,8 @@ class LaidText {
   }
 
   const LaidLayout& layout_;
-  unsigned width_ = 77;
-  unsigned subject_room_ = 69;
+  const unsigned width_;
+  const unsigned subject_room_;
   BookSource book_;
   std::vector<SourcePlace> replaced_;  // characters shown in their closest form
   int unknown_ = 0;                    // of those, the ones shown as ?
@@ -176,5 +179,7 @@ class LaidText {
 }  // namespace
 
 BookSource book_of_laid_text(const LaidBook& laid, const LaidLayout& layout) { return LaidText(layout).read(laid); }
+
+unsigned laid_text_width() { return static_cast<unsigned>(document_head().word(Field::text_width) - 1); }
 
 }  // namespace quire

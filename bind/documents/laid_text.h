@@ -44,4 +44,7 @@ struct LaidLayout {
 
 BookSource book_of_laid_text(const LaidBook& laid, const LaidLayout& layout);
 
+// The widest line a book's text shows whole: the width a formatter is asked to fill.
+unsigned laid_text_width();
+
 }  // namespace quire

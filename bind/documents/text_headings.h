@@ -1,7 +1,14 @@
-// The lines of a plain text that are plainly its headings, as READMEs, changelogs and
-// NEWS files write them: a line alone between blank lines that is underlined with = or
-// -, or written in capitals, or that repeats one pattern through the text ("Version 1.2",
-// "CHANGES FROM 3.3 TO 3.3a", "Major changes in 590": the same words before a number).
+// The lines of a plain text that are plainly its headings, as READMEs, changelogs,
+// manuals and NEWS files write them, each line alone between blank lines:
+// - a numbered heading ("1.", "2.1", "3.2.4 Title", "Chapter 3", "CHAPTER III", "Part II",
+//   "Appendix A", "§ 4"), nested by its number: "2.1" a level below "2.";
+// - a line underlined by one repeated character (= - ~ * # ^ +) about its length;
+// - a line written in capitals;
+// - in a text that has none of those, a line that repeats one pattern through the text
+//   ("Version 1.2", "CHANGES FROM 3.3 TO 3.3a", "Major changes in 590": the same words
+//   before a number), as changelogs have them.
+// Never a caption ("Table 1.1.", "Abbildung 2"), a cross-reference (a line that begins
+// with "* ", "- " or "See "), nor a copyright or licence line.
 #pragma once
 
 #include <string>
@@ -9,9 +16,14 @@
 
 namespace quire {
 
+struct PlainHeading {
+  size_t line;         // its index in the text's lines
+  unsigned depth = 0;  // 0 for a heading that is numbered at the top, or not numbered
+};
+
 // `lines` are a text's lines as cells (code page 437 bytes, tabs expanded, no blanks at
-// the end). The headings' indexes, in order; none when the text has fewer than two, as
-// one heading divides nothing.
-std::vector<size_t> plain_headings(const std::vector<std::string>& lines);
+// the end). The headings, in order; none when the text has fewer than two, as one
+// heading divides nothing.
+std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines);
 
 }  // namespace quire
