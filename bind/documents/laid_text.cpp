@@ -44,9 +44,10 @@ class LaidText {
     set_title(laid.title.empty() ? title_of_name(layout_.name) : laid.title);
     if (layout_.page != CodePage::cp437)
       book_.settings.push_back({Field::code_page, Bytes{static_cast<uint8_t>(layout_.page)}, 0});
-    if (!replaced_.empty())
-      book_.warnings.push_back(
-          {0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0});
+    refused_.finish(book_.problems);
+    if (replaced_.count > 0)
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, layout_.page), 0,
+                                replaced_.unknown > 0 || replaced_.named > 0});
     return std::move(book_);
   }
 
@@ -64,12 +65,8 @@ class LaidText {
       ShownForm form = shown_form(ch.c, layout_.page);
       if (form_is_a_guess(form) && line > 0) {
         const int column = static_cast<int>(out.size() + 1);
-        if (layout_.strict) {
-          book_.problems.push_back({line, strict_refusal(ch.c, layout_.page), column});
-        } else {
-          replaced_.push_back({line, column});
-          if (form.match == FormMatch::none) ++unknown_;
-        }
+        if (layout_.strict) refused_.add(book_.problems, {line, strict_refusal(ch.c, layout_.page), column});
+        else replaced_.add({line, column}, form.match);
       }
       for (char b : form.bytes) out.push_back({static_cast<uint8_t>(b), look});
     }
@@ -172,8 +169,8 @@ class LaidText {
   const unsigned width_;
   const unsigned subject_room_;
   BookSource book_;
-  std::vector<SourcePlace> replaced_;  // characters shown in their closest form
-  int unknown_ = 0;                    // of those, the ones shown as ?
+  FormTally replaced_;     // characters shown in their closest form
+  StrictRefusal refused_;  // or, with --strict, refused
 };
 
 }  // namespace
