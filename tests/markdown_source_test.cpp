@@ -99,7 +99,9 @@ TEST(MarkdownSource, LongChapterHeadingsStayBelowTheTextWidth) {
     const size_t blanks = first.find('#');
     EXPECT_EQ(first.substr(blanks + 2, std::min<size_t>(length, 77)), std::string(std::min<size_t>(length, 77), 'h'));
     EXPECT_LE(first.size() - 4, 77u);
-    if (length <= 75) EXPECT_EQ(blanks, (79 - length) / 2);
+    if (length <= 75) {
+      EXPECT_EQ(blanks, (79 - length) / 2);
+    }
   }
 }
 

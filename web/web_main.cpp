@@ -136,7 +136,7 @@ QUIRE_EXPORT(resume) uint32_t resume(uint32_t chapter_view, uint32_t index_top, 
 // closed below it), 1 when the keys ran out.
 QUIRE_EXPORT(run) uint32_t run(uint32_t tail_size, uint32_t first_top) {
   PageImage image = page_image();
-  Context ctx{image, *console, ports, save_area};
+  Context ctx{{image, *console, ports}, save_area};
   // resume() has set the view and the selection in the image already; the place adds the
   // chapter's top line.
   const ReadingPlace place{0, image.byte(Field::in_chapter_view) != 0, image.word(Field::index_top),

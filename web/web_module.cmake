@@ -23,7 +23,7 @@ add_custom_command(
   OUTPUT ${QUIRE_WEB_RAW}
   COMMAND ${QUIRE_WASM_CXX} --target=wasm32-wasi -DQUIRE_ONE_VOLUME -DQUIRE_ASCII_KEY_LISTS -std=c++20 -O2 -ffreestanding -fno-exceptions
           -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector
-          -nostdlib -fuse-ld=${QUIRE_WASM_LD} -Wall -Wextra -I${CMAKE_CURRENT_SOURCE_DIR}
+          -nostdlib -fuse-ld=${QUIRE_WASM_LD} -Wall -Wextra ${QUIRE_WERROR_FLAGS} -I${CMAKE_CURRENT_SOURCE_DIR}
           -Wl,--no-entry -Wl,--export=__wasm_call_ctors -Wl,--gc-sections -Wl,--strip-all
           -Wl,-z,stack-size=262144
           ${QUIRE_WEB_SOURCES} -o ${QUIRE_WEB_RAW}

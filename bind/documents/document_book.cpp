@@ -45,18 +45,17 @@ std::string without_gz(const std::string& name) {
 DocumentBook document_book(std::optional<std::string> given, const DocumentChoices& choices, const std::string& path,
                            const std::string& given_name, const DocumentPlan& plan) {
   std::string name = given_name;
+  size_t trailing = 0;  // bytes after a gzipped document's end
   Result<DocumentReading> reading = document_reading(choices, name);
   if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
   if (!given) {
-    SourceText read = read_source(path);
-    if (!read.ok()) return stopped(DocumentFault::unread, read.error);
-    given = std::move(read.value);
+    UnpackedInput read = read_unpacked(path, largest_source);
+    if (!read.error.empty()) return stopped(DocumentFault::unread, read.error);
+    given = std::move(read.bytes);
+    if (read.trailing > 0) trailing = read.trailing;
     // Most documents under /usr/share/doc come gzipped: read as what they hold, their
     // kind and title from the name without .gz.
-    if (is_gzip(*given)) {
-      Result<std::string> unpacked = gunzip(*given, largest_source);
-      if (!unpacked.ok()) return stopped(DocumentFault::unread, (path == "-" ? "standard input" : path) + ": " + unpacked.error);
-      given = std::move(unpacked.value);
+    if (read.gzipped) {
       name = without_gz(name);
       reading = document_reading(choices, name);
       if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
@@ -78,6 +77,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   if (contents_first) source.settings.push_back({Field::in_chapter_view, {0}, 0});
   DocumentBook out;
   out.warnings = warnings_in_order(source);
+  if (trailing > 0) out.warnings.insert(out.warnings.begin(), {0, trailing_bytes_warning(trailing)});
   out.kind = reading.value.kind;
   out.contents_first = contents_first;
   std::string unsplit;

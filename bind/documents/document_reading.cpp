@@ -58,7 +58,10 @@ Result<DocumentReading> document_reading(const DocumentChoices& choices, const s
 
 ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input) {
   ReadDocument out;
-  const std::string name = input == "-" ? std::string("standard input") : input;
+  // Messages name the file as the user did (notes.md.gz), though its kind is read from
+  // the name without .gz.
+  const std::string& file = reading.markdown.name.empty() ? input : reading.markdown.name;
+  const std::string name = file == "-" ? std::string("standard input") : file;
   std::string kind_warning;
   if (!reading.kind_given) {
     ChosenKind chosen = source_kind_of(input, text);

@@ -4,7 +4,7 @@
 
 #include "bind/images/book_check.h"
 #include "bind/documents/cp437_fallback.h"
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 #include "bind/documents/html_source.h"
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/plain_source.h"

@@ -35,7 +35,7 @@ ChosenKind source_kind_of(const std::string& path, std::string_view text);
 
 struct SourceOptions {
   const ChapterPattern* chapter_start = nullptr;  // plain text only
-  MarkdownOptions markdown;                   // Markdown only
+  MarkdownOptions markdown{};                 // Markdown only
 };
 
 // The name's last part without the extension of a document (.md, .txt, ...): "notes"

@@ -16,6 +16,7 @@
 #include "bind/documents/markdown_source.h"
 #include "bind/exports/plain_unpack.h"
 #include "bind/documents/text_source.h"
+#include "bind/images/image_head.h"
 #include "host/book_image.h"
 
 namespace quire {
