@@ -1,6 +1,7 @@
 #include "bind/documents/document_book.h"
 
 #include "bind/documents/gzip_stream.h"
+#include "bind/documents/epub_source.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -65,8 +66,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
   reading.value.markdown.title_name = name;
-  text = utf8_of_wide_text(std::move(text));
-  if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
+  const bool zipped = reading.value.kind == SourceKind::epub || begins_as_epub(text);
+  if (!zipped) text = utf8_of_wide_text(std::move(text));
+  if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
   const auto progress = [&](const std::string& step) {
     if (plan.progress) plan.progress(step);
