@@ -182,11 +182,13 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
   EXPECT_EQ(misfit.err, "quire: --chapters is for Markdown and HTML (--from markdown, --from html)\n");
   write_file(dir / "empty.txt", "");
   write_file(dir / "euros.md", "# Euros\n\n5 \xE2\x82\xAC\n\n6 \xE2\x82\xAC\n");
+  write_file(dir / "twice.qbook", "@chapter A\n@nosuch 1\n@nosuch2 2\nText\n");
   struct Refusal {
     const char* args;
     long problems;  // lines quire-bind says
   };
-  for (const Refusal& c : {Refusal{"--strict notes.md", 1}, Refusal{"empty.txt", 1}, Refusal{"--strict euros.md", 2}}) {
+  for (const Refusal& c : {Refusal{"--strict notes.md", 1}, Refusal{"empty.txt", 1}, Refusal{"--strict euros.md", 1},
+                           Refusal{"twice.qbook", 2}}) {
     SCOPED_TRACE(c.args);
     ProgramResult refused = run_quire(dir, c.args);
     ProgramResult bind_refused = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) +
@@ -199,7 +201,7 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
     std::string bind_line = bind_refused.err;
     if (bind_line.starts_with("quire-bind: ")) bind_line.erase(0, 12);
     EXPECT_EQ(refused.err, c.problems == 1 ? "quire: " + bind_line
-                                           : bind_line + "quire: euros.md: not made into a book, for the problems above\n");
+                                           : bind_line + "quire: twice.qbook: not made into a book, for the problems above\n");
   }
 }
 

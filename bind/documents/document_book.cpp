@@ -1,6 +1,7 @@
 #include "bind/documents/document_book.h"
 
 #include "bind/documents/gzip_stream.h"
+#include "bind/documents/epub_source.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -65,9 +66,16 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
   reading.value.markdown.title_name = name;
-  text = utf8_of_wide_text(std::move(text));
-  if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
+  const bool zipped = reading.value.kind == SourceKind::epub || begins_as_epub(text);
+  if (!zipped) text = utf8_of_wide_text(std::move(text));
+  if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) return stopped({*nul});
   const uint32_t document = document_number(text);
+  const auto progress = [&](const std::string& step) {
+    if (plan.progress) plan.progress(step);
+  };
+  const bool long_build = text.size() >= long_build_bytes;
+  if (long_build) progress("reading " + (path == "-" ? std::string("standard input") : path) + " (" +
+                           std::to_string(text.size() >> 20) + " MiB)");
   ReadDocument doc = read_document(std::move(text), reading.value, name);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
@@ -98,8 +106,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     return out;
   }
   std::vector<SourceProblem> problems;
-  for (BookSource& volume : volumes) {
-    BuiltBook built = lay_out_volume(volume);
+  for (size_t v = 0; v < volumes.size(); ++v) {
+    if (long_build) progress("laying out volume " + std::to_string(v + 1) + " of " + std::to_string(volumes.size()));
+    BuiltBook built = lay_out_volume(volumes[v]);
     problems.insert(problems.end(), built.problems.begin(), built.problems.end());
     if (problems.empty()) out.volumes.push_back(std::move(built.image));
   }

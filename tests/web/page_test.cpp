@@ -360,6 +360,10 @@ TEST(WebPage, OpensWhereTheReaderLeftOff) {
     EXPECT_EQ(base64_decoded(dump.substr(1, dump.size() - 2)), start.out);
     // This book's place and the 499 newest of 600 others; the oldest are forgotten.
     EXPECT_EQ(field("keptPlaces"), "[500,false,true]");
+    // 600 places dated in the future evict the others the page knew least lately, never
+    // this book's: 1 and the 499 it knew, then the future ones are dropped.
+    EXPECT_EQ(field("thisBook").rfind("\"quire-place-", 0), 0u) << field("thisBook");
+    EXPECT_EQ(field("keptInOrderOfUse"), "[500,true,true,false,false]");
   }
 }
 
