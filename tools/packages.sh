@@ -14,7 +14,7 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
   man-db)             # the manual pages, read back after an install
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
-bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
+bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind cmark-gfm)
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
 # tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.
