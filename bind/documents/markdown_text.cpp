@@ -97,7 +97,7 @@ namespace {
 bool stands_alone(std::string_view s, size_t at, bool blank_feed) {
   const auto b = static_cast<unsigned char>(s[at]);
   const bool plain = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || (blank_feed && b == '\n');
-  return plain && (at + 1 == s.size() || static_cast<unsigned char>(s[at + 1]) < 0x80);
+  return plain && ascii_stands_alone(s, at);
 }
 
 // The end of the stretch from `at` of bytes that do not stand alone: ShownText reads it.
