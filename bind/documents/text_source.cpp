@@ -200,6 +200,7 @@ class TextBook {
           out.line_at.push_back(ch.line_at[l]);
         }
       book_.chapters.push_back(std::move(out));
+      ch = {};  // its cells are stored now: the text is not held twice over
     }
     // Depths as the outline has them: the shallowest heading's at the top, beside the
     // text before the first heading.
