@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bind/documents/epub_source.h"
+#include "bind/documents/info_source.h"
 #include "bind/documents/source_input.h"
 #include "bind/documents/gzip_stream.h"
 
@@ -42,12 +44,16 @@ std::string name_of(const std::string& path) { return path == "-" ? std::string(
 // book image holds, never stands in one, but for the text of UTF-16 or UTF-32 behind its
 // byte-order mark.
 OpenedFile classify(const std::string& path, std::string bytes, std::string name) {
+  // An EPUB is a zip, NUL bytes and all: a document all the same.
+  if (begins_as_epub(bytes) || ends_with_any(name, {".epub"})) return {std::nullopt, std::move(bytes), std::move(name), {}, {}};
   const bool has_nul = !has_wide_byte_order_mark(bytes) && bytes.find('\0') != std::string::npos;
   const bool meant_as_book = bytes.starts_with("MZ") || has_book_ending(name);
   if (has_nul || meant_as_book) {
     LoadedBook book = load_book_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (book.error.empty()) return {std::move(book.image), {}, std::move(name), {}, {}};
     if (meant_as_book) return refused(name_of(path) + ": not a quire book: " + book.error);
+    // An info manual's markers hold NUL bytes: it is a document all the same.
+    if (looks_like_info(bytes)) return {std::nullopt, std::move(bytes), std::move(name), {}, {}};
     return refused(name_of(path) + ": a binary file, neither a book nor a document");
   }
   return {std::nullopt, std::move(bytes), std::move(name), {}, {}};
