@@ -161,6 +161,12 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
                                     "Figure 2 Flow\n\nSee 3.1 for more\n\nTable 1.2. Names\n\nTable 1.3. Dates\n\n"
                                     "2. Use\n\n2022 was good\n\n3 apples, two pears;\n\nCopyright (C) 2015 Someone\n",
        nullptr, {"1. Intro", "2. Use"}, {1, 17}},
+      // A table of contents lists headings one after another; sections of the same name
+      // again later, each with its text, are headings each time.
+      {"a table of contents", "Contents\n\n1. One\n\n2. Two\n\n1. One\n\nx\n\n2. Two\n\ny\n", nullptr,
+       {"Contents", "1. One", "2. Two"}, {1, 7, 11}},
+      {"sections again", "Intro\n\n1. Bash\n\nx\n\n2. Readline\n\ny\n\nMore intro\nhere\n\n1. Bash\n\nz\n", nullptr,
+       {"Intro", "1. Bash", "2. Readline", "1. Bash"}, {1, 3, 7, 14}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);

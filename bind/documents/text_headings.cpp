@@ -200,8 +200,14 @@ std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) 
     if (depth || underlined || in_capitals(lines[k])) found.push_back({{k, depth.value_or(0)}, depth.has_value(), underlined});
     else alone.push_back(k);
   }
-  // A table of contents lists the numbered headings before they come: of two alike, the
-  // first is its entry.
+  // A table of contents lists the numbered headings before they come, one entry after
+  // another: a numbered line followed by another, and alike to a later one, is its entry.
+  auto followed_by_number = [&](size_t line) {
+    size_t next = line + 1;
+    if (next < lines.size() && is_underline(lines[next])) ++next;
+    while (next < lines.size() && blank(lines[next])) ++next;
+    return next < lines.size() && numbered(trimmed(lines[next])).has_value();
+  };
   std::map<std::string_view, size_t> last_of;
   for (size_t k = 0; k < found.size(); ++k)
     if (found[k].numbered) last_of[contents_entry(trimmed(lines[found[k].heading.line]))] = k;
@@ -210,7 +216,8 @@ std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) 
   std::vector<PlainHeading> headings;
   for (size_t k = 0; k < found.size(); ++k) {
     const Found& f = found[k];
-    if (f.numbered && last_of[contents_entry(trimmed(lines[f.heading.line]))] != k) continue;
+    if (f.numbered && last_of[contents_entry(trimmed(lines[f.heading.line]))] != k && followed_by_number(f.heading.line))
+      continue;
     if (!f.numbered || f.underlined || numbered_underlined < 2 || in_capitals(lines[f.heading.line]))
       headings.push_back(f.heading);
   }
