@@ -157,10 +157,13 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
        {"A heading of some length"}, {1}},
       // Captions, cross-references, copyright lines and numbers that open sentences or
       // dates are no headings; in a numbered text, neither is a repeated pattern.
-      {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n* Section 1.2, \"Use\"\n\n"
+      {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n  * Section 1.2, \"Use\"\n\n"
                                     "Figure 2 Flow\n\nSee 3.1 for more\n\nTable 1.2. Names\n\nTable 1.3. Dates\n\n"
                                     "2. Use\n\n2022 was good\n\n3 apples, two pears;\n\nCopyright (C) 2015 Someone\n",
        nullptr, {"1. Intro", "2. Use"}, {1, 17}},
+      // An outline's headings at the margin are no list's items.
+      {"an outline", "NEWS\n\n* Changes in release 2.0\n\nx\n\n* Changes in release 1.1\n\ny\n\n* Changes in release 1.0\n",
+       nullptr, {"NEWS", "* Changes in release 2.0", "* Changes in release 1.1", "* Changes in release 1.0"}, {1, 3, 7, 11}},
       // A table of contents lists headings one after another; sections of the same name
       // again later, each with its text, are headings each time.
       {"a table of contents", "Contents\n\n1. One\n\n2. Two\n\n1. One\n\nx\n\n2. Two\n\ny\n", nullptr,

@@ -144,9 +144,13 @@ bool is_caption(std::string_view text) {
   });
 }
 
-// A pointer to another part of the text, a list's item, not a heading of its own.
-bool is_reference(std::string_view text) {
-  return text.starts_with("* ") || text.starts_with("- ") || text.starts_with("See ");
+// A pointer to another part of the text, a list's item, not a heading of its own: an
+// indented item ("    * Abschnitt 1.2, ..."), or "See ...". An outline's heading stands
+// at the margin ("* Noteworthy changes in release 9.1", as Emacs writes NEWS files).
+bool is_reference(const std::string& line) {
+  const std::string_view text = trimmed(line);
+  const bool indented = text.size() < line.size();
+  return (indented && (text.starts_with("* ") || text.starts_with("- "))) || text.starts_with("See ");
 }
 
 bool is_copyright(std::string_view text) {
@@ -193,7 +197,7 @@ std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) 
     if (is_underline(lines[k])) continue;
     const bool underlined = k + 1 < lines.size() && is_underline(lines[k + 1], text.size());
     if (!blank_at(k + (underlined ? 2 : 1))) continue;
-    if (is_reference(text) || is_caption(text) || is_copyright(text)) continue;
+    if (is_reference(lines[k]) || is_caption(text) || is_copyright(text)) continue;
     const std::optional<unsigned> depth = numbered(text);
     structured = structured || depth || underlined;
     if (depth && underlined) ++numbered_underlined;

@@ -7,8 +7,9 @@
 // - in a text that has none of those, a line that repeats one pattern through the text
 //   ("Version 1.2", "CHANGES FROM 3.3 TO 3.3a", "Major changes in 590": the same words
 //   before a number), as changelogs have them.
-// Never a caption ("Table 1.1.", "Abbildung 2"), a cross-reference (a line that begins
-// with "* ", "- " or "See "), nor a copyright or licence line.
+// Never a caption ("Table 1.1.", "Abbildung 2"), a cross-reference (an indented line
+// that begins with "* " or "- ", or one that begins with "See "), nor a copyright or
+// licence line.
 #pragma once
 
 #include <string>
