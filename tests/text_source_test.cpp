@@ -153,8 +153,10 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
        {"Part II", "Chapter 3", "Appendix A", "\x15 4 Scope"}, {1, 5, 9, 13}},
       {"underlined by any rule", "One\n~~~\n\nx\n\nTwo\n***\n\ny\n\nThree\n^^^^^\n\nz\n\nFour\n+++\n\nw\n\nFive\n###\n",
        nullptr, {"One", "Two", "Three", "Four", "Five"}, {1, 6, 11, 16, 21}},
-      {"an underline about its length", "A heading of some length\n---\n\nx\n\nOther heading here\n---\n", nullptr,
+      {"an underline about its length", "A heading of some length\n~~~\n\nx\n\nOther heading here\n***\n", nullptr,
        {"A heading of some length"}, {1}},
+      {"Markdown's underlines", "Introduction\n===\n\nx\n\nSecurity of it all\n---\n\ny\n", nullptr,
+       {"Introduction", "Security of it all"}, {1, 6}},
       // Captions, cross-references, copyright lines and numbers that open sentences or
       // dates are no headings; in a numbered text, neither is a repeated pattern.
       {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n  * Section 1.2, \"Use\"\n\n"

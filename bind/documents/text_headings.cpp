@@ -36,13 +36,14 @@ bool starts_with_word(std::string_view text, std::string_view word) {
 
 std::string_view first_word(std::string_view text) { return text.substr(0, std::min(text.find(' '), text.size())); }
 
-// A line of one rule character, at least three long and at least half as long as the
-// line it stands under.
+// A line of one rule character, at least three long: = or - under a line of any length,
+// as Markdown's headings have them ("Introduction" over "==="), any other at least half
+// as long as the line it stands under.
 bool is_underline(const std::string& line, size_t under = 0) {
   const std::string_view rule = trimmed(line);
-  if (rule.size() < 3 || rule.size() * 2 < under) return false;
-  return std::string_view("=-~*#^+").find(rule[0]) != std::string_view::npos &&
-         rule.find_first_not_of(rule[0]) == std::string_view::npos;
+  if (rule.size() < 3 || rule.find_first_not_of(rule[0]) != std::string_view::npos) return false;
+  if (rule[0] == '=' || rule[0] == '-') return true;
+  return std::string_view("~*#^+").find(rule[0]) != std::string_view::npos && rule.size() * 2 >= under;
 }
 
 bool in_capitals(const std::string& line) {
