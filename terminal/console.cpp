@@ -104,6 +104,8 @@ struct TerminalConsole::State {
   uint16_t cursor_pos = 0;
   uint16_t cursor_shape = 0x0607;
 
+  explicit State(CodePage page) : input(page) {}
+
   TerminalInput input;
 
   ~State() {
@@ -238,7 +240,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, CodePage
     error = "standard output is not a terminal; use --keys LIST to run without one";
     return nullptr;
   }
-  auto state = std::make_unique<State>();
+  auto state = std::make_unique<State>(page);
   // Keys come from the terminal itself, so that standard input can carry the book.
   state->keyboard_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (state->keyboard_fd < 0 || tcgetattr(state->keyboard_fd, &state->modes) != 0) {

@@ -226,6 +226,9 @@
       if (e.ctrlKey || e.altKey) return null;
       return { name: e.key, browsers: false };
     }
+    // A character beyond ASCII (a Russian or Greek keyboard's letters): the module types
+    // it in the book's code page, or finds no key for it.
+    if ([...e.key].length === 1 && e.key > "~" && !e.ctrlKey && !e.altKey) return { name: e.key, browsers: false };
     return null;
   }
 
@@ -437,6 +440,7 @@
     if (list.length > wasm.list_capacity()) return report("quire-error", "the key list is too long");
     if (textCoder.encode(asked.tail).length > wasm.tail_capacity())
       return report("quire-error", "the command tail is too long");
+    fresh();  // the book first: its code page types the list's characters
     const answer = wasm.prepare(asked.mono ? 1 : 0, put(wasm.list_buffer(), wasm.list_capacity(), list));
     if (answer & 0x40000000) {
       const item = new Uint8Array(memory.buffer, wasm.list_buffer(), answer & 0x3FFFFFFF);
@@ -444,7 +448,6 @@
     }
     if (answer & 0x20000000)
       return report("quire-error", `the key list types more than ${wasm.most_presses().toLocaleString("en")} keys`);
-    fresh();
     enter("running");
     proceed();
   }

@@ -125,6 +125,8 @@ ShownForm closest_form(char32_t c, CodePage page) {
   if (std::optional<uint8_t> b = code_page_byte(page, c); b && *b != 0)
     return {std::string(1, static_cast<char>(*b)), FormMatch::exact};
   if (std::optional<uint8_t> b = line_stand_in(c, page)) return {std::string(1, static_cast<char>(*b)), FormMatch::typographic};
+  // Guillemets, where the page lacks them (866 and 737 do, whose texts quote with them).
+  if (c == U'\u00AB' || c == U'\u00BB') return {"\"", FormMatch::typographic};
   if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), FormMatch::transliterated};
   if (std::optional<std::string> t = spelled(c, page)) return {*t, FormMatch::transliterated};
   if (std::optional<std::string> t = named(c)) return {*t, FormMatch::named};
