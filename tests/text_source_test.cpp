@@ -178,6 +178,15 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
     EXPECT_EQ(subjects_of(book), c.subjects) << c.what;
     EXPECT_EQ(first_lines_of(book), c.first_lines) << c.what;
   }
+  // Japanese and Chinese divisions are found as written, before they are spelled in
+  // Latin letters: chapters 第1章 and 第2章, the section 第1節 a level below.
+  BookSource japanese = text_book(
+      "\u524D\u66F8\u304D\n\n\u7B2C1\u7AE0 \u306F\u3058\u3081\u306B\n\n\u672C\u6587\n\n"
+      "\u7B2C\u4E00\u7BC0 \u6982\u8981\n\n\u672C\u6587\n\n\u7B2C2\u7AE0 \u4F7F\u3044\u65B9\n\n\u672C\u6587\n");
+  EXPECT_EQ(first_lines_of(japanese), (std::vector<int>{1, 3, 7, 11}));
+  ASSERT_EQ(japanese.chapters.size(), 4u);
+  EXPECT_EQ(std::string(japanese.chapters[2].subject.begin(), japanese.chapters[2].subject.begin() + 2), "  ");
+  EXPECT_NE(japanese.chapters[3].subject.at(0), ' ');
   // The underline stays with its heading.
   BookSource book = text_book("Install\n=======\n\nsteps\n\nUse\n---\n\nmore\n");
   ASSERT_EQ(book.chapters.size(), 2u);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "host/utf8.h"
+
 namespace quire {
 
 namespace {
@@ -181,7 +183,25 @@ std::string pattern_of(const std::string& line) {
 
 }  // namespace
 
-std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) {
+std::optional<unsigned> cjk_division(std::string_view utf8) {
+  size_t k = 0;
+  char32_t c = next_utf8(utf8, k);
+  while (c == U' ' || c == U'\u3000') c = next_utf8(utf8, k);
+  if (c != U'\u7B2C') return std::nullopt;  // 第, "the ...th"
+  bool counted = false;
+  for (c = next_utf8(utf8, k); (c >= U'0' && c <= U'9') || (c >= U'\uFF10' && c <= U'\uFF19') ||
+                               std::u32string_view(U"\u3007\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D\u5341\u767E\u5343").find(c) !=
+                                   std::u32string_view::npos;
+       c = next_utf8(utf8, k))
+    counted = true;
+  if (!counted) return std::nullopt;
+  if (c == U'\u7AE0' || c == U'\u90E8' || c == U'\u7DE8' || c == U'\u7F16' || c == U'\u7BC7') return 0u;  // 章 部 編 编 篇
+  if (c == U'\u7BC0' || c == U'\u8282') return 1u;                                                      // 節 节
+  return std::nullopt;
+}
+
+std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines,
+                                         const std::vector<std::optional<unsigned>>* divisions) {
   auto blank_at = [&](size_t k) { return k >= lines.size() || blank(lines[k]); };
   // A line alone between blank lines, or alone above its underline.
   struct Found {
@@ -199,7 +219,8 @@ std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) 
     const bool underlined = k + 1 < lines.size() && is_underline(lines[k + 1], text.size());
     if (!blank_at(k + (underlined ? 2 : 1))) continue;
     if (is_reference(lines[k]) || is_caption(text) || is_copyright(text)) continue;
-    const std::optional<unsigned> depth = numbered(text);
+    const std::optional<unsigned> depth =
+        divisions && k < divisions->size() && (*divisions)[k] ? (*divisions)[k] : numbered(text);
     structured = structured || depth || underlined;
     if (depth && underlined) ++numbered_underlined;
     if (depth || underlined || in_capitals(lines[k])) found.push_back({{k, depth.value_or(0)}, depth.has_value(), underlined});
