@@ -208,7 +208,7 @@ struct Outputs {
   const std::string_view tail(reinterpret_cast<const char*>(OwnImage::at(tail_length_at + 1)), tail_length);
 
   FarSaveArea save_area;
-  Context ctx{image, console, ports, save_area};
+  Context ctx{{image, console, ports}, save_area};
   run_reader(ctx, tail);
   NoWait no_wait;
   ports.end_printout(no_wait);

@@ -22,7 +22,7 @@ file(GLOB QUIRE_DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${QUIRE_DOS_DIR}/*.cpp ${
 set(QUIRE_DOS_FLAGS -DQUIRE_ONE_VOLUME -DQUIRE_ASCII_KEY_LISTS -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=3 -flto -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -nostdlib -fno-pic
   -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections
-  -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow
+  -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow ${QUIRE_WERROR_FLAGS}
   -DQUIRE_NO_FIELD_NAMES -I${CMAKE_CURRENT_SOURCE_DIR})
 set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
 set(QUIRE_DOS_OBJECTS)

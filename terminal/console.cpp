@@ -27,7 +27,6 @@ namespace quire {
 
 namespace {
 
-constexpr uint16_t hidden_cursor_bit = 0x2000;
 // Without the screen's bottom row (the frame's foot and the key help) the book can
 // still be read; with less it cannot.
 constexpr int least_rows = screen_rows - 1;
@@ -175,7 +174,7 @@ struct TerminalConsole::State {
       if (!notice_shown) show_notice();
       return;
     }
-    out.update(screen.bytes(), cursor_pos, (cursor_shape & hidden_cursor_bit) != 0);
+    out.update(screen.bytes(), cursor_pos, (cursor_shape & hidden_cursor_shape) != 0);
     out.flush(STDOUT_FILENO);
   }
 
@@ -215,7 +214,10 @@ struct TerminalConsole::State {
     // Sent to the background while it waited: the next wait stops it before it reads.
     if (fds[0].revents && TerminalSignals::in_foreground(keyboard_fd)) input.read_from(keyboard_fd);
     input.settle();
-    bool redraw = signals.take_resize() | input.take_repaint() | lost;
+    // Both are taken, whichever asks: each clears what it holds.
+    const bool resized = signals.take_resize();
+    const bool repaint = input.take_repaint();
+    bool redraw = resized || repaint || lost;
     if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
       suspend();
       redraw = true;

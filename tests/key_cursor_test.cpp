@@ -101,7 +101,9 @@ TEST(KeyCursor, NamesBytesThatAreNoText) {
   for (const auto& c : cases) {
     const Problem p = problem_of(c.list);
     EXPECT_EQ(p.kind, c.kind) << c.list;
-    if (c.kind != KeyListProblem::Kind::unknown_key) EXPECT_EQ(p.at, c.at) << c.list;
+    if (c.kind != KeyListProblem::Kind::unknown_key) {
+      EXPECT_EQ(p.at, c.at) << c.list;
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST(MarkdownSource, LongChapterHeadingsStayBelowTheTextWidth) {
     const size_t blanks = first.find('#');
     EXPECT_EQ(first.substr(blanks + 2, std::min<size_t>(length, 77)), std::string(std::min<size_t>(length, 77), 'h'));
     EXPECT_LE(first.size() - 4, 77u);
-    if (length <= 75) EXPECT_EQ(blanks, (79 - length) / 2);
+    if (length <= 75) {
+      EXPECT_EQ(blanks, (79 - length) / 2);
+    }
   }
 }
 
@@ -409,17 +411,18 @@ TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
 
   MarkdownOptions strict{"dir/n.md"};
   strict.strict = true;
+  // --strict refuses the book at the first, counting the rest.
   BuiltBook built = build_book(parse_markdown_source(source, strict));
-  ASSERT_EQ(built.problems.size(), 7u);
+  ASSERT_EQ(built.problems.size(), 1u);
   EXPECT_EQ(built.problems[0].line, 3);
   EXPECT_EQ(built.problems[0].column, 11);
-  EXPECT_EQ(built.problems[0].message, "the character U+041C has no form in code page 437");
-  EXPECT_EQ(built.problems[6].line, 5);
-  EXPECT_EQ(built.problems[6].column, 5);
+  EXPECT_EQ(built.problems[0].message,
+            "the character U+041C has no form in code page 437 (the first of 7 characters without one)");
 
   // A heading that names both the book and its first chapter is counted once.
   BookSource titled = parse_markdown_source("# \u0427\u0430\u0439\n\nText.\n", strict);
-  EXPECT_EQ(titled.problems.size(), 3u);
+  ASSERT_EQ(titled.problems.size(), 1u);
+  EXPECT_NE(titled.problems[0].message.find("the first of 3 characters"), std::string::npos) << titled.problems[0].message;
 }
 
 // Each character without a form is placed at its own column, a byte that is no UTF-8

@@ -206,13 +206,13 @@ TEST(TextSource, CharactersWithoutAFormTakeTheClosestAndAreCountedInOneWarning) 
   EXPECT_EQ(book.warnings[0].message,
             "3 characters outside code page 437 shown in the closest form (1 with none, shown as ?): "
             "t.txt:2:10, t.txt:3:1, t.txt:4:1");
-  // --strict refuses each of them at its place instead.
+  // --strict refuses the text at the first of them instead, counting them all.
   BookSource strict = parse_text_source("the euro \u20AC\n\u0416uk\n", TextLayout{width, 69, nullptr, "t.txt", true});
-  ASSERT_EQ(strict.problems.size(), 2u);
+  ASSERT_EQ(strict.problems.size(), 1u);
   EXPECT_EQ(strict.problems[0].line, 1);
   EXPECT_EQ(strict.problems[0].column, 10);
-  EXPECT_NE(strict.problems[0].message.find("U+20AC"), std::string::npos) << strict.problems[0].message;
-  EXPECT_EQ(strict.problems[1].line, 2);
+  EXPECT_EQ(strict.problems[0].message,
+            "the character U+20AC has no form in code page 437 (the first of 2 characters without one)");
   EXPECT_TRUE(strict.warnings.empty());
 }
 

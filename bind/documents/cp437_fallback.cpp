@@ -172,21 +172,18 @@ std::string strict_refusal(char32_t c, CodePage page) {
                              std::to_string(code_page_number(page));
 }
 
-std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown,
-                                  CodePage page) {
-  constexpr size_t places_shown = 5;
-  std::string message = std::to_string(places.size()) + (places.size() == 1 ? " character" : " characters") +
+std::string closest_forms_warning(const std::string& name, const FormTally& tally, CodePage page) {
+  std::string message = std::to_string(tally.count) + (tally.count == 1 ? " character" : " characters") +
                         " outside code page " + std::to_string(code_page_number(page)) + " shown in the closest form";
-  if (unknown > 0) message += " (" + std::to_string(unknown) + " with none, shown as ?)";
+  if (tally.unknown > 0) message += " (" + std::to_string(tally.unknown) + " with none, shown as ?)";
   message += ": ";
   size_t shown = 0;
-  for (size_t k = 0; k < places.size() && shown < places_shown; ++k) {
-    if (places[k].line == 0) continue;  // a place in no line of the file (an ebook's part)
-    message += (shown++ ? ", " : "") + name + ":" + std::to_string(places[k].line);
-    if (places[k].column > 0) message += ":" + std::to_string(places[k].column);
+  for (const SourcePlace& place : tally.first) {
+    message += (shown++ ? ", " : "") + name + ":" + std::to_string(place.line);
+    if (place.column > 0) message += ":" + std::to_string(place.column);
   }
   if (shown == 0) message.resize(message.size() - 2);
-  else if (places.size() > shown) message += ", ...";
+  else if (tally.count > shown) message += ", ...";
   return message;
 }
 

@@ -391,7 +391,10 @@ class MarkdownBook {
     cmark_node* next = cmark_node_next(n);
     while (next && std::find(settings_blocks_.begin(), settings_blocks_.end(), next) != settings_blocks_.end())
       next = cmark_node_next(next);
-    return next && plan_.level > 1 && !has_title_ && cmark_node_get_type(next) == CMARK_NODE_HEADING &&
+    // A level the user chose, with the title given beside the text, makes every heading
+    // at it a chapter (an ebook's table of contents, whose first entry may be alone).
+    return next && plan_.level > 1 && !has_title_ && !(plan_.chosen && text_.options().title) &&
+           cmark_node_get_type(next) == CMARK_NODE_HEADING &&
            cmark_node_get_heading_level(next) <= plan_.level;
   }
 

@@ -48,8 +48,10 @@ class TextBook {
       }
     }
     finish();
-    if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0 || named_ > 0});
+    refused_.finish(book_.problems);
+    if (replaced_.count > 0)
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, layout_.page), 0,
+                                replaced_.unknown > 0 || replaced_.named > 0});
     return std::move(book_);
   }
 
@@ -86,13 +88,8 @@ class TextBook {
       ShownForm form = shown_form(c, layout_.page);
       if (form_is_a_guess(form)) {
         int column = static_cast<int>(ch.column);
-        if (layout_.strict) {
-          book_.problems.push_back({number, strict_refusal(c, layout_.page), column});
-        } else {
-          replaced_.push_back({number, column});
-          if (form.match == FormMatch::none) ++unknown_;
-          if (form.match == FormMatch::named) ++named_;
-        }
+        if (layout_.strict) refused_.add(book_.problems, {number, strict_refusal(c, layout_.page), column});
+        else replaced_.add({number, column}, form.match);
       }
       out += form.bytes;
     }
@@ -228,9 +225,8 @@ class TextBook {
   std::vector<std::optional<unsigned>> divisions_;
   std::vector<Chapter> chapters_;
   BookSource book_;
-  std::vector<SourcePlace> replaced_;  // characters shown in their closest form
-  int unknown_ = 0;                    // of those, the ones shown as ?
-  int named_ = 0;                      // and the ones shown by their names
+  FormTally replaced_;     // characters shown in their closest form
+  StrictRefusal refused_;  // or, with --strict, refused
 };
 
 }  // namespace

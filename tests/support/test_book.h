@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "host/key_list.h"
 #include "host/scripted_console.h"
