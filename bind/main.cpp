@@ -14,6 +14,7 @@
 #include "bind/images/book_info.h"
 #include "bind/images/book_output.h"
 #include "bind/documents/document_book.h"
+#include "bind/documents/progress_line.h"
 #include "bind/exports/html_export.h"
 #include "bind/images/output_target.h"
 #include "bind/exports/plain_unpack.h"
@@ -244,7 +245,11 @@ int build(const Arguments& a) {
     return targets.error;
   };
   const quire::DocumentChoices choices{a.from, a.chapters, a.chapter_regex, a.encoding, a.strict, a.code_page};
+  // A long build says how far it has come on a terminal, wiped before anything is said.
+  quire::ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
+  plan.progress = [&progress](const std::string& step) { progress.say(step); };
   quire::DocumentBook book = quire::document_book(std::nullopt, choices, a.input, a.input, plan);
+  progress.clear();
   switch (book.fault) {
     case quire::DocumentFault::none: break;
     case quire::DocumentFault::choice: return usage_fault(book.error, a.command);

@@ -7,9 +7,6 @@ namespace quire::dos {
 
 namespace {
 
-constexpr uint16_t colour_segment = 0xB800;
-constexpr uint16_t mono_segment = 0xB000;
-
 uint8_t current_video_mode() {
   Registers r;
   r.ax = 0x0F00;
@@ -29,7 +26,7 @@ Registers cursor_of_page_0() {
 
 DosConsole::DosConsole(KeyCursor* script, uint16_t shown_segment)
     : script_(script),
-      segment_(current_video_mode() == mono_video_mode ? mono_segment : colour_segment),
+      segment_(current_video_mode() == mono_video_mode ? mono_video_segment : colour_video_segment),
       shown_(shown_segment) {
   auto& cells = screen().bytes();
   for (uint16_t k = 0; k < screen_bytes; k += 2) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "image/dos_segment.h"
+#include "screen/code_page.h"
 #include "dos/bios.h"
 #include "dos/dos_console.h"
 #include "dos/dos_ports.h"
@@ -207,7 +208,7 @@ struct Outputs {
   const std::string_view tail(reinterpret_cast<const char*>(OwnImage::at(tail_length_at + 1)), tail_length);
 
   FarSaveArea save_area;
-  Context ctx{image, console, ports, save_area};
+  Context ctx{{image, console, ports}, save_area};
   run_reader(ctx, tail);
   NoWait no_wait;
   ports.end_printout(no_wait);
@@ -239,7 +240,7 @@ extern "C" [[noreturn]] void dos_main() {
   KeyFileOpen opened = from_file ? open_key_file(keys) : KeyFileOpen{DosFile::none(), nullptr};
   if (opened.error) refuse("QUIRE_KEYS: ", opened.error);
   FileKeys filed(static_cast<DosFile&&>(opened.file));
-  KeyCursor cursor(from_file ? static_cast<KeyListBytes&>(filed) : listed);
+  KeyCursor cursor(from_file ? static_cast<KeyListBytes&>(filed) : listed, book_code_page(OwnImage()));
   if (keys.found)
     if (const KeyListProblem problem = cursor.check(); problem.kind != KeyListProblem::Kind::none) refuse_keys(problem);
 

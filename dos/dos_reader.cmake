@@ -16,11 +16,13 @@ file(GLOB QUIRE_DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${QUIRE_DOS_DIR}/*.cpp ${
 # registers and the stack keeps 4-byte alignment; every object is compiled here, so
 # the calling convention is the program's own. Link-time optimisation takes out what
 # the host's library boundaries kept. A DOS program holds one volume, so the reader
-# leaves out what a book of several needs (QUIRE_ONE_VOLUME).
-set(QUIRE_DOS_FLAGS -DQUIRE_ONE_VOLUME -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=3 -flto -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+# leaves out what a book of several needs (QUIRE_ONE_VOLUME). Its key lists are ASCII (it
+# refuses any other byte in them), so it leaves out the code pages' glyphs that a list's
+# other characters are looked up in (QUIRE_ASCII_KEY_LISTS).
+set(QUIRE_DOS_FLAGS -DQUIRE_ONE_VOLUME -DQUIRE_ASCII_KEY_LISTS -m16 -march=i386 -Os -mpreferred-stack-boundary=2 -mregparm=3 -flto -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -nostdlib -fno-pic
   -fno-stack-protector -fno-delete-null-pointer-checks -ffunction-sections -fdata-sections
-  -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow
+  -Wall -Wextra -Wno-array-bounds -Wno-stringop-overflow ${QUIRE_WERROR_FLAGS}
   -DQUIRE_NO_FIELD_NAMES -I${CMAKE_CURRENT_SOURCE_DIR})
 set(QUIRE_DOS_OBJ_DIR ${CMAKE_CURRENT_BINARY_DIR}/dos)
 set(QUIRE_DOS_OBJECTS)

@@ -243,7 +243,10 @@ LoadedBook load_book_file(const std::string& path) {
   // A program's image is taken out of its container once: an image that itself begins
   // with MZ is no DOS executable.
   LoadedBook book;
-  if (file.is_image) {
+  const bool gzipped = file.bytes.size() >= 2 && file.bytes[0] == 0x1F && file.bytes[1] == 0x8B;
+  if (gzipped) {
+    book.error = "gzipped, not a book image as it is: quire FILE (or quire - for standard input) unpacks it";
+  } else if (file.is_image) {
     book.image = BookImage(std::move(file.bytes));
     book.error = check_image(book.image);
   } else {

@@ -15,6 +15,7 @@ struct KeyList {
   std::string error;  // empty when the list was read
 };
 
-KeyList parse_key_list(std::string_view list);
+// Characters beyond ASCII are typed in `page`, the book's code page.
+KeyList parse_key_list(std::string_view list, CodePage page);
 
 }  // namespace quire

@@ -50,7 +50,8 @@ class KeyCursor {
   // Longer than any key name or 0xSSCC with a count: a longer item is unknown.
   static constexpr size_t item_capacity = 40;
 
-  explicit KeyCursor(KeyListBytes& bytes) : bytes_(bytes) {}
+  // Characters beyond ASCII are typed in `page`, the book's code page.
+  KeyCursor(KeyListBytes& bytes, CodePage page) : bytes_(bytes), page_(page) {}
 
   // Reads the whole list once and goes back to its start. A list's last line end is
   // not part of its last item: a file's last line may end as lines do.
@@ -59,7 +60,7 @@ class KeyCursor {
     uint32_t at = 0;
     while (problem.kind == KeyListProblem::Kind::none && read_item(&problem, &at)) {
       const std::optional<RepeatedItem> repeated = item();
-      if (!repeated || !key_of_item(repeated->item))
+      if (!repeated || !key_of_item(repeated->item, page_))
         problem = {KeyListProblem::Kind::unknown_key, repeated ? repeated->item : std::string_view(item_, length_)};
     }
     restart();
@@ -70,7 +71,7 @@ class KeyCursor {
     while (left_ == 0) {
       if (!read_item(nullptr, nullptr)) return false;
       const std::optional<RepeatedItem> repeated = item();
-      const std::optional<KeyEvent> key = repeated ? key_of_item(repeated->item) : std::nullopt;
+      const std::optional<KeyEvent> key = repeated ? key_of_item(repeated->item, page_) : std::nullopt;
       if (!key) {  // not a list check() accepted: nothing more of it is typed
         done_ = true;
         return false;
@@ -135,6 +136,7 @@ class KeyCursor {
   uint32_t* at_or(uint32_t* at) { return at ? at : &unused_at_; }
 
   KeyListBytes& bytes_;
+  CodePage page_;
   char item_[item_capacity] = {};
   size_t length_ = 0;
   bool first_ = true, done_ = false, overlong_ = false;

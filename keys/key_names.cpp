@@ -127,8 +127,37 @@ RepeatedItem split_repeat(std::string_view item) {
   return {item, 1};
 }
 
-std::optional<KeyEvent> key_of_item(std::string_view item) {
+#ifndef QUIRE_ASCII_KEY_LISTS
+namespace {
+
+// The one character beyond ASCII that `item` is in UTF-8, if it is one.
+std::optional<char32_t> one_character(std::string_view item) {
+  const auto lead = static_cast<unsigned char>(item.empty() ? 0 : item[0]);
+  const size_t size = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (size == 0 || item.size() != size) return std::nullopt;
+  char32_t c = lead & (0x7F >> size);
+  for (size_t k = 1; k < size; ++k) {
+    const auto b = static_cast<unsigned char>(item[k]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    c = c << 6 | (b & 0x3F);
+  }
+  return c;
+}
+
+}  // namespace
+#endif
+
+std::optional<KeyEvent> key_of_item(std::string_view item, CodePage page) {
   if (item.size() == 1) return key_for_char(item[0]);
+#ifdef QUIRE_ASCII_KEY_LISTS
+  (void)page;
+#else
+  if (std::optional<char32_t> c = one_character(item)) {
+    std::optional<uint8_t> typed = code_page_byte(page, *c);
+    if (typed && *typed >= 0x80) return KeyEvent{0, *typed};
+    return std::nullopt;
+  }
+#endif
   if (auto pair = scan_char_pair(item)) return pair;
   return key_by_name(item);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "screen/code_page.h"
 #include "screen/console.h"
 
 namespace quire {
@@ -34,20 +35,22 @@ struct RepeatedItem {
 };
 RepeatedItem split_repeat(std::string_view item);
 
-// A key name, one printable character, or 0xSSCC.
-std::optional<KeyEvent> key_of_item(std::string_view item);
+// A key name, one printable character, or 0xSSCC. A character beyond ASCII, in UTF-8, is
+// typed as its byte in `page`, the book's code page, with no scan code, as a PC's keyboard
+// driver for its language types it; one the page lacks is no key.
+std::optional<KeyEvent> key_of_item(std::string_view item, CodePage page);
 
 // A key list: items separated by commas; an empty list has none. Hands each item to
 // `take` in order, after every item has been read, so that a list with an unknown item
 // types nothing; returns that item.
 template <class Take>
-std::optional<std::string_view> read_key_list(std::string_view list, Take&& take) {
+std::optional<std::string_view> read_key_list(std::string_view list, CodePage page, Take&& take) {
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t start = 0; !list.empty() && start <= list.size();) {
       size_t comma = list.find(',', start);
       std::string_view item = list.substr(start, comma == list.npos ? list.npos : comma - start);
       RepeatedItem repeated = split_repeat(item);
-      std::optional<KeyEvent> key = key_of_item(repeated.item);
+      std::optional<KeyEvent> key = key_of_item(repeated.item, page);
       if (!key) return repeated.item;
       if (pass == 1) take(KeyItem{*key, repeated.count});
       if (comma == list.npos) break;

@@ -64,7 +64,7 @@ int final_status(const std::optional<ConsoleClosed>& closed, int later_signal) {
 // the one its chapter number names, or the one its reader left it in.
 unsigned volume_to_open(const std::string& tail, const std::optional<ReadingPlace>& place,
                         const VolumeBuilder& builder) {
-  if (std::optional<uint16_t> number = scan_command_tail(tail); number && *number != 0)
+  if (std::optional<uint32_t> number = scan_command_tail_wide(tail); number && *number != 0)
     return builder.volume_of_chapter(*number);
   return place ? place->volume : 0;
 }

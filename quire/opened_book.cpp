@@ -57,17 +57,19 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
     SplitBook split = volumes_beside(path, std::move(*file.book));
     out.volumes = std::move(split.volumes);
     out.opened = split.opened;
-    out.said = std::move(split.said);
+    out.said = file.said + split.said;
     return out;
   }
   DocumentInMemory document = document_in_memory(std::move(file.text), path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page}, o.warnings, one_by_one);
   out.volumes = std::move(document.volumes);
-  out.said = std::move(document.said);
+  out.said = file.said + document.said;
   out.error = std::move(document.error);
   if (!document.unbuilt.empty()) out.builder = std::make_unique<VolumeBuilder>(std::move(document.unbuilt));
   // quire README.md shows what the document holds, as its book does; quire README.md 3
   // opens chapter 3 itself, where the book would show it first in the index.
-  if (std::optional<uint16_t> number = scan_command_tail(out.tail); document.contents_first && number && *number != 0) {
+  std::optional<uint32_t> number = scan_command_tail_wide(out.tail);
+  if (number && out.volumes.size() < 2 && !out.builder) number = static_cast<uint16_t>(*number);
+  if (document.contents_first && number && *number != 0) {
     for (BookImage& volume : out.volumes) volume.set_byte(Field::in_chapter_view, 1);
     if (out.builder) out.builder->set_in_every_volume(Field::in_chapter_view, 1);
   }

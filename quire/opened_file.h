@@ -14,6 +14,7 @@ struct OpenedFile {
   std::string text;               // else a document's text
   std::string name;               // the name a document's kind and title come from: no .gz
   std::string error;              // one line naming the file and why it opens as neither
+  std::string said;               // a warning about the file, lines for standard error
 };
 
 // `path` ("-": standard input).

@@ -77,7 +77,7 @@ int run_scripted(const Options& o, VolumeShelf& book, PrinterPorts& ports) {
   // The cells hold the book's own bytes, which a terminal would read as control sequences.
   if (o.dump == DumpFormat::cells && isatty(STDOUT_FILENO))
     return fail("--dump cells writes raw screen bytes: redirect standard output to a file or a pipe");
-  KeyList keys = parse_key_list(*o.keys);
+  KeyList keys = parse_key_list(*o.keys, book_code_page(book.shown()));
   if (!keys.error.empty()) return fail(keys.error);
   ScriptedConsole console(KeyScript(keys.runs), o.mono ? mono_video_mode : colour_video_mode);
   std::string error;

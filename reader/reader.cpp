@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "image/dos_segment.h"
 #include "image/selection.h"
 #include "reader/command_tail.h"
+#include "screen/console.h"
 #include "views/chapter_view.h"
 #include "views/find_keys.h"
 #include "views/index_view.h"
@@ -13,12 +15,6 @@ namespace quire {
 
 namespace {
 
-// Where the save area lies on the PC: 64 KiB above the program's segment.
-constexpr uint16_t save_segment_distance = 0x1000;
-constexpr uint16_t colour_segment = 0xB800;
-constexpr uint16_t mono_segment = 0xB000;
-constexpr uint16_t hidden_cursor = 0x2000;
-
 // The bytes of the saved screen region, clamped to the screen.
 size_t saved_bytes(const ProgramImage& image) {
   size_t origin = image.word(Field::screen_origin);
@@ -27,10 +23,12 @@ size_t saved_bytes(const ProgramImage& image) {
 }
 
 // The number counts chapters through every volume of the book: its volume is shown
-// before the rest of start-up takes place in it.
+// before the rest of start-up takes place in it. One image reads it in 16 bits, as the
+// PC did; a book of several volumes in 32, so that its every chapter can be named.
 void take_chapter_number(Context& ctx, std::string_view tail) {
   ProgramImage& image = ctx.image;
-  std::optional<uint16_t> number = scan_command_tail(tail);
+  std::optional<uint32_t> number = scan_command_tail_wide(tail);
+  if (number && !shelf_of(ctx)) number = static_cast<uint16_t>(*number);
   if (!number) return;
   if (*number == 0) {
     image.set_byte(Field::in_chapter_view, 0);
@@ -49,10 +47,10 @@ void adapt_to_screen(Context& ctx) {
   ProgramImage& image = ctx.image;
   image.set_byte(Field::display_page, 0);
   if (ctx.console.video_mode() == mono_video_mode) {
-    image.set_word(Field::video_segment, mono_segment);
+    image.set_word(Field::video_segment, mono_video_segment);
     image.set_field_bytes(Field::colours, image.field_bytes(Field::mono_colours));
   } else {
-    image.set_word(Field::video_segment, colour_segment);
+    image.set_word(Field::video_segment, colour_video_segment);
   }
 }
 
@@ -74,13 +72,13 @@ void restore_screen(Context& ctx) {
 
 ViewChange start_up(Context& ctx, std::string_view command_tail) {
   ProgramImage& image = ctx.image;
-  image.set_word(Field::save_segment, save_segment_distance);
+  image.set_word(Field::save_segment, dos_save_distance);  // 64 KiB above the program's segment
   take_chapter_number(ctx, command_tail);
   adapt_to_screen(ctx);
   image.set_word(Field::saved_cursor_pos, ctx.console.cursor_pos());
   image.set_word(Field::saved_cursor_shape, ctx.console.cursor_shape());
   save_screen(ctx);
-  ctx.console.set_cursor_shape(hidden_cursor);
+  ctx.console.set_cursor_shape(hidden_cursor_shape);
   image.set_byte(Field::redraw_level, redraw::all);
   return image.byte(Field::in_chapter_view) != 0 ? ViewChange::open_chapter
                                                  : ViewChange::enter_index;

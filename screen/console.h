@@ -19,6 +19,11 @@ struct KeyEvent {
 
 inline constexpr uint8_t mono_video_mode = 7;
 inline constexpr uint8_t colour_video_mode = 3;
+// Where each mode's text screen lies in the PC's memory: its segment.
+inline constexpr uint16_t mono_video_segment = 0xB000;
+inline constexpr uint16_t colour_video_segment = 0xB800;
+// A cursor shape with this bit (bit 5 of its start line) shows no cursor.
+inline constexpr uint16_t hidden_cursor_shape = 0x2000;
 
 // Why a console will never give a key again. The reader returns from every wait as soon
 // as its console has closed; its caller leaves through the reader's exit if it wants the

@@ -27,7 +27,6 @@ namespace quire {
 
 namespace {
 
-constexpr uint16_t hidden_cursor_bit = 0x2000;
 // Without the screen's bottom row (the frame's foot and the key help) the book can
 // still be read; with less it cannot.
 constexpr int least_rows = screen_rows - 1;
@@ -104,6 +103,8 @@ struct TerminalConsole::State {
   uint16_t cursor_pos = 0;
   uint16_t cursor_shape = 0x0607;
 
+  explicit State(CodePage page) : input(page) {}
+
   TerminalInput input;
 
   ~State() {
@@ -173,7 +174,7 @@ struct TerminalConsole::State {
       if (!notice_shown) show_notice();
       return;
     }
-    out.update(screen.bytes(), cursor_pos, (cursor_shape & hidden_cursor_bit) != 0);
+    out.update(screen.bytes(), cursor_pos, (cursor_shape & hidden_cursor_shape) != 0);
     out.flush(STDOUT_FILENO);
   }
 
@@ -213,7 +214,10 @@ struct TerminalConsole::State {
     // Sent to the background while it waited: the next wait stops it before it reads.
     if (fds[0].revents && TerminalSignals::in_foreground(keyboard_fd)) input.read_from(keyboard_fd);
     input.settle();
-    bool redraw = signals.take_resize() | input.take_repaint() | lost;
+    // Both are taken, whichever asks: each clears what it holds.
+    const bool resized = signals.take_resize();
+    const bool repaint = input.take_repaint();
+    bool redraw = resized || repaint || lost;
     if ((input.take_suspend() || signals.take_suspend()) && signals.can_stop()) {
       suspend();
       redraw = true;
@@ -238,7 +242,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, CodePage
     error = "standard output is not a terminal; use --keys LIST to run without one";
     return nullptr;
   }
-  auto state = std::make_unique<State>();
+  auto state = std::make_unique<State>(page);
   // Keys come from the terminal itself, so that standard input can carry the book.
   state->keyboard_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (state->keyboard_fd < 0 || tcgetattr(state->keyboard_fd, &state->modes) != 0) {

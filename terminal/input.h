@@ -16,6 +16,9 @@ class TerminalInput {
  public:
   static constexpr size_t capacity = 15;
 
+  // Characters beyond ASCII are typed in `page`, the book's code page.
+  explicit TerminalInput(CodePage page) : decoder_(page) {}
+
   bool empty() const { return count_ == 0; }
   KeyEvent take();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "keys/key_names.h"
 
@@ -68,7 +69,7 @@ const KeyDecoder::Keys& KeyDecoder::key_table() {
   return keys;
 }
 
-KeyDecoder::KeyDecoder() : keys_(key_table()) {}
+KeyDecoder::KeyDecoder(CodePage page) : keys_(key_table()), page_(page) {}
 
 std::optional<KeyEvent> KeyDecoder::feed(uint8_t byte) {
   switch (state_) {
@@ -79,10 +80,16 @@ std::optional<KeyEvent> KeyDecoder::feed(uint8_t byte) {
     case State::ss3: return in_ss3(byte);
     case State::utf8:
       if (byte >= 0x80 && byte <= 0xBF) {
-        if (--utf8_left_ == 0) state_ = State::ground;
-        return std::nullopt;
+        utf8_char_ = utf8_char_ << 6 | (byte & 0x3F);
+        if (--utf8_left_ > 0) return std::nullopt;
+        state_ = State::ground;
+        if (std::exchange(alt_character_, false)) return std::nullopt;  // no PC key is Alt with it
+        std::optional<uint8_t> typed = code_page_byte(page_, utf8_char_);
+        if (!typed || *typed < 0x80) return std::nullopt;
+        return KeyEvent{0, *typed};
       }
       state_ = State::ground;  // a broken character: the byte stands on its own
+      alt_character_ = false;
       return ground(byte);
   }
   return std::nullopt;
@@ -112,12 +119,13 @@ std::optional<KeyEvent> KeyDecoder::ground(uint8_t byte) {
   if (byte >= 0x01 && byte <= 0x1A)
     return KeyEvent{letter_scan(static_cast<char>('a' + byte - 1)), byte};
   if (byte >= 0x20 && byte <= 0x7E) return key_for_char(static_cast<char>(byte));
-  // A character beyond ASCII has no PC key: its bytes are taken and dropped.
+  // A character beyond ASCII: its bytes are gathered, and it is typed if the page has it.
   int more = byte >= 0xF0 && byte <= 0xF7 ? 3 : byte >= 0xE0 && byte <= 0xEF ? 2
              : byte >= 0xC0 && byte <= 0xDF ? 1 : 0;
   if (more > 0) {
     state_ = State::utf8;
     utf8_left_ = more;
+    utf8_char_ = byte & (0x3F >> more);
   }
   return std::nullopt;  // NUL, Ctrl+\ ] ^ _, stray continuation bytes
 }
@@ -140,7 +148,10 @@ std::optional<KeyEvent> KeyDecoder::after_escape(uint8_t byte) {
   meta_ = false;
   // Alt with anything but a letter has no PC key; a character beyond ASCII is still
   // taken whole.
-  if (byte >= 0x80) ground(byte);
+  if (byte >= 0x80) {
+    ground(byte);
+    alt_character_ = state_ == State::utf8;
+  }
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "screen/code_page.h"
 #include "screen/console.h"
 
 namespace quire {
@@ -17,7 +18,10 @@ inline constexpr int esc_wait_ms = 25;
 
 class KeyDecoder {
  public:
-  KeyDecoder();
+  // A character beyond ASCII is typed as its byte in `page`, the book's code page, with no
+  // scan code, as a PC's keyboard driver for the language gives it; one the page lacks
+  // is dropped.
+  explicit KeyDecoder(CodePage page);
 
   // The keystroke this byte completes, if any. A byte completes at most one.
   std::optional<KeyEvent> feed(uint8_t byte);
@@ -58,6 +62,9 @@ class KeyDecoder {
   State state_ = State::ground;
   bool meta_ = false;  // Esc Esc: the key that follows was typed with Alt, and is dropped
   int utf8_left_ = 0;
+  char32_t utf8_char_ = 0;  // the character's bits so far
+  bool alt_character_ = false;  // it was typed with Alt
+  CodePage page_;
   Params params_;
 };
 

@@ -27,6 +27,12 @@
 namespace quire {
 namespace {
 
+std::string repeated(const std::string& part, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += part;
+  return out;
+}
+
 using testing::bytes_of;
 using testing::file_type;
 using testing::run_program;
@@ -64,6 +70,12 @@ TEST(BindRules, EachInOneLine) {
       // Patterns that need backtracking are refused with the reason, not run.
       {"build x.txt --chapter-regex '(a)\\1' -o " + (dir / "x"), 2, "invalid escape sequence: \\1"},
       {"build x.txt --chapter-regex '^(?=Chapter)' -o " + (dir / "x"), 2, "invalid perl operator: (?="},
+      // So are patterns whose matching would cost far more than reading the text: a
+      // program past the bound, or one too large for the pattern's memory.
+      {"build x.txt --chapter-regex '(?:[ab]*a[ab]{999})c' -o " + (dir / "x"), 2,
+       "--chapter-regex (?:[ab]*a[ab]{999})c: the pattern is too large to match quickly: 1006 steps, at most 200"},
+      {"build x.txt --chapter-regex '" + repeated("a{1000}", 100) + "' -o " + (dir / "x"), 2,
+       "the pattern is too large to match quickly: at most 200"},
   };
   for (const Case& c : cases) {
     testing::ProgramResult r = run_program(bind + c.args);

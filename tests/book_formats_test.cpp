@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "bind/images/dos_reader.h"
+#include "bind/images/dos_executable.h"
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "host/book_loader.h"
 #include "support/bind_support.h"

@@ -101,7 +101,9 @@ TEST(CodePage, FindFoldsTheCapitalsOfEachPage) {
   // No page folds a sign or a box line.
   for (CodePage page : code_pages)
     for (char32_t sign : {U'\u2500', U'\u2591', U'\u00B0'})
-      if (std::optional<uint8_t> b = code_page_byte(page, sign)) EXPECT_EQ(code_page_fold(page, *b), *b);
+      if (std::optional<uint8_t> b = code_page_byte(page, sign)) {
+        EXPECT_EQ(code_page_fold(page, *b), *b);
+      }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The table of configuration fields: every name finds its field.
 #include <gtest/gtest.h>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "host/volume_mark.h"
 #include "image/line_starts.h"
 #include "support/random_lines.h"

@@ -45,6 +45,7 @@ TEST(ShownForm, KeepsWhatTheCodePageHasAndSpellsTheRest) {
       {U'\u0151', CodePage::cp852, "\x8B", M::exact},        {U'\u0151', CodePage::cp850, "o", M::transliterated},
       {U'\u2552', CodePage::cp850, "\xDA", M::typographic},  {U'\u2562', CodePage::cp852, "\xB9", M::typographic},
       {U'\u2713', CodePage::cp850, "v", M::transliterated},
+      {U'\u00AB', pc, "\xAE", M::exact},                   {U'\u00AB', CodePage::cp866, "\"", M::typographic},
   };
   for (const Case& c : cases) {
     ShownForm form = shown_form(c.c, c.page);

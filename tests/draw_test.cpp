@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 #include "screen/draw.h"
 #include "support/test_book.h"
 

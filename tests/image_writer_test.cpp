@@ -2,6 +2,7 @@
 // behind the code, and the books it cannot lay out refused.
 #include <gtest/gtest.h>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "host/volume_mark.h"
 #include "image/line_starts.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "reader/reader.h"
 #include "support/test_book.h"

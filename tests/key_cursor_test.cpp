@@ -26,7 +26,7 @@ class ListBytes final : public KeyListBytes {
 std::vector<KeyEvent> walked(std::string_view list, size_t most = 100) {
   std::vector<KeyEvent> out;
   ListBytes bytes(list);
-  KeyCursor cursor(bytes);
+  KeyCursor cursor(bytes, CodePage::cp437);
   EXPECT_EQ(cursor.check().kind, KeyListProblem::Kind::none) << list;
   while (out.size() < most && cursor.any_left()) out.push_back(cursor.take());
   return out;
@@ -48,7 +48,7 @@ struct Problem {
 
 Problem problem_of(std::string_view list) {
   ListBytes bytes(list);
-  KeyCursor cursor(bytes);
+  KeyCursor cursor(bytes, CodePage::cp437);
   const KeyListProblem p = cursor.check();
   return {p.kind, std::string(p.item), p.at};
 }
@@ -57,7 +57,7 @@ TEST(KeyCursor, TypesWhatKeysTypes) {
   for (std::string_view list :
        {"", "Down", "down,UP,Enter", "Down*3,Up*0,PgDn*2", "a,A,*,**2", "0x1C0D,0x0000,0X4800", "Ctrl+C,Alt+x,ctrl+Z",
         "KP+,KP-,kp.,KPEnter", "p,P,+,=,-,_", "Esc*4294967295", "Down*00000000000000003", " ,Space,Comma", "F11,f12,Tab"}) {
-    const KeyList host = parse_key_list(list);
+    const KeyList host = parse_key_list(list, CodePage::cp437);
     ASSERT_EQ(host.error, "") << list;
     EXPECT_EQ(walked(list), expanded(host)) << list;
   }
@@ -67,10 +67,10 @@ TEST(KeyCursor, TypesWhatKeysTypes) {
 TEST(KeyCursor, RefusesWhatKeysRefuses) {
   for (std::string_view list : {"Down,", ",", "a,,b", " Up", "Sideways", "Down*4294967296", "0x1C0", "x*", "*3",
                                 "Down,Sideways*2,Up"}) {
-    ASSERT_NE(parse_key_list(list).error, "") << list;
+    ASSERT_NE(parse_key_list(list, CodePage::cp437).error, "") << list;
     const Problem p = problem_of(list);
     EXPECT_EQ(p.kind, KeyListProblem::Kind::unknown_key) << list;
-    EXPECT_NE(parse_key_list(list).error.find("'" + p.item + "'"), std::string::npos) << list;
+    EXPECT_NE(parse_key_list(list, CodePage::cp437).error.find("'" + p.item + "'"), std::string::npos) << list;
   }
   // An item longer than any key's is unknown, however it goes on.
   EXPECT_EQ(problem_of("Down," + std::string(300, 'x')).kind, KeyListProblem::Kind::unknown_key);
@@ -101,7 +101,9 @@ TEST(KeyCursor, NamesBytesThatAreNoText) {
   for (const auto& c : cases) {
     const Problem p = problem_of(c.list);
     EXPECT_EQ(p.kind, c.kind) << c.list;
-    if (c.kind != KeyListProblem::Kind::unknown_key) EXPECT_EQ(p.at, c.at) << c.list;
+    if (c.kind != KeyListProblem::Kind::unknown_key) {
+      EXPECT_EQ(p.at, c.at) << c.list;
+    }
   }
 }
 

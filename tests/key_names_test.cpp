@@ -12,24 +12,36 @@ namespace {
 
 TEST(KeyNames, TableAndListSyntax) {
   const std::string list = "Esc,enter,KP8,p,P,+,=,-,_,Ctrl+Left,ctrl+p,Alt+P,0x1950,F11,**3,Down*2";
-  ASSERT_EQ(parse_key_list(list).error, "");
+  ASSERT_EQ(parse_key_list(list, CodePage::cp437).error, "");
   const std::vector<KeyEvent> expected{
       {0x01, 0x1B}, {0x1C, 0x0D}, {0x48, '8'}, {0x19, 'p'}, {0x19, 'P'}, {0x0D, '+'},
       {0x0D, '='},  {0x0C, '-'},  {0x0C, '_'}, {0x73, 0},   {0x19, 0x10}, {0x19, 0},
       {0x19, 0x50}, {0x85, 0},    {0x09, '*'}, {0x09, '*'}, {0x09, '*'},  {0x50, 0},
       {0x50, 0}};
   EXPECT_EQ(testing::keys(list), expected);
-  EXPECT_TRUE(parse_key_list("").runs.empty());
+  EXPECT_TRUE(parse_key_list("", CodePage::cp437).runs.empty());
   EXPECT_EQ(testing::keys("*"), (std::vector<KeyEvent>{{0x09, '*'}}));
-  EXPECT_NE(parse_key_list("Up,Sideways").error.find("Sideways"), std::string::npos);
-  EXPECT_FALSE(parse_key_list("a,,b").error.empty());
-  EXPECT_FALSE(parse_key_list(" Up").error.empty());  // items are taken as written
+  EXPECT_NE(parse_key_list("Up,Sideways", CodePage::cp437).error.find("Sideways"), std::string::npos);
+  EXPECT_FALSE(parse_key_list("a,,b", CodePage::cp437).error.empty());
+  EXPECT_FALSE(parse_key_list(" Up", CodePage::cp437).error.empty());  // items are taken as written
+}
+
+// A character beyond ASCII is typed as its byte in the book's code page, with no scan
+// code; one the page lacks, or more than one character, is no key.
+TEST(KeyNames, CharactersBeyondAsciiAreTypedInTheBooksPage) {
+  EXPECT_EQ(testing::keys("\u0416,\u0436*2", CodePage::cp866),
+            (std::vector<KeyEvent>{{0, 0x86}, {0, 0xA6}, {0, 0xA6}}));
+  EXPECT_EQ(testing::keys("\u03A3", CodePage::cp737), (std::vector<KeyEvent>{{0, 0x91}}));
+  EXPECT_EQ(testing::keys("\u00E9", CodePage::cp437), (std::vector<KeyEvent>{{0, 0x82}}));
+  for (const char* unknown : {"\u0416", "\u00E9\u00E9", "\xC3"})
+    EXPECT_NE(parse_key_list(unknown, CodePage::cp437).error, "") << unknown;
+  EXPECT_NE(parse_key_list("\u00E9", CodePage::cp866).error, "");
 }
 
 // A repeat is held as one run and a count, however large the count, and is typed one
 // key at a time; runs added later join on behind it.
 TEST(KeyNames, ARepeatIsACountNotCopies) {
-  KeyList list = parse_key_list("Down*4294967295,Up*0,Down,Esc");
+  KeyList list = parse_key_list("Down*4294967295,Up*0,Down,Esc", CodePage::cp437);
   ASSERT_EQ(list.error, "");
   EXPECT_EQ(list.runs.front(), (KeyRun{{0x50, 0}, 4294967295u}));
   KeyScript script(list.runs);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "bind/images/image_writer.h"
+#include "bind/images/dos_executable.h"
 #include "host/book_loader.h"
 #include "print/printout_dialog.h"
 #include "support/test_book.h"

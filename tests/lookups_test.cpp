@@ -2,6 +2,7 @@
 // within the bounds the image sets.
 #include <gtest/gtest.h>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "host/volume_mark.h"
 #include "image/line_starts.h"

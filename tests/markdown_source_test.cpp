@@ -99,7 +99,9 @@ TEST(MarkdownSource, LongChapterHeadingsStayBelowTheTextWidth) {
     const size_t blanks = first.find('#');
     EXPECT_EQ(first.substr(blanks + 2, std::min<size_t>(length, 77)), std::string(std::min<size_t>(length, 77), 'h'));
     EXPECT_LE(first.size() - 4, 77u);
-    if (length <= 75) EXPECT_EQ(blanks, (79 - length) / 2);
+    if (length <= 75) {
+      EXPECT_EQ(blanks, (79 - length) / 2);
+    }
   }
 }
 
@@ -153,7 +155,9 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       {"# Tea\n", {"tea.md"}, {"Tea"}, " Tea "},
       // Otherwise the shallowest level that occurs more than once.
       {"# One\n\n## a\n\n# Two\n\n## b\n\n## c\n", {"books/tea.md"}, {"One", "Two"}, " tea "},
-      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "x", "y"}, " tea "},
+      // A heading above the chapter level begins one too; the index shows the outline,
+      // two blanks a level.
+      {"## A\n\n### x\n\n### y\n", {"tea.markdown"}, {"A", "  x", "  y"}, " tea "},
       // Text before the first chapter heading is a chapter of its own.
       {"Before.\n\n## A\n\n## B\n", {"tea.md"}, {"Introduction", "A", "B"}, " tea "},
       // No heading at all: one chapter named for the book.
@@ -161,7 +165,7 @@ TEST(MarkdownSource, ChaptersBeginAtTheChosenHeadingLevel) {
       {"Only text.\n", {"-"}, {"Book"}, " Book "},
       // Chosen by hand.
       {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 1}, {"Tea"}, " Tea "},
-      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Green", "Sencha"}, " Tea "},
+      {"# Tea\n\n## Green\n\n### Sencha\n", {"tea.md", 3}, {"Green", "  Sencha"}, " Tea "},
       // @title wins over the heading, which still names its chapter.
       {"<!-- quire\n@title Leaves\n-->\n# Tea\n\n## Green\n", {"tea.md"}, {"Tea", "Green"}, "Leaves"},
   };
@@ -182,6 +186,14 @@ TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
     for (int k = 0; k < n; ++k) s += "line " + std::to_string(k) + "\n\n";
     return s;
   };
+  auto wide = [](int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) {
+      for (int word = 0; word < 40; ++word) s += "wide ";
+      s += "\n\n";
+    }
+    return s;
+  };
   const std::string long_text = paragraphs(600);  // 1,200 lines with the blanks between
   struct Case {
     std::string markdown;
@@ -190,10 +202,14 @@ TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
   };
   const Case cases[] = {
       {"## A\n\n### a1\n\n" + long_text + "### a2\n\n" + long_text + "## B\n\nb\n", 0,
-       {"A", "a1", "a2", "B"}},
-      // A level is skipped: the next heading that occurs splits it.
+       {"A", "  a1", "  a2", "B"}},
+      // A level is skipped: the next heading that occurs splits it, one step deeper.
       {"## A\n\n#### a1\n\n" + long_text + "#### a2\n\n" + long_text + "## B\n", 0,
-       {"A", "a1", "a2", "B"}},
+       {"A", "  a1", "  a2", "B"}},
+      // A long line counts as the lines it fills: 600 source lines, half of them filling
+      // 3 lines each, are long; 600 short ones are not.
+      {"## A\n\n### a1\n\n" + wide(150) + "### a2\n\n" + wide(150) + "## B\n", 0, {"A", "  a1", "  a2", "B"}},
+      {"## A\n\n### a1\n\n" + paragraphs(150) + "### a2\n\n" + paragraphs(150) + "## B\n", 0, {"A", "B"}},
       // The long chapter has no deeper heading: splitting another would not shorten it.
       {"## A\n\n" + long_text + "## B\n\n### b1\n\n### b2\n", 0, {"A", "B"}},
       // Short chapters keep their level.
@@ -205,6 +221,38 @@ TEST(MarkdownSource, AutomaticLevelGoesDeeperToSplitALongChapter) {
     MarkdownOptions options{"long.md"};
     options.chapter_level = c.chosen;
     EXPECT_EQ(subjects_of(parse_markdown_source(c.markdown, options)), c.subjects) << c.subjects.size();
+  }
+}
+
+// The index reads as the author's outline: releases numbered alike at two levels are all
+// chapters, a level deeper two blanks further in, and a subject that several chapters
+// share carries the subject of the chapter it belongs to, cut to fit the row.
+TEST(MarkdownSource, TheIndexShowsTheOutline) {
+  const std::string long_release(80, 'r');
+  struct Case {
+    std::string markdown;
+    int chosen;
+    std::vector<std::string> subjects;
+  };
+  const Case cases[] = {
+      {"# 2.0.0\n\n### Features\n\nx\n\n## 1.9.1\n\n### Bug Fixes\n\ny\n\n# 1.9.0\n\n### Bug Fixes\n\nz\n", 0,
+       {"2.0.0", "  1.9.1", "1.9.0"}},
+      {"# Version 2\n\nx\n\n## Version 2.1\n\ny\n\n# Version 3\n\nz\n", 0, {"Version 2", "  Version 2.1", "Version 3"}},
+      // Unnumbered sections stay inside their chapters.
+      {"# One\n\n## Setup\n\nx\n\n# Two\n\n## Use\n\ny\n", 0, {"One", "Two"}},
+      // A release's sections at its own level follow it.
+      {"## v2.0 - May\n\n## Bug Fixes\n\nx\n\n## v1.0 - April\n\n## Bug Fixes\n\ny\n\n## Notes\n", 0,
+       {"v2.0 - May", "v2.0 - May: Bug Fixes", "v1.0 - April", "v1.0 - April: Bug Fixes", "Notes"}},
+      // An unnumbered section's sections follow it, not their sibling.
+      {"## Usage\n\n### Options\n\n### Examples\n\n## Setup\n\n### Examples\n", 3,
+       {"Usage", "  Options", "  Usage: Examples", "Setup", "  Setup: Examples"}},
+      {"## " + long_release + "\n\n### Bug Fixes\n\n## Two\n\n### Bug Fixes\n", 3,
+       {long_release.substr(0, 66) + "...", "  " + long_release.substr(0, 53) + "...: Bug Fixes", "Two", "  Two: Bug Fixes"}},
+  };
+  for (const Case& c : cases) {
+    MarkdownOptions options{"notes.md"};
+    options.chapter_level = c.chosen;
+    EXPECT_EQ(subjects_of(parse_markdown_source(c.markdown, options)), c.subjects) << c.markdown;
   }
 }
 
@@ -363,17 +411,18 @@ TEST(MarkdownSource, ReplacedCharactersGiveOneWarningOrAreRefusedWhenStrict) {
 
   MarkdownOptions strict{"dir/n.md"};
   strict.strict = true;
+  // --strict refuses the book at the first, counting the rest.
   BuiltBook built = build_book(parse_markdown_source(source, strict));
-  ASSERT_EQ(built.problems.size(), 7u);
+  ASSERT_EQ(built.problems.size(), 1u);
   EXPECT_EQ(built.problems[0].line, 3);
   EXPECT_EQ(built.problems[0].column, 11);
-  EXPECT_EQ(built.problems[0].message, "the character U+041C has no form in code page 437");
-  EXPECT_EQ(built.problems[6].line, 5);
-  EXPECT_EQ(built.problems[6].column, 5);
+  EXPECT_EQ(built.problems[0].message,
+            "the character U+041C has no form in code page 437 (the first of 7 characters without one)");
 
   // A heading that names both the book and its first chapter is counted once.
   BookSource titled = parse_markdown_source("# \u0427\u0430\u0439\n\nText.\n", strict);
-  EXPECT_EQ(titled.problems.size(), 3u);
+  ASSERT_EQ(titled.problems.size(), 1u);
+  EXPECT_NE(titled.problems[0].message.find("the first of 3 characters"), std::string::npos) << titled.problems[0].message;
 }
 
 // Each character without a form is placed at its own column, a byte that is no UTF-8

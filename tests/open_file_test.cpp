@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
 #include "quire/command_line.h"
@@ -111,6 +111,44 @@ TEST_F(OpenFile, TheFirstOperandThatNamesAFileIsTheBook) {
   EXPECT_EQ(refused.err.rfind("quire: broken.book: not a quire book: ", 0), 0u) << refused.err;
 }
 
+// Each message names the file as the user gave it and says what is wrong with it.
+TEST_F(OpenFile, MessagesNameTheFileAndWhatIsWrong) {
+  ASSERT_EQ(run_program("cd " + shell_quote(dir.str()) + " && printf '' | gzip >empty.md.gz && gzip -c book.img >book.img.gz && " +
+                        "cp notes.md.gz trailing.md.gz && printf 'junk' >>trailing.md.gz")
+                .status,
+            0);
+  write_file(dir / "twice.qbook", "@title T\n@chapter A\nline\n@chapter B\n@same 1\n@same 1\n");
+  write_file(dir / "line0.qbook", "@title T\n@chapter A\nline\n@chapter B\n@same 1 0 1\n");
+  const OperandCase cases[] = {
+      {"empty.md.gz", "", nullptr, nullptr, 2, "quire: empty.md.gz: holds no text, and a book needs some\n"},
+      {"--book -", "cat book.img.gz", nullptr, nullptr, 2,
+       "quire: standard input: gzipped, not a book image as it is: quire FILE (or quire - for standard input) unpacks it\n"},
+      {"--book book.img.gz", "", nullptr, nullptr, 2,
+       "quire: book.img.gz: gzipped, not a book image as it is: quire FILE (or quire - for standard input) unpacks it\n"},
+      {"book.img.gz 2", "", "--book book.img 2", nullptr, 0, ""},
+      {"trailing.md.gz", "", "notes.md", nullptr, 0, nullptr},
+  };
+  for (const OperandCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramResult r = run_quire(dir, c.args, c.piped);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.says) {
+      EXPECT_EQ(r.err, c.says);
+    }
+    if (c.same_as) {
+      EXPECT_EQ(r.out, run_quire(dir, c.same_as).out);
+    }
+  }
+  // Bytes after the gzip stream's end are one warning, before the builder's own.
+  ProgramResult trailing = run_quire(dir, "trailing.md.gz");
+  EXPECT_EQ(trailing.err.rfind("quire: trailing.md.gz: 4 bytes after the gzip stream's end, left out\n", 0), 0u) << trailing.err;
+  // A chapter that shares lines twice, or from a line 0, is told what is wrong.
+  ProgramResult twice = run_quire(dir, "twice.qbook");
+  EXPECT_NE(twice.err.find("twice.qbook:6: @same 1: the chapter reads chapter 1's lines already"), std::string::npos) << twice.err;
+  ProgramResult line0 = run_quire(dir, "line0.qbook");
+  EXPECT_NE(line0.err.find("line0.qbook:5: @same 1 0 1: lines are counted from 1, not 0"), std::string::npos) << line0.err;
+}
+
 // The same builder with the same choices: the book quire makes in memory reads as the
 // one quire-bind build writes, from where it opens on, and with --warnings the build says
 // the same on standard error first.
@@ -144,11 +182,13 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
   EXPECT_EQ(misfit.err, "quire: --chapters is for Markdown and HTML (--from markdown, --from html)\n");
   write_file(dir / "empty.txt", "");
   write_file(dir / "euros.md", "# Euros\n\n5 \xE2\x82\xAC\n\n6 \xE2\x82\xAC\n");
+  write_file(dir / "twice.qbook", "@chapter A\n@nosuch 1\n@nosuch2 2\nText\n");
   struct Refusal {
     const char* args;
     long problems;  // lines quire-bind says
   };
-  for (const Refusal& c : {Refusal{"--strict notes.md", 1}, Refusal{"empty.txt", 1}, Refusal{"--strict euros.md", 2}}) {
+  for (const Refusal& c : {Refusal{"--strict notes.md", 1}, Refusal{"empty.txt", 1}, Refusal{"--strict euros.md", 1},
+                           Refusal{"twice.qbook", 2}}) {
     SCOPED_TRACE(c.args);
     ProgramResult refused = run_quire(dir, c.args);
     ProgramResult bind_refused = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) +
@@ -161,7 +201,7 @@ TEST_F(OpenFile, ADocumentIsTheBookQuireBindBuilds) {
     std::string bind_line = bind_refused.err;
     if (bind_line.starts_with("quire-bind: ")) bind_line.erase(0, 12);
     EXPECT_EQ(refused.err, c.problems == 1 ? "quire: " + bind_line
-                                           : bind_line + "quire: euros.md: not made into a book, for the problems above\n");
+                                           : bind_line + "quire: twice.qbook: not made into a book, for the problems above\n");
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
 #include "quire/command_line.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/images/dos_executable.h"
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
 #include "quire/reading_state.h"

@@ -18,8 +18,8 @@ struct Case {
 };
 
 // Feeds each burst, then tells the decoder that nothing more came in time.
-std::vector<KeyEvent> decode(const std::vector<std::string>& bursts) {
-  KeyDecoder decoder;
+std::vector<KeyEvent> decode(const std::vector<std::string>& bursts, CodePage page = CodePage::cp437) {
+  KeyDecoder decoder(page);
   std::vector<KeyEvent> out;
   for (const std::string& burst : bursts) {
     for (char c : burst)
@@ -42,7 +42,7 @@ std::string show(const std::vector<KeyEvent>& keys) {
 
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    KeyList expected = parse_key_list(c.keys);
+    KeyList expected = parse_key_list(c.keys, CodePage::cp437);
     ASSERT_EQ(expected.error, "") << c.keys;
     std::string input;
     for (const std::string& b : c.bursts) input += (input.empty() ? "" : " | ") + b;
@@ -141,19 +141,32 @@ TEST(KeyDecoder, UnknownSequencesVanishWhole) {
   });
 }
 
-TEST(KeyDecoder, CharactersBeyondAsciiAreDropped) {
-  check({
-      {{"\xc3\xa9" "a"}, "a"},
-      {{"\xe2\x82\xac" "b"}, "b"},
-      {{"\xf0\x9f\x98\x80" "c"}, "c"},
-      {{"\x1b\xc3\xa9" "d"}, "d"},  // Alt with a character beyond ASCII
-      {{"\xa9\xff" "e"}, "e"},      // stray bytes
-      {{"\xc3" "f"}, "f"},          // a character cut short
-  });
+TEST(KeyDecoder, CharactersBeyondAsciiAreTypedInTheBooksCodePage) {
+  struct Typed {
+    CodePage page;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+  };
+  const KeyEvent a{0x1E, 'a'};
+  const Typed cases[] = {
+      {CodePage::cp437, "\xc3\xa9" "a", {{0, 0x82}, a}},          // é
+      {CodePage::cp866, "\xc3\xa9" "a", {a}},                     // 866 has no é
+      {CodePage::cp866, "\xd0\x96\xd0\xb6", {{0, 0x86}, {0, 0xA6}}},  // Жж
+      {CodePage::cp737, "\xce\xa3\xcf\x82", {{0, 0x91}, {0, 0xAA}}},  // Σς
+      {CodePage::cp852, "\xc5\x91", {{0, 0x8B}}},                 // ő
+      {CodePage::cp437, "\xe2\x82\xac" "a", {a}},                // € in no page
+      {CodePage::cp437, "\xf0\x9f\x98\x80" "a", {a}},
+      {CodePage::cp437, "\x1b\xc3\xa9" "a", {a}},  // Alt with a character beyond ASCII
+      {CodePage::cp437, "\xa9\xff" "a", {a}},      // stray bytes
+      {CodePage::cp437, "\xc3" "a", {a}},          // a character cut short
+      {CodePage::cp437, "\xe2\x94\x80", {{0, 0xC4}}},  // whatever the page has, a box line too
+  };
+  for (const Typed& t : cases)
+    EXPECT_EQ(decode({t.bytes}, t.page), t.keys) << t.bytes << " in " << code_page_number(t.page);
 }
 
 TEST(KeyDecoder, PendingOnlyWhileASequenceCanGrow) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(CodePage::cp437);
   EXPECT_FALSE(decoder.feed(0x1B));
   EXPECT_TRUE(decoder.pending());
   EXPECT_FALSE(decoder.feed('['));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 #include "screen/text_line.h"
 
 namespace quire {

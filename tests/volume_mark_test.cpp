@@ -1,7 +1,7 @@
 // The mark that makes a book a volume of a split document.
 #include <gtest/gtest.h>
 
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 #include "host/volume_mark.h"
 #include "image/line_starts.h"
 #include "support/random_lines.h"

@@ -5,9 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
+# QUIRE_WERROR=ON in the environment fails the build on a warning, as tools/test.sh asks.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DQUIRE_FUZZ=ON \
-  -DQUIRE_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build-fuzz" --target fuzzers >/dev/null
+  -DQUIRE_BENCHMARKS=OFF -DQUIRE_WERROR="${QUIRE_WERROR:-OFF}" >/dev/null
+cmake --build "$root/build-fuzz" --target fuzzers
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for target in "$root"/build-fuzz/tests/fuzz/fuzz_*; do

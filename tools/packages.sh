@@ -4,6 +4,7 @@ build_packages=(g++ g++-multilib binutils  # binutils and g++'s -m16: the reader
   libcmark-gfm-extensions-dev libicu-dev libre2-dev  # RE2: --chapter-regex in linear time
   zlib1g-dev                               # quire opens gzipped documents; quire-bind gzips pages
   libgumbo-dev                             # HTML, parsed as browsers parse it
+  libzip-dev libxml2-dev                   # EPUB: its zip and its XML
   clang lld binaryen libc++-14-dev-wasm32  # the reader in WebAssembly for the web page
   console-setup-linux)                     # the page's font: the VGA console fonts
 test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev tmux less clang libclang-rt-dev
@@ -12,9 +13,12 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   firefox-esr         # and Firefox, over WebDriver BiDi (npm: tests/web/package.json)
   xvfb xterm xdotool  # the mouse wheel in a real xterm
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
-  man-db)             # the manual pages, read back after an install
+  man-db groff-base   # the manual pages, read back after an install and formatted for quire
+  grep findutils gnupg  # info manuals: grep's, and find's and GnuPG's split in parts
+  pandoc live-manual-epub)  # EPUBs: made from Markdown fixtures, and a manual Debian ships
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
-bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
+bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind
+  info findutils)  # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
 # tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.

@@ -10,9 +10,9 @@
 
 #include "image/line_starts.h"
 #include "print/print_context.h"
+#include "print/shelf.h"
 #include "screen/screen_memory.h"
 #include "views/find_memory.h"
-#include "print/shelf.h"
 
 namespace quire {
 

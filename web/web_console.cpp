@@ -4,7 +4,7 @@
 
 namespace quire {
 
-WebConsole::WebConsole(uint8_t video_mode) : video_mode_(video_mode) {
+WebConsole::WebConsole(uint8_t video_mode, CodePage page) : video_mode_(video_mode), page_(page) {
   auto& cells = screen().bytes();
   for (size_t k = 0; k < cells.size(); k += 2) {
     cells[k] = ' ';
@@ -22,7 +22,7 @@ void WebConsole::queue_key(KeyEvent key) {
 std::optional<std::string_view> WebConsole::script(std::string_view list) {
   scripted_ = true;
   presses_ = 0;
-  std::optional<std::string_view> unknown = read_key_list(list, [&](KeyItem item) { presses_ += item.count; });
+  std::optional<std::string_view> unknown = read_key_list(list, page_, [&](KeyItem item) { presses_ += item.count; });
   list_ = KeyListText(unknown ? std::string_view() : list);
   keys_.restart();
   return unknown;

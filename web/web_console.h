@@ -17,7 +17,8 @@ namespace quire {
 class WebConsole final : public Console {
  public:
   // The user's screen found at start, as the scripted console has it: blanks in 0x07.
-  explicit WebConsole(uint8_t video_mode);
+  // `page`: the book's code page, in which a key list's characters are typed.
+  WebConsole(uint8_t video_mode, CodePage page);
 
   // Keys typed on the page. A key that finds the queue full is dropped, as the PC's
   // keyboard buffer drops it.
@@ -58,7 +59,8 @@ class WebConsole final : public Console {
   size_t head_ = 0, tail_ = 0;
   bool scripted_ = false;
   KeyListText list_;
-  KeyCursor keys_{list_};
+  CodePage page_;
+  KeyCursor keys_{list_, page_};
   uint64_t presses_ = 0;
   uint32_t since_turn_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "image/program_image.h"
+#include "screen/code_page.h"
 #include "web/web_console.h"
 #include "web/web_ports.h"
 #include "reader/command_tail.h"
@@ -70,7 +71,8 @@ QUIRE_EXPORT(pause_capacity) uint32_t pause_capacity() { return sizeof pause_spa
 // when an item names no key, 0x40000000 plus its length, the item copied to the start of
 // list_buffer; when the list types more than most_presses() keys, 0x20000000.
 QUIRE_EXPORT(prepare) uint32_t prepare(uint32_t mono, int32_t list_size) {
-  console = new (console_place) WebConsole(mono ? mono_video_mode : colour_video_mode);
+  // The page gives a list's characters beyond ASCII as 0xSSCC already (QUIRE_ASCII_KEY_LISTS).
+  console = new (console_place) WebConsole(mono ? mono_video_mode : colour_video_mode, CodePage::cp437);
   if (list_size < 0) return 0;
   std::string_view list(list_text, static_cast<size_t>(list_size) <= sizeof list_text ? list_size : 0);
   std::optional<std::string_view> unknown = console->script(list);
@@ -89,7 +91,8 @@ QUIRE_EXPORT(key) void key(uint32_t scan, uint32_t chr) {
 // A key typed on the page by its name in the key table (the name in list_buffer).
 // Returns 1 if the table has it.
 QUIRE_EXPORT(key_named) uint32_t key_named(uint32_t size) {
-  std::optional<KeyEvent> k = key_of_item(std::string_view(list_text, size < sizeof list_text ? size : 0));
+  // The page gives characters beyond ASCII as their bytes in the book's code page, 0xSSCC.
+  std::optional<KeyEvent> k = key_of_item(std::string_view(list_text, size < sizeof list_text ? size : 0), CodePage::cp437);
   if (k && console) console->queue_key(*k);
   return k.has_value();
 }
@@ -133,7 +136,7 @@ QUIRE_EXPORT(resume) uint32_t resume(uint32_t chapter_view, uint32_t index_top, 
 // closed below it), 1 when the keys ran out.
 QUIRE_EXPORT(run) uint32_t run(uint32_t tail_size, uint32_t first_top) {
   PageImage image = page_image();
-  Context ctx{image, *console, ports, save_area};
+  Context ctx{{image, *console, ports}, save_area};
   // resume() has set the view and the selection in the image already; the place adds the
   // chapter's top line.
   const ReadingPlace place{0, image.byte(Field::in_chapter_view) != 0, image.word(Field::index_top),

@@ -125,6 +125,8 @@ ShownForm closest_form(char32_t c, CodePage page) {
   if (std::optional<uint8_t> b = code_page_byte(page, c); b && *b != 0)
     return {std::string(1, static_cast<char>(*b)), FormMatch::exact};
   if (std::optional<uint8_t> b = line_stand_in(c, page)) return {std::string(1, static_cast<char>(*b)), FormMatch::typographic};
+  // Guillemets, where the page lacks them (866 and 737 do, whose texts quote with them).
+  if (c == U'\u00AB' || c == U'\u00BB') return {"\"", FormMatch::typographic};
   if (std::optional<std::string_view> t = latin_spelling(c)) return {std::string(*t), FormMatch::transliterated};
   if (std::optional<std::string> t = spelled(c, page)) return {*t, FormMatch::transliterated};
   if (std::optional<std::string> t = named(c)) return {*t, FormMatch::named};
@@ -170,21 +172,18 @@ std::string strict_refusal(char32_t c, CodePage page) {
                              std::to_string(code_page_number(page));
 }
 
-std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown,
-                                  CodePage page) {
-  constexpr size_t places_shown = 5;
-  std::string message = std::to_string(places.size()) + (places.size() == 1 ? " character" : " characters") +
+std::string closest_forms_warning(const std::string& name, const FormTally& tally, CodePage page) {
+  std::string message = std::to_string(tally.count) + (tally.count == 1 ? " character" : " characters") +
                         " outside code page " + std::to_string(code_page_number(page)) + " shown in the closest form";
-  if (unknown > 0) message += " (" + std::to_string(unknown) + " with none, shown as ?)";
+  if (tally.unknown > 0) message += " (" + std::to_string(tally.unknown) + " with none, shown as ?)";
   message += ": ";
   size_t shown = 0;
-  for (size_t k = 0; k < places.size() && shown < places_shown; ++k) {
-    if (places[k].line == 0) continue;  // a place in no line of the file (an ebook's part)
-    message += (shown++ ? ", " : "") + name + ":" + std::to_string(places[k].line);
-    if (places[k].column > 0) message += ":" + std::to_string(places[k].column);
+  for (const SourcePlace& place : tally.first) {
+    message += (shown++ ? ", " : "") + name + ":" + std::to_string(place.line);
+    if (place.column > 0) message += ":" + std::to_string(place.column);
   }
   if (shown == 0) message.resize(message.size() - 2);
-  else if (places.size() > shown) message += ", ...";
+  else if (tally.count > shown) message += ", ...";
   return message;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/documents/book_source.h"
 #include "screen/code_page.h"
 
 namespace quire {
@@ -46,9 +47,43 @@ struct SourcePlace {
   int column;  // in characters, from 1
 };
 
+// The characters of a document shown in another form, as it is read: the first few
+// places that name a line kept, the rest only counted, so that a text of nothing else
+// costs no memory for them.
+struct FormTally {
+  static constexpr size_t places_kept = 5;
+  std::vector<SourcePlace> first;  // at most places_kept, each in a line of the file
+  size_t count = 0;
+  int unknown = 0;  // of them, those shown as `?`
+  int named = 0;    // and those shown by their names
+  void add(SourcePlace place, FormMatch match) {
+    if (place.line != 0 && first.size() < places_kept) first.push_back(place);
+    ++count;
+    unknown += match == FormMatch::none;
+    named += match == FormMatch::named;
+  }
+};
+
 // The one warning a document gets for its characters shown in their closest form: how
-// many, how many became `?` (`unknown`), and the first few places as FILE:LINE:COLUMN.
-std::string closest_forms_warning(const std::string& name, const std::vector<SourcePlace>& places, int unknown,
-                                  CodePage page);
+// many, how many became `?`, and the first few places as FILE:LINE:COLUMN.
+std::string closest_forms_warning(const std::string& name, const FormTally& tally, CodePage page);
+
+// --strict refuses a document at its first character without a form: the one problem,
+// which counts the others.
+struct StrictRefusal {
+  size_t count = 0;
+  size_t problem = 0;  // where the first stands in the book's problems
+  void add(std::vector<SourceProblem>& problems, SourceProblem first) {
+    if (count++ == 0) {
+      problem = problems.size();
+      problems.push_back(std::move(first));
+    }
+  }
+  // Said once the whole document is read.
+  void finish(std::vector<SourceProblem>& problems) const {
+    if (count > 1)
+      problems[problem].message += " (the first of " + std::to_string(count) + " characters without one)";
+  }
+};
 
 }  // namespace quire

@@ -1,6 +1,8 @@
 #include "bind/documents/document_book.h"
 
 #include "bind/documents/gzip_stream.h"
+#include "bind/documents/epub_source.h"
+#include "bind/documents/info_parts.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -45,18 +47,17 @@ std::string without_gz(const std::string& name) {
 DocumentBook document_book(std::optional<std::string> given, const DocumentChoices& choices, const std::string& path,
                            const std::string& given_name, const DocumentPlan& plan) {
   std::string name = given_name;
+  size_t trailing = 0;  // bytes after a gzipped document's end
   Result<DocumentReading> reading = document_reading(choices, name);
   if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
   if (!given) {
-    SourceText read = read_source(path);
-    if (!read.ok()) return stopped(DocumentFault::unread, read.error);
-    given = std::move(read.value);
+    UnpackedInput read = read_unpacked(path, largest_source);
+    if (!read.error.empty()) return stopped(DocumentFault::unread, read.error);
+    given = std::move(read.bytes);
+    if (read.trailing > 0) trailing = read.trailing;
     // Most documents under /usr/share/doc come gzipped: read as what they hold, their
     // kind and title from the name without .gz.
-    if (is_gzip(*given)) {
-      Result<std::string> unpacked = gunzip(*given, largest_source);
-      if (!unpacked.ok()) return stopped(DocumentFault::unread, (path == "-" ? "standard input" : path) + ": " + unpacked.error);
-      given = std::move(unpacked.value);
+    if (read.gzipped) {
       name = without_gz(name);
       reading = document_reading(choices, name);
       if (!reading.ok()) return stopped(DocumentFault::choice, reading.error);
@@ -66,9 +67,25 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
   reading.value.markdown.title_name = name;
-  text = utf8_of_wide_text(std::move(text));
-  if (std::optional<SourceProblem> nul = find_nul(text)) return stopped({*nul});
+  const bool zipped = reading.value.kind == SourceKind::epub || begins_as_epub(text);
+  if (!zipped) text = utf8_of_wide_text(std::move(text));
+  // An info manual holds NUL bytes in its markers, and may be split into parts beside it.
+  const bool info = !zipped && (reading.value.kind_given ? reading.value.kind == SourceKind::info
+                                                         : source_kind_of(name, text).kind == SourceKind::info);
+  if (info) {
+    Result<std::string> whole = whole_info_manual(std::move(text), name);
+    if (!whole.ok()) return stopped(DocumentFault::unread, whole.error);
+    text = std::move(whole.value);
+  } else if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) {
+    return stopped({*nul});
+  }
   const uint32_t document = document_number(text);
+  const auto progress = [&](const std::string& step) {
+    if (plan.progress) plan.progress(step);
+  };
+  const bool long_build = text.size() >= long_build_bytes;
+  if (long_build) progress("reading " + (path == "-" ? std::string("standard input") : path) + " (" +
+                           std::to_string(text.size() >> 20) + " MiB)");
   ReadDocument doc = read_document(std::move(text), reading.value, name);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
@@ -78,6 +95,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   if (contents_first) source.settings.push_back({Field::in_chapter_view, {0}, 0});
   DocumentBook out;
   out.warnings = warnings_in_order(source);
+  if (trailing > 0) out.warnings.insert(out.warnings.begin(), {0, trailing_bytes_warning(trailing)});
   out.kind = reading.value.kind;
   out.contents_first = contents_first;
   std::string unsplit;
@@ -98,8 +116,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     return out;
   }
   std::vector<SourceProblem> problems;
-  for (BookSource& volume : volumes) {
-    BuiltBook built = lay_out_volume(volume);
+  for (size_t v = 0; v < volumes.size(); ++v) {
+    if (long_build) progress("laying out volume " + std::to_string(v + 1) + " of " + std::to_string(volumes.size()));
+    BuiltBook built = lay_out_volume(volumes[v]);
     problems.insert(problems.end(), built.problems.begin(), built.problems.end());
     if (problems.empty()) out.volumes.push_back(std::move(built.image));
   }

@@ -35,7 +35,12 @@ struct DocumentPlan {
   // The road stops before the layout, with every volume's source in `unbuilt`, for the
   // caller to lay them out one by one (lay_out_volume) as it needs them.
   bool one_by_one = false;
+  // Told the step the road is at, for a document of at least `long_build_bytes` (the
+  // reading, each volume laid out), for the caller to show how far it has come.
+  std::function<void(const std::string& step)> progress;
 };
+
+inline constexpr size_t long_build_bytes = size_t{1} << 20;
 
 struct DocumentBook {
   std::vector<Bytes> volumes;  // every volume's image; empty unless `fault` is none

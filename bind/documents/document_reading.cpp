@@ -13,7 +13,7 @@ namespace {
 // The one line that says which choice does not fit, or nothing.
 std::string choose(const DocumentChoices& choices, const std::string& path, DocumentReading& r) {
   std::optional<SourceKind> kind = choices.from ? source_kind_named(*choices.from) : source_kind_of(path);
-  if (!kind) return "--from is plain, markdown, text or html, not " + *choices.from;
+  if (!kind) return "--from is plain, markdown, text, html, epub or info, not " + *choices.from;
   r.kind = *kind;
   r.kind_given = choices.from.has_value();
   if (choices.chapter_regex) {
@@ -48,6 +48,12 @@ std::string choose(const DocumentChoices& choices, const std::string& path, Docu
   return {};
 }
 
+// A page or an ebook refused before any of it was read: its problem alone says why.
+ReadDocument unread_whole(ReadDocument read) {
+  if (read.source.chapters.empty() && !read.source.problems.empty()) read.problems = std::move(read.source.problems);
+  return read;
+}
+
 }  // namespace
 
 Result<DocumentReading> document_reading(const DocumentChoices& choices, const std::string& path) {
@@ -58,7 +64,10 @@ Result<DocumentReading> document_reading(const DocumentChoices& choices, const s
 
 ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input) {
   ReadDocument out;
-  const std::string name = input == "-" ? std::string("standard input") : input;
+  // Messages name the file as the user did (notes.md.gz), though its kind is read from
+  // the name without .gz.
+  const std::string& file = reading.markdown.name.empty() ? input : reading.markdown.name;
+  const std::string name = file == "-" ? std::string("standard input") : file;
   std::string kind_warning;
   if (!reading.kind_given) {
     ChosenKind chosen = source_kind_of(input, text);
@@ -78,6 +87,10 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
     out.error = "--code-page is for Markdown and text: quire's plain source names its page with @code_page";
     return out;
   }
+  if (reading.kind == SourceKind::epub) {  // a zip of documents, each in its own encoding
+    out.source = read_book_source(reading.kind, text, input, reading.options());
+    return unread_whole(std::move(out));
+  }
   DecodedText decoded = decode_text(std::move(text), reading.encoding, reading.markdown.strict);
   const bool noted = !decoded.note.message.empty();
   if (noted && reading.markdown.strict) {
@@ -93,7 +106,7 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   out.source = read_book_source(reading.kind, decoded.utf8, input, reading.options());
   if (noted) out.source.warnings.push_back(decoded.note);
   if (!kind_warning.empty()) out.source.warnings.insert(out.source.warnings.begin(), {0, kind_warning});
-  return out;
+  return reading.kind == SourceKind::html ? unread_whole(std::move(out)) : out;
 }
 
 std::vector<BookSource> document_volumes(BookSource source, const std::string& input, std::string& error) {

@@ -1,6 +1,14 @@
 #include "bind/documents/gzip_stream.h"
 
+#include "bind/documents/source_input.h"
+
 #include <zlib.h>
+
+#include <cerrno>
+#include <optional>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace quire {
 
@@ -9,40 +17,160 @@ bool is_gzip(std::string_view bytes) {
          static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
+namespace {
+
+std::string holds_too_much(size_t limit) {
+  return "holds more than " + std::to_string(limit >> 20) + " MiB, too large for a book source";
+}
+
+// A gzip stream unpacked as its bytes come, member after member. After a member's end
+// the next bytes are another member only when they begin as one; else they and all after
+// them are trailing bytes, counted and left out.
+class Inflater {
+ public:
+  explicit Inflater(size_t limit) : limit_(limit) {
+    // 16 + the largest window: a gzip header and trailer, checked.
+    if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) error_ = "cannot unpack gzip";
+    else ready_ = true;
+  }
+  ~Inflater() {
+    if (ready_) inflateEnd(&z_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // False once the stream cannot go on: error() says why.
+  bool feed(std::string_view bytes) {
+    if (!error_.empty()) return false;
+    if (trailing_ > 0) {
+      trailing_ += bytes.size();
+      return true;
+    }
+    std::string joined;
+    if (between_members_) {
+      // Whether another member follows shows in its first two bytes.
+      pending_.append(bytes);
+      if (pending_.size() < 2) return true;
+      if (!is_gzip(pending_)) {
+        trailing_ = pending_.size();
+        pending_.clear();
+        return true;
+      }
+      inflateReset(&z_);
+      between_members_ = false;
+      joined.swap(pending_);
+      bytes = joined;
+    }
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z_.avail_in = static_cast<uInt>(bytes.size());
+    char chunk[1 << 16];
+    while (z_.avail_in > 0) {
+      z_.next_out = reinterpret_cast<Bytef*>(chunk);
+      z_.avail_out = sizeof chunk;
+      const int status = inflate(&z_, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END) {
+        error_ = "the gzip stream is damaged";
+        return false;
+      }
+      text_.append(chunk, sizeof chunk - z_.avail_out);
+      if (text_.size() > limit_) {
+        error_ = holds_too_much(limit_);
+        return false;
+      }
+      if (status == Z_STREAM_END) {
+        between_members_ = true;
+        const std::string rest(reinterpret_cast<const char*>(z_.next_in), z_.avail_in);
+        return rest.empty() || feed(rest);
+      }
+    }
+    return true;
+  }
+
+  // The stream's end: false when a member was cut short.
+  bool finish() {
+    if (!error_.empty()) return false;
+    if (!between_members_ && trailing_ == 0) {
+      error_ = "the gzip stream is cut short";
+      return false;
+    }
+    trailing_ += pending_.size();
+    return true;
+  }
+
+  std::string& text() { return text_; }
+  const std::string& error() const { return error_; }
+  size_t trailing() const { return trailing_; }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+  size_t limit_;
+  std::string text_, pending_, error_;
+  bool between_members_ = false;
+  size_t trailing_ = 0;
+};
+
+}  // namespace
+
 Result<std::string> gunzip(std::string_view bytes, size_t limit) {
+  Inflater inflater(limit);
   Result<std::string> out;
-  z_stream z{};
-  // 16 + the largest window: a gzip header and trailer, checked.
-  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return out.error = "cannot unpack gzip", out;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
+  if (!inflater.feed(bytes) || !inflater.finish()) return out.error = inflater.error(), out;
+  out.value = std::move(inflater.text());
+  return out;
+}
+
+std::string trailing_bytes_warning(size_t trailing) {
+  return std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") + " after the gzip stream's end, left out";
+}
+
+UnpackedInput read_unpacked(const std::string& path, size_t limit) {
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? std::string("standard input") : path;
+  UnpackedInput out;
+  struct stat st {};
+  if (!standard_input && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return out.error = path + ": is a folder, not a book source", out;
+  std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
+  if (!in) return out.error = path + ": cannot be read: " + std::strerror(errno), out;
+  // A file says how large it is: its bytes go straight into their room.
+  if (!standard_input && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<size_t>(st.st_size) <= limit)
+    out.bytes.reserve(static_cast<size_t>(st.st_size));
+  std::optional<Inflater> inflater;
   char chunk[1 << 16];
-  int status = Z_OK;
-  while (status != Z_STREAM_END || z.avail_in > 0) {
-    if (status == Z_STREAM_END) {
-      // gzip allows members one after another; each holds more of the same text.
-      if (!is_gzip({reinterpret_cast<const char*>(z.next_in), z.avail_in})) break;
-      inflateReset(&z);
-    }
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    status = inflate(&z, Z_NO_FLUSH);
-    if (status != Z_OK && status != Z_STREAM_END) {
-      out.error = status == Z_BUF_ERROR ? "the gzip stream is cut short" : "the gzip stream is damaged";
+  size_t n = 0, read = 0;
+  bool first = true;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+    const std::string_view got(chunk, n);
+    read += n;
+    // fread fills the chunk unless the input ends: its first bytes say what it is.
+    if (first && is_gzip(got)) inflater.emplace(limit);
+    first = false;
+    if (read > limit) {
+      out.error = name + ": " + (inflater ? holds_too_much(limit) : too_large(limit));
       break;
     }
-    out.value.append(chunk, sizeof chunk - z.avail_out);
-    if (out.value.size() > limit) {
-      out.error = "holds more than " + std::to_string(limit >> 20) + " MiB, too large for a book source";
-      break;
-    }
-    if (status == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
-      out.error = "the gzip stream is cut short";
+    if (!inflater) {
+      out.bytes.append(got);
+    } else if (!inflater->feed(got)) {
+      out.error = name + ": " + inflater->error();
       break;
     }
   }
-  inflateEnd(&z);
-  if (!out.ok()) out.value.clear();
+  const bool failed = out.error.empty() && std::ferror(in) != 0;
+  const int error = errno;
+  if (!standard_input) std::fclose(in);
+  if (failed) out.error = name + ": cannot be read: " + std::strerror(error);
+  if (out.error.empty() && inflater) {
+    if (!inflater->finish()) {
+      out.error = name + ": " + inflater->error();
+    } else {
+      out.gzipped = true;
+      out.trailing = inflater->trailing();
+      out.bytes = std::move(inflater->text());
+    }
+  }
+  if (!out.error.empty()) out.bytes.clear();
   return out;
 }
 

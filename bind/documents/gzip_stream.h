@@ -14,7 +14,21 @@ bool is_gzip(std::string_view bytes);
 
 // What the gzip stream (one member or several, one after another) holds, refused as soon
 // as it would grow past `limit` bytes, so that a small file that unpacks to gigabytes is
-// never unpacked whole.
+// never unpacked whole. Bytes after the last member are left out.
 Result<std::string> gunzip(std::string_view bytes, size_t limit);
+
+// A file's bytes, or standard input's for "-", unpacked as they are read when they are
+// gzipped: the bound is on the bytes unpacked (and on those read), so that an endless
+// gzip on a pipe is refused as soon as it holds too much, not once it was read whole.
+struct UnpackedInput {
+  std::string bytes;
+  bool gzipped = false;
+  size_t trailing = 0;  // bytes after the last gzip member, left out
+  std::string error;    // one line naming the input and what kept it from being read
+};
+UnpackedInput read_unpacked(const std::string& path, size_t limit);
+
+// The one line that says bytes after the last member were left out.
+std::string trailing_bytes_warning(size_t trailing);
 
 }  // namespace quire

@@ -176,6 +176,16 @@ bool has_scheme(std::string_view href) {
   });
 }
 
+// The letters and digits of a heading, lower case: two headings that say the same.
+std::string letters_of(std::string_view heading) {
+  std::string out;
+  for (char c : heading) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) out.push_back(c);
+    if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c + 32));
+  }
+  return out;
+}
+
 struct Container {
   std::string first, rest;  // the prefix of its first line, and of every other
   bool item = false;        // a list item
@@ -189,6 +199,7 @@ class MarkdownWriter {
   HtmlAsMarkdown read(GumboNode* document) {
     heading_at("");
     block_children(document, 0);
+    title_heading();  // a document of no body
     flush();
     return {0, std::move(out_), std::move(lines_), std::move(title_)};
   }
@@ -209,6 +220,7 @@ class MarkdownWriter {
   }
 
   void begin_block(int line) {
+    given_heading_.clear();
     if (gap_ == Gap::blank && !lines_.empty()) {
       std::string prefix;
       for (const Container& c : containers_) prefix += c.used ? c.rest : c.first;
@@ -341,15 +353,26 @@ class MarkdownWriter {
 
   // --- the elements ---
 
+  void given_heading(const std::string& heading) {
+    flush();
+    begin_block(lines_.empty() ? 1 : lines_.back());
+    emit_line(heading, lines_.empty() ? 1 : lines_.back());
+    gap_ = Gap::blank;
+    given_heading_ = letters_of(heading);
+  }
+
   void heading_at(const std::string& id) {
     auto found = reading_.headings_at.find(id);
     if (found == reading_.headings_at.end()) return;
-    flush();
-    for (const std::string& heading : found->second) {
-      begin_block(lines_.empty() ? 1 : lines_.back());
-      emit_line(heading, lines_.empty() ? 1 : lines_.back());
-      gap_ = Gap::blank;
-    }
+    for (const std::string& heading : found->second) given_heading(heading);
+  }
+
+  // The head, and so the title, is read before the body.
+  void title_heading() {
+    if (reading_.title_heading == 0 || title_given_) return;
+    title_given_ = true;
+    given_heading(std::string(static_cast<size_t>(reading_.title_heading), '#') + " " +
+                  markdown_escaped(title_ ? *title_ : reading_.untitled));
   }
 
   void anchors(const GumboElement& e) {
@@ -395,6 +418,7 @@ class MarkdownWriter {
     if (depth > deepest_structure) return text(text_below(n, false), line_of(n));
     const std::string_view tag = tag_of(n->v.element);
     const int line = line_of(n);
+    if (tag == "body") title_heading();
     if (tag == "br") {
       if (flat_ > 0 || inline_blank()) space();
       else inline_ += "\\\n";
@@ -456,6 +480,7 @@ class MarkdownWriter {
     std::replace(text.begin(), text.end(), '\n', ' ');
     if (text.empty()) return;
     level += reading_.heading_shift;
+    if (!given_heading_.empty() && letters_of(text) == given_heading_) return;  // said by the heading given just before
     begin_block(line);
     if (level <= 6) emit_line(std::string(static_cast<size_t>(level), '#') + " " + text, line);
     else emit_line(text.front() == '\\' || (text.size() >= 2 && text[text.size() - 2] == '\\') ? text : "**" + text + "**", line);
@@ -621,6 +646,8 @@ class MarkdownWriter {
   int inline_line_ = 1;
   unsigned flushes_ = 0;
   int flat_ = 0;  // inside a heading or a table cell: blocks read as inline text
+  std::string given_heading_;  // the letters of a heading given by `headings_at` just written
+  bool title_given_ = false;
 };
 
 bool lower_starts(std::string_view text, size_t at, std::string_view word) {

@@ -22,6 +22,10 @@ struct HtmlReading {
   // Markdown headings to begin before the element of each id ("": the document's
   // start), as an ebook's table of contents points into its parts.
   std::map<std::string, std::vector<std::string>> headings_at;
+  // A heading of this level (0: none) to begin the body, of the document's <title>, or
+  // of `untitled` where it has none.
+  int title_heading = 0;
+  std::string untitled;
 };
 
 // The parser takes time in the square of the depth its elements nest to: a page nested

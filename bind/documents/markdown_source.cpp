@@ -4,6 +4,7 @@
 #include <cmark-gfm-extension_api.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <initializer_list>
 #include <map>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "bind/documents/chapter_outline.h"
 #include "bind/documents/cp437_fallback.h"
 #include "bind/images/field_values.h"
 #include "bind/documents/front_matter.h"
@@ -61,8 +63,7 @@ cmark_node* parse(std::string_view markdown) {
   return doc;
 }
 
-// A document as cmark reads it, its tables bounded first: read once, however many
-// chapter levels are tried on it (cmark changes nothing in the tree it gives).
+// A document as cmark reads it, its tables bounded first.
 struct ParsedMarkdown {
   BoundedMarkdown bounded;
   std::unique_ptr<cmark_node, NodeDeleter> doc;
@@ -110,11 +111,11 @@ class MarkdownBook {
     table_columns_ = parsed.bounded.columns;
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
-    plan_ = plan_chapters(doc, text_.options().chapter_level);
+    plan_ = plan_chapters(doc, parsed.bounded.text, text_.options().chapter_level);
     walk(doc);
-    if (stopped_) return {};
     end_chapter();
-    if (book_.chapters.empty()) start_chapter(book_title(), 1);
+    if (book_.chapters.empty()) start_chapter(book_title(), 1, 0);
+    outline();
     if (front_.last_line > 0)
       book_.warnings.push_back({1, "the front matter (lines 1 to " + std::to_string(front_.last_line) +
                                        ") is left out" +
@@ -128,14 +129,6 @@ class MarkdownBook {
                                                         " wider than the text wrapped, each broken row ending in \u2192"});
     return std::move(book_);
   }
-
-  const ChapterPlan& plan() const { return plan_; }
-
-  // Stop reading, with nothing read, once a chapter holds more than `lines` lines (0:
-  // never): where another level of chapters is tried then, the rest would be read for
-  // nothing.
-  void stop_once_a_chapter_exceeds(size_t lines) { stop_over_ = lines; }
-  bool stopped() const { return stopped_; }
 
  private:
   int line_of(cmark_node* n) const { return cmark_node_get_start_line(n); }
@@ -226,10 +219,6 @@ class MarkdownBook {
         default:
           leaf(n);
           cmark_iter_reset(it.get(), n, CMARK_EVENT_EXIT);
-          if (stop_over_ > 0 && !book_.chapters.empty() && book_.chapters.back().lines.size() > stop_over_) {
-            stopped_ = true;
-            return;
-          }
       }
     }
   }
@@ -330,9 +319,27 @@ class MarkdownBook {
     for (Bytes& line : *lines) emit(std::move(line), line_of(n));
   }
 
-  void start_chapter(Bytes subject, int line) {
-    book_.chapters.push_back({shortened(subject, longest_subject), line, {}, {}});
+  // `level`: the heading's, or 0 for a chapter that stands above the outline (the text
+  // before the first heading, the book's title).
+  void start_chapter(Bytes subject, int line, int level) {
+    book_.chapters.push_back({std::move(subject), line, {}, {}});
+    chapter_levels_.push_back(level);
     blank_pending_ = false;
+  }
+
+  // The subjects as the index shows the outline: each level of headings that begin
+  // chapters two blanks deeper than the one above it.
+  void outline() {
+    unsigned levels_used = 0;
+    for (int level : chapter_levels_) levels_used |= 1u << level;
+    std::vector<OutlineChapter> chapters;
+    for (size_t k = 0; k < book_.chapters.size(); ++k) {
+      const unsigned above = levels_used & ((1u << chapter_levels_[k]) - 1) & ~1u;
+      chapters.push_back({std::move(book_.chapters[k].subject),
+                          chapter_levels_[k] == 0 ? 0u : static_cast<unsigned>(std::popcount(above))});
+    }
+    std::vector<Bytes> subjects = outline_subjects(chapters, longest_subject);
+    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
   }
 
   // Text before the first chapter heading: a chapter of its own, named for the book
@@ -340,7 +347,7 @@ class MarkdownBook {
   void ensure_chapter(int line) {
     if (!book_.chapters.empty()) return;
     Bytes subject = plan_.level == 0 ? book_title() : Bytes{'I', 'n', 't', 'r', 'o', 'd', 'u', 'c', 't', 'i', 'o', 'n'};
-    start_chapter(subject, line);
+    start_chapter(subject, line, 0);
     heading_lines(Glyphs(), subject, line);
     separate();
   }
@@ -365,12 +372,16 @@ class MarkdownBook {
     end_chapter();
     Glyphs glyphs = text_.inlines(n, Look::plain, false);
     while (!glyphs.empty() && glyphs.back().breakable) glyphs.pop_back();
+    // A heading that begins with an image or a tag drops it, and the blank after it.
+    const auto text = std::find_if(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return !g.breakable; });
+    glyphs.erase(glyphs.begin(), text);
     Bytes subject = bytes_of(glyphs);
     if (n == plan_.only_top) {
       top_heading_ = subject;
       if (chapter_follows(n)) return;  // the title alone would be a chapter of one heading
     }
-    start_chapter(subject, line_of(n));
+    // The book's title heading stands above the outline its chapters make.
+    start_chapter(subject, line_of(n), n == plan_.only_top ? 0 : cmark_node_get_heading_level(n));
     heading_lines(glyphs, subject, line_of(n));
     separate();
   }
@@ -380,7 +391,10 @@ class MarkdownBook {
     cmark_node* next = cmark_node_next(n);
     while (next && std::find(settings_blocks_.begin(), settings_blocks_.end(), next) != settings_blocks_.end())
       next = cmark_node_next(next);
-    return next && plan_.level > 1 && !has_title_ && cmark_node_get_type(next) == CMARK_NODE_HEADING &&
+    // A level the user chose, with the title given beside the text, makes every heading
+    // at it a chapter (an ebook's table of contents, whose first entry may be alone).
+    return next && plan_.level > 1 && !has_title_ && !(plan_.chosen && text_.options().title) &&
+           cmark_node_get_type(next) == CMARK_NODE_HEADING &&
            cmark_node_get_heading_level(next) <= plan_.level;
   }
 
@@ -492,9 +506,8 @@ class MarkdownBook {
   ChapterPlan plan_;
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
-  std::map<int, size_t> table_columns_;
-  size_t stop_over_ = 0;
-  bool stopped_ = false;  // of tables cut before cmark read them, by their line
+  std::map<int, size_t> table_columns_;  // of tables cut before cmark read them, by their line
+  std::vector<int> chapter_levels_;  // by chapter: its heading's level, 0 above the outline
   std::optional<Bytes> top_heading_;
   bool has_title_ = false;
   std::string title_text_;
@@ -507,56 +520,14 @@ class MarkdownBook {
 
 }  // namespace
 
-namespace {
-
-size_t longest_chapter(const BookSource& book) {
-  size_t longest = 0;
-  for (const SourceChapter& ch : book.chapters) longest = std::max(longest, ch.lines.size());
-  return longest;
-}
-
-}  // namespace
-
-// The automatic level goes deeper while a chapter is long and a deeper level of headings
-// makes the longest chapter shorter; the build is made again at each level it tries, which
-// only a document with such a chapter pays for. The first level's reading stops at its
-// first long chapter, since a deeper level is tried then: it is read whole only where
-// every deeper level still leaves a long chapter, to be measured against them.
+// The chapters' level is chosen from the headings of the one reading cmark makes, and
+// the book is made once, at that level.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
   std::string text(markdown);
-  const FrontMatter front = take_front_matter(text);
+  FrontMatter front = take_front_matter(text);
   const ParsedMarkdown parsed(text);
-  struct Reading {
-    BookSource book;
-    ChapterPlan plan;
-    bool stopped;
-  };
-  const auto read_at = [&](const MarkdownOptions& at, size_t stop_over) {
-    MarkdownBook reader(text, at, front);
-    reader.stop_once_a_chapter_exceeds(stop_over);
-    BookSource book = reader.read(parsed);
-    return Reading{std::move(book), reader.plan(), reader.stopped()};
-  };
-  Reading first = read_at(options, options.chapter_level == 0 ? long_chapter_lines : 0);
-  if (first.plan.chosen) return std::move(first.book);
-  std::optional<BookSource> book;  // the best yet, once read whole
-  if (!first.stopped) {
-    if (longest_chapter(first.book) <= long_chapter_lines) return std::move(first.book);
-    book = std::move(first.book);
-  }
-  MarkdownOptions deeper = options;
-  for (ChapterPlan plan = first.plan;;) {
-    deeper.chapter_level = plan.deeper_level();
-    if (deeper.chapter_level == 0) break;
-    Reading again = read_at(deeper, 0);
-    plan = again.plan;
-    const size_t longest = longest_chapter(again.book);
-    // Shorter than the first level's longest, which is long: no level need be tried more.
-    if (longest <= long_chapter_lines) return std::move(again.book);
-    if (!book) book = read_at(options, 0).book;
-    if (longest < longest_chapter(*book)) book = std::move(again.book);
-  }
-  return book ? std::move(*book) : read_at(options, 0).book;
+  MarkdownBook reader(text, options, std::move(front));
+  return reader.read(parsed);
 }
 
 }  // namespace quire

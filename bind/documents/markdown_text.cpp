@@ -75,16 +75,15 @@ void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, i
   const char32_t c = ch.c;
   ShownForm form = shown_form(c, options_.page);
   if (form_is_a_guess(form)) {
-    int column = column_of(line, byte_column, ch);
+    // Only the first places are told: past them a character's column is never asked.
+    const bool told = options_.strict ? refused_.count == 0 : replaced_.first.size() < FormTally::places_kept;
+    const int column = told ? column_of(line, byte_column, ch) : 0;
     if (options_.strict) {
-      book_.problems.push_back({line, strict_refusal(c, options_.page), column});
+      refused_.add(book_.problems, {line, strict_refusal(c, options_.page), column});
+    } else if (const std::vector<int>* lines = options_.source_lines) {
+      replaced_.add({line > 0 && static_cast<size_t>(line) <= lines->size() ? (*lines)[line - 1] : 0, 0}, form.match);
     } else {
-      if (const std::vector<int>* lines = options_.source_lines)
-        replaced_.push_back({line > 0 && static_cast<size_t>(line) <= lines->size() ? (*lines)[line - 1] : 0, 0});
-      else
-        replaced_.push_back({line, column});
-      if (form.match == FormMatch::none) ++unknown_;
-      if (form.match == FormMatch::named) ++named_;
+      replaced_.add({line, column}, form.match);
     }
   }
   for (char b : form.bytes) out.push_back({static_cast<uint8_t>(b), look});
@@ -128,9 +127,10 @@ void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from, boo
   std::string shown;
   for (size_t k = text_from; k < out.size(); ++k) shown.push_back(static_cast<char>(out[k].byte));
   if (url == shown || url == "mailto:" + shown || url.ends_with("://" + shown)) return;
-  auto found = std::find(notes_.begin(), notes_.end(), url);
-  size_t number = static_cast<size_t>(found - notes_.begin()) + 1;
-  if (found == notes_.end()) notes_.push_back(url);
+  // Looked up by its address, so that a chapter of many links costs each link once.
+  const auto [found, fresh] = note_numbers_.try_emplace(url, notes_.size() + 1);
+  const size_t number = found->second;
+  if (fresh) notes_.push_back(url);
   for (char d : "[" + std::to_string(number) + "]") out.push_back({static_cast<uint8_t>(d), Look::plain});
 }
 
@@ -197,10 +197,16 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
   return out;
 }
 
-std::vector<std::string> MarkdownText::take_notes() { return std::exchange(notes_, {}); }
+std::vector<std::string> MarkdownText::take_notes() {
+  note_numbers_.clear();
+  return std::exchange(notes_, {});
+}
 
 void MarkdownText::finish() {
-  if (!replaced_.empty()) book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, unknown_, options_.page), 0, unknown_ > 0 || named_ > 0});
+  refused_.finish(book_.problems);
+  if (replaced_.count > 0)
+    book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, options_.page), 0,
+                              replaced_.unknown > 0 || replaced_.named > 0});
   if (html_tags_ > 0)
     book_.warnings.push_back({html_line_, std::to_string(html_tags_) +
                                               (html_tags_ == 1 ? " HTML tag" : " HTML tags") +

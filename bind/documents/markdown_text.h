@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "screen/code_page.h"
@@ -79,9 +80,9 @@ class MarkdownText {
   MarkdownOptions options_;
   BookSource& book_;
   std::vector<std::string> notes_;
-  std::vector<SourcePlace> replaced_;
-  int unknown_ = 0;  // replaced characters that became `?`
-  int named_ = 0;    // and those shown by their names
+  std::unordered_map<std::string, size_t> note_numbers_;  // the number of each of notes_, by address
+  FormTally replaced_;
+  StrictRefusal refused_;
   int html_tags_ = 0;
   int html_line_ = 0;
 };

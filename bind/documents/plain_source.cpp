@@ -59,7 +59,10 @@ void same_lines(BookSource& book, std::string_view value, int number) {
   auto problem = [&](const std::string& why) { book.problems.push_back({number, "@same " + std::string(value) + ": " + why}); };
   if (book.chapters.empty()) return problem("no @chapter before it");
   SourceChapter& here = book.chapters.back();
-  if (!here.lines.empty() || here.shares) return problem("the chapter has lines already");
+  if (here.shares)
+    return problem("the chapter reads chapter " + std::to_string(here.shares->chapter + 1) +
+                   "'s lines already (an @same before this one)");
+  if (!here.lines.empty()) return problem("the chapter has lines already");
   std::vector<size_t> numbers;
   for (size_t at = 0; at < value.size();) {
     size_t end = std::min(value.find(' ', at), value.size());
@@ -77,7 +80,8 @@ void same_lines(BookSource& book, std::string_view value, int number) {
   const SourceChapter& origin = book.chapters[chapter - 1];
   SharedLines shares = origin.shares ? *origin.shares : SharedLines{chapter - 1, 0, origin.lines.size()};
   if (numbers.size() == 3) {
-    if (numbers[1] < 1 || numbers[1] - 1 + numbers[2] > shares.count)
+    if (numbers[1] < 1) return problem("lines are counted from 1, not 0");
+    if (numbers[1] - 1 + numbers[2] > shares.count)
       return problem("chapter " + std::to_string(chapter) + " has " + std::to_string(shares.count) +
                      (shares.count == 1 ? " line" : " lines"));
     shares.first += numbers[1] - 1;

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "screen/stored_text.h"
 
 namespace quire {

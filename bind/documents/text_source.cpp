@@ -1,7 +1,10 @@
 #include "bind/documents/text_source.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
+#include "bind/documents/chapter_outline.h"
 #include "bind/documents/cp437_fallback.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_input.h"
@@ -45,8 +48,10 @@ class TextBook {
       }
     }
     finish();
-    if (!replaced_.empty())
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, unknown_, layout_.page), 0, unknown_ > 0 || named_ > 0});
+    refused_.finish(book_.problems);
+    if (replaced_.count > 0)
+      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, layout_.page), 0,
+                                replaced_.unknown > 0 || replaced_.named > 0});
     return std::move(book_);
   }
 
@@ -55,15 +60,19 @@ class TextBook {
     int line;
     std::vector<Cells> lines;
     std::vector<int> line_at;
+    std::optional<unsigned> depth;  // of the heading it begins with, in the text's outline
   };
 
-  void begin_chapter(int number) { chapters_.push_back({number, {}, {}}); }
+  void begin_chapter(int number, std::optional<unsigned> depth = std::nullopt) {
+    chapters_.push_back({number, {}, {}, depth});
+  }
 
   void add_line(std::string_view text, int number) {
     if (layout_.chapter_start && layout_.chapter_start->found_in(text))
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
     chapters_.back().lines.push_back(cells_of(text, number));
+    divisions_.push_back(cjk_division(text));
     chapters_.back().line_at.push_back(number);
   }
 
@@ -79,13 +88,8 @@ class TextBook {
       ShownForm form = shown_form(c, layout_.page);
       if (form_is_a_guess(form)) {
         int column = static_cast<int>(ch.column);
-        if (layout_.strict) {
-          book_.problems.push_back({number, strict_refusal(c, layout_.page), column});
-        } else {
-          replaced_.push_back({number, column});
-          if (form.match == FormMatch::none) ++unknown_;
-          if (form.match == FormMatch::named) ++named_;
-        }
+        if (layout_.strict) refused_.add(book_.problems, {number, strict_refusal(c, layout_.page), column});
+        else replaced_.add({number, column}, form.match);
       }
       out += form.bytes;
     }
@@ -155,15 +159,6 @@ class TextBook {
     for (char ch : line)
       if (ch != ' ' || (!s.empty() && s.back() != ' ')) s += ch;
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    const size_t room = layout_.subject_room;
-    if (s.size() > room) {
-      size_t cut = room > 3 ? room - 3 : 0;
-      size_t word = s.rfind(' ', cut);
-      if (word != Cells::npos && word > cut / 2) cut = word;
-      s = s.substr(0, cut);
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      s += "...";
-    }
     return Bytes(s.begin(), s.end());
   }
 
@@ -171,12 +166,16 @@ class TextBook {
   // lines (two form feeds in a row) is none at all.
   void finish() {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
+    std::vector<OutlineChapter> outline;
+    std::vector<std::optional<unsigned>> heading_depths;
     for (Chapter& ch : chapters_) {
       size_t first = 0, last = ch.lines.size();
       while (first < last && blank(ch.lines[first])) ++first;
       while (last > first && blank(ch.lines[last - 1])) --last;
       if (first == last) continue;
-      SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
+      outline.push_back({subject(ch.lines[first])});
+      heading_depths.push_back(ch.depth);
+      SourceChapter out{{}, ch.line_at[first], {}, {}};
       for (size_t l = first; l < last; ++l)
         for (const Cells& row : fold(ch.lines[l])) {
           out.lines.push_back(stored(row));
@@ -184,22 +183,36 @@ class TextBook {
         }
       book_.chapters.push_back(std::move(out));
     }
+    // Depths as the outline has them: the shallowest heading's at the top, beside the
+    // text before the first heading.
+    std::vector<unsigned> depths;
+    for (const std::optional<unsigned>& d : heading_depths)
+      if (d) depths.push_back(*d);
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    for (size_t k = 0; k < outline.size(); ++k)
+      if (heading_depths[k])
+        outline[k].depth =
+            static_cast<unsigned>(std::lower_bound(depths.begin(), depths.end(), *heading_depths[k]) - depths.begin());
+    std::vector<Bytes> subjects = outline_subjects(outline, layout_.subject_room);
+    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
   }
 
   // A text that nothing divides into chapters is divided at its plain headings, when it
   // has several.
   void cut_at_headings() {
     Chapter whole = std::move(chapters_.front());
-    std::vector<size_t> headings = plain_headings(whole.lines);
+    std::vector<PlainHeading> headings = plain_headings(whole.lines, &divisions_);
     if (headings.empty()) {
       chapters_.front() = std::move(whole);
       return;
     }
     chapters_.clear();
     for (size_t l = 0, next = 0; l < whole.lines.size(); ++l) {
-      if (chapters_.empty() || (next < headings.size() && headings[next] == l)) {
+      if (next < headings.size() && headings[next].line == l) {
+        begin_chapter(whole.line_at[l], headings[next++].depth);
+      } else if (chapters_.empty()) {
         begin_chapter(whole.line_at[l]);
-        if (next < headings.size() && headings[next] == l) ++next;
       }
       chapters_.back().lines.push_back(std::move(whole.lines[l]));
       chapters_.back().line_at.push_back(whole.line_at[l]);
@@ -208,11 +221,12 @@ class TextBook {
 
   const TextLayout& layout_;
   bool paged_ = false;  // a form feed began a chapter
+  // By line, in the order read: a Chinese or Japanese division found in it as written.
+  std::vector<std::optional<unsigned>> divisions_;
   std::vector<Chapter> chapters_;
   BookSource book_;
-  std::vector<SourcePlace> replaced_;  // characters shown in their closest form
-  int unknown_ = 0;                    // of those, the ones shown as ?
-  int named_ = 0;                      // and the ones shown by their names
+  FormTally replaced_;     // characters shown in their closest form
+  StrictRefusal refused_;  // or, with --strict, refused
 };
 
 }  // namespace

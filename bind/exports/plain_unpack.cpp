@@ -9,6 +9,7 @@
 #include "bind/images/field_values.h"
 #include "bind/documents/plain_source.h"
 #include "bind/documents/stored_line.h"
+#include "bind/images/image_head.h"
 #include "host/utf8.h"
 #include "screen/code_page.h"
 #include "screen/stored_text.h"

@@ -4,8 +4,9 @@
 
 #include <span>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "bind/images/output_target.h"
+#include "host/book_image.h"
 
 namespace quire {
 

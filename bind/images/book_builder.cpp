@@ -5,6 +5,7 @@
 #include "bind/documents/cp437_fallback.h"
 #include "bind/images/book_check.h"
 #include "bind/images/dos_reader.h"
+#include "bind/images/image_head.h"
 #include "host/book_loader.h"
 #include "screen/cp437.h"
 

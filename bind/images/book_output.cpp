@@ -3,6 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "bind/images/dos_executable.h"
 #include "host/book_loader.h"
 
 namespace quire {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "bind/result.h"
 
 namespace quire {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 #include "bind/result.h"
 #include "image/config_fields.h"
 #include "screen/code_page.h"

@@ -4,6 +4,7 @@
 
 #include "bind/images/book_builder.h"
 #include "bind/images/book_check.h"
+#include "bind/images/image_head.h"
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
 

@@ -16,6 +16,7 @@
 #include "bind/documents/markdown_source.h"
 #include "bind/exports/plain_unpack.h"
 #include "bind/documents/text_source.h"
+#include "bind/images/image_head.h"
 #include "host/book_image.h"
 
 namespace quire {
@@ -91,6 +92,19 @@ BENCHMARK_CAPTURE(markdown, inline_code_of_2_MB, "`" + two_mb + "`\n")->Unit(ben
 BENCHMARK_CAPTURE(markdown, autolink_of_2_MB, "<https://example.com/" + two_mb + ">\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(markdown, heading_of_2_MB, "# " + two_mb + "\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(markdown, table_cell_of_2_MB, "| a |\n|---|\n| " + two_mb + " |\n")->Unit(benchmark::kMillisecond);
+
+// 20,000 links to as many addresses, in one chapter and in chapters of 50: each note is
+// numbered by looking its address up, which should cost both alike.
+std::string links(int count, int per_chapter) {
+  std::string md;
+  for (int k = 0; k < count; ++k) {
+    if (k % per_chapter == 0) md += "\n# Part " + std::to_string(k / per_chapter + 1) + "\n\n";
+    md += "See [page " + std::to_string(k) + "](https://example.com/pages/" + std::to_string(k) + ").\n";
+  }
+  return md;
+}
+BENCHMARK_CAPTURE(markdown, links_20000_in_one_chapter, links(20'000, 20'000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markdown, links_20000_in_chapters_of_50, links(20'000, 50))->Unit(benchmark::kMillisecond);
 
 // 8,000 entries on one text of 30,000 empty lines that begins on the subject list.
 BookImage one_text_book() {

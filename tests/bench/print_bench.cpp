@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "books/builtin_book.h"
 #include "host/book_loader.h"

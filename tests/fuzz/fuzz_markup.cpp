@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 #include "screen/draw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckingConsole console(std::move(keys));
   quire::testing::FakePorts ports;
   quire::SaveArea save_area;
-  quire::Context ctx{book.image, console, ports, save_area};
+  quire::Context ctx{{book.image, console, ports}, save_area};
   console.watch(ctx);
   quire::run_reader(ctx, "");
   return 0;

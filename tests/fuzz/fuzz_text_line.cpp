@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bind/images/image_writer.h"
+#include "bind/images/image_head.h"
 #include "print/printout_layout.h"
 #include "screen/stored_text.h"
 #include "screen/text_line.h"

@@ -156,7 +156,9 @@ void long_run(std::vector<BookImage> volumes, unsigned long presses = 1'000'000)
   EXPECT_GT(ports.sent(), 0u);  // the run printed, so the dialog and printout were in it
   EXPECT_GT(console.matches_shown, 0u);  // and it found
   EXPECT_EQ(console.heap_at_end(), console.heap_at_start()) << "the heap grew during the run";
-  if (ctx.shelf) EXPECT_EQ(console.volumes_shown, (1u << volumes.size()) - 1) << "not every volume was read";
+  if (ctx.shelf) {
+    EXPECT_EQ(console.volumes_shown, (1u << volumes.size()) - 1) << "not every volume was read";
+  }
 }
 
 TEST(LongRun, BuiltInBook) {

@@ -56,7 +56,7 @@ Run run(const ProgramImage& book, std::string_view tail, std::string_view key_li
   RecordedConsole console(keys(key_list), mode);
   ShortPrinter printer(capacity);
   SaveArea save_area;
-  Context ctx{image, console, printer, save_area};
+  Context ctx{{image, console, printer}, save_area};
   run_reader(ctx, tail);
   console.screens.push_back(console.screen().bytes());
   return {std::move(console.screens), std::move(printer.printed), console.cursor_pos(), console.cursor_shape()};

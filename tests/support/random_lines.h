@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bind/images/image_writer.h"
+#include "bind/bytes.h"
 
 namespace quire::testing {
 

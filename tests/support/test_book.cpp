@@ -82,8 +82,8 @@ uint8_t FakePorts::send(unsigned port, uint8_t byte, PortWait&) {
   return status;
 }
 
-std::vector<KeyEvent> keys(std::string_view list) {
-  KeyList parsed = parse_key_list(list);
+std::vector<KeyEvent> keys(std::string_view list, CodePage page) {
+  KeyList parsed = parse_key_list(list, page);
   if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
   std::vector<KeyEvent> out;
   for (const KeyRun& run : parsed.runs) out.insert(out.end(), run.count, run.key);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "host/key_list.h"
 #include "host/scripted_console.h"
@@ -49,7 +50,8 @@ class FakePorts : public PrinterPorts {
   std::string text(unsigned port) const { return std::string(sent[port].begin(), sent[port].end()); }
 };
 
-std::vector<KeyEvent> keys(std::string_view list);
+// Characters beyond ASCII are typed in `page`.
+std::vector<KeyEvent> keys(std::string_view list, CodePage page = CodePage::cp437);
 
 // run_reader until it ends through its exit (true) or the console closes (false).
 bool run_to_end(Context& ctx, std::string_view tail);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "support/run_program.h"
 #include "support/test_book.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/images/image_head.h"
 #include "bind/images/image_writer.h"
 #include "support/pane_cells.h"
 #include "support/run_program.h"
