@@ -1,9 +1,9 @@
 #include "bind/documents/man_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
-#include "bind/documents/man_format.h"
 
 namespace quire {
 
@@ -132,7 +132,14 @@ struct PageLine {
   std::string plain;
   std::vector<Cell> cells;
   bool dropped = false;
+  std::optional<unsigned> hang = std::nullopt;  // a paragraph joined: where its rows begin
 };
+
+size_t length_of(const PageLine& line) {
+  size_t n = line.cells.size();
+  while (n > 0 && line.cells[n - 1].ch == " ") --n;
+  return n;
+}
 
 size_t indent_of(const std::string& plain) {
   const size_t at = plain.find_first_not_of(' ');
@@ -183,7 +190,7 @@ std::string collapsed(const std::string& plain) {
 }
 
 LaidLine laid_line(const PageLine& line, int number) {
-  LaidLine out{{}, number};
+  LaidLine out{{}, number, line.hang};
   for (const Cell& c : line.cells) {
     if (out.runs.empty() || out.runs.back().highlighted != c.highlighted) out.runs.push_back({{}, c.highlighted});
     out.runs.back().text.append(c.ch);
@@ -208,6 +215,7 @@ class FormattedPage {
 
   LaidBook read() {
     drop_header_and_footer();
+    refill_when_wider_than(laid_text_width());
     LaidBook book;
     book.title = title_;
     for (size_t l = 0; l < lines_.size(); ++l) {
@@ -236,6 +244,7 @@ class FormattedPage {
     std::optional<std::string> name = page_header(first->plain);
     if (!name) return;
     title_ = *name;
+    header_width_ = length_of(*first);
     const std::string header = first->plain;
     auto last = std::find_if(lines_.rbegin(), lines_.rend(), [](const PageLine& l) { return !blank(l.plain); });
     std::string footer;
@@ -243,6 +252,48 @@ class FormattedPage {
       footer = last->plain;
     for (PageLine& line : lines_)
       if (line.plain == header || (!footer.empty() && line.plain == footer)) line.dropped = true;
+  }
+
+  // A page formatted wider than the book's text (man formats it for the terminal it
+  // pages in) has its paragraphs joined again, to be folded to the book's width: the
+  // lines the formatter broke because the next word did not fit, and that word's line
+  // indented as the rest of its paragraph. A line ended short (an example, a list) stays.
+  void refill_when_wider_than(size_t width) {
+    // The header spans the formatter's width, its name's end at the right margin.
+    size_t widest = header_width_;
+    if (widest == 0)
+      for (const PageLine& line : lines_)
+        if (!line.dropped) widest = std::max(widest, length_of(line));
+    if (widest <= width) return;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+      if (lines_[l].dropped || blank(lines_[l].plain) || is_section(l) || is_subsection(l)) continue;
+      PageLine& paragraph = lines_[l];
+      size_t hang = 0;
+      for (size_t next = l + 1; next < lines_.size(); ++next) {
+        PageLine& line = lines_[next];
+        if (line.dropped || blank(line.plain) || is_section(next) || is_subsection(next)) break;
+        const size_t indent = indent_of(line.plain);
+        if (next == l + 1) hang = indent;
+        const size_t word = std::min(line.plain.find(' ', indent), line.plain.size()) - indent;
+        if (indent != hang || indent < indent_of(paragraph.plain) || length_of(lines_[next - 1]) + 1 + word <= widest) break;
+        join(paragraph, line, indent);
+        l = next;
+      }
+      if (paragraph.hang) paragraph.hang = static_cast<unsigned>(hang);
+    }
+  }
+
+  // `line` after `paragraph`, a blank between them, or none where a hyphen broke a word.
+  static void join(PageLine& paragraph, PageLine& line, size_t indent) {
+    while (!paragraph.cells.empty() && paragraph.cells.back().ch == " ") paragraph.cells.pop_back();
+    const size_t n = paragraph.cells.size();
+    const bool broken_word = n >= 2 && paragraph.cells[n - 1].ch == "-" && std::isalpha(static_cast<unsigned char>(paragraph.cells[n - 2].ch[0])) &&
+                             indent < line.plain.size() && std::islower(static_cast<unsigned char>(line.plain[indent]));
+    if (broken_word) paragraph.cells.pop_back();
+    else paragraph.cells.push_back({" ", false});
+    paragraph.cells.insert(paragraph.cells.end(), line.cells.begin() + static_cast<std::ptrdiff_t>(indent), line.cells.end());
+    paragraph.hang = 0;
+    line.dropped = true;
   }
 
   // A heading stands at the margin, highlighted where the page highlights anything.
@@ -265,6 +316,7 @@ class FormattedPage {
 
   std::vector<PageLine> lines_;
   bool highlighted_ = false;  // the page marks any words at all
+  size_t header_width_ = 0;
   std::string title_;
 };
 
@@ -298,14 +350,7 @@ bool looks_like_formatted_page(std::string_view text) {
 LaidBook read_formatted_page(std::string_view text) { return FormattedPage(text).read(); }
 
 BookSource read_manual_page(std::string_view text, const LaidLayout& layout) {
-  if (!is_roff_page(text)) return book_of_laid_text(read_formatted_page(text), layout);
-  Result<std::string> formatted = format_manual_page(text, laid_text_width());
-  if (!formatted.ok()) {
-    BookSource refused;
-    refused.problems.push_back({0, formatted.error});
-    return refused;
-  }
-  return book_of_laid_text(read_formatted_page(formatted.value), layout);
+  return book_of_laid_text(read_formatted_page(text), layout);
 }
 
 }  // namespace quire

@@ -22,8 +22,8 @@ bool looks_like_formatted_page(std::string_view text);
 // The formatted page's sections as chapters.
 LaidBook read_formatted_page(std::string_view text);
 
-// Either kind of page, formatted first where it is source: a book, or one problem that
-// says why the page could not be formatted.
+// The formatted page as a book (the source of a page is formatted before, on the road
+// every document takes: format_manual_page).
 BookSource read_manual_page(std::string_view text, const LaidLayout& layout);
 
 }  // namespace quire
