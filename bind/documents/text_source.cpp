@@ -72,6 +72,7 @@ class TextBook {
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
     chapters_.back().lines.push_back(cells_of(text, number));
+    divisions_.push_back(cjk_division(text));
     chapters_.back().line_at.push_back(number);
   }
 
@@ -201,7 +202,7 @@ class TextBook {
   // has several.
   void cut_at_headings() {
     Chapter whole = std::move(chapters_.front());
-    std::vector<PlainHeading> headings = plain_headings(whole.lines);
+    std::vector<PlainHeading> headings = plain_headings(whole.lines, &divisions_);
     if (headings.empty()) {
       chapters_.front() = std::move(whole);
       return;
@@ -220,6 +221,8 @@ class TextBook {
 
   const TextLayout& layout_;
   bool paged_ = false;  // a form feed began a chapter
+  // By line, in the order read: a Chinese or Japanese division found in it as written.
+  std::vector<std::optional<unsigned>> divisions_;
   std::vector<Chapter> chapters_;
   BookSource book_;
   FormTally replaced_;     // characters shown in their closest form
