@@ -125,10 +125,13 @@ TEST(ManSource, KnownByContent) {
       {".TH TOOL 1\n.SH NAME\n", true, false},
       {"'\\\" t\n.\\\" a comment\n.de Xx\n..\n.if n .ds Q \\&\"\n.TH TOOL 1\n", true, false},
       {".\\\" $OpenBSD$\n.Dd $Mdocdate$\n.Dt TMUX 1\n", true, false},
+      // Generators' macros first, bodies and all.
+      {".de1 rstReportMargin\n\\\\$1 \\\\n[an-margin]\nlevel text\n..\n.if n \\{\\\n.  ds C` \"\"\n.\\}\n.TH CMAKE 1\n", true, false},
       {"Some text\n.TH TOOL 1\n", false, false},
       {"# A heading\n", false, false},
       {"\nTOOL(1)     General Commands Manual     TOOL(1)\n\nNAME\n", false, true},
       {bold("TOOL(1)") + "   Manual   " + bold("TOOL(1)") + "\n", false, true},
+      {"CALLGRIND CONTROL(1)     callgrind_control     CALLGRIND CONTROL(1)\n", false, true},
       {"TOOL(1) says the first line, and so does OTHER(1)\n", false, false},
   };
   for (const Case& c : cases) {

@@ -21,6 +21,14 @@ std::string_view line_at(std::string_view text, size_t& at) {
   return line;
 }
 
+// .de, .de1, .dei, .am ...: a macro defined, its body up to "..".
+bool begins_a_definition(std::string_view line) {
+  for (std::string_view name : {".de", ".am", ".ig"})
+    if (line.starts_with(name) && (line.size() == 3 || line[3] == ' ' || line[3] == '\t' || line[3] == '1' || line[3] == 'i'))
+      return true;
+  return false;
+}
+
 bool is_request(std::string_view line, std::string_view name) {
   return line.starts_with(name) && (line.size() == name.size() || line[name.size()] == ' ' || line[name.size()] == '\t');
 }
@@ -177,10 +185,16 @@ bool names_a_page(const std::string& word) {
 }
 
 // The line that heads a formatted page: its name at both ends.
+// The parts stand apart by wide gaps, a name may hold a blank ("CALLGRIND CONTROL(1)").
 std::optional<std::string> page_header(const std::string& plain) {
-  const std::vector<std::string> w = words(plain);
-  if (w.size() < 2 || !names_a_page(w.front()) || w.back() != w.front() || indent_of(plain) > 0) return std::nullopt;
-  return w.front();
+  if (indent_of(plain) > 0) return std::nullopt;
+  std::string end = plain;
+  while (!end.empty() && end.back() == ' ') end.pop_back();
+  const size_t first_gap = end.find("  "), last_gap = end.rfind("  ");
+  if (first_gap == std::string::npos) return std::nullopt;
+  const std::string name = end.substr(0, first_gap);
+  if (!names_a_page(name) || end.substr(last_gap + 2) != name) return std::nullopt;
+  return name;
 }
 
 std::string collapsed(const std::string& plain) {
@@ -324,13 +338,19 @@ class FormattedPage {
 
 bool is_roff_page(std::string_view text) {
   const std::string_view head = text.substr(0, roff_reach);
+  bool defining = false;  // within a macro's definition, up to its ".."
   for (size_t at = 0; at < head.size();) {
     const std::string_view line = line_at(head, at);
+    if (defining) {
+      defining = !line.starts_with("..");
+      continue;
+    }
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (is_request(line, ".TH") || is_request(line, ".Dd")) return true;
-    // Requests, macros and comments may come first; any text before the page begins
-    // says it is no page.
-    if (line.starts_with('.') || line.starts_with('\'') || line.starts_with("\\\"")) continue;
+    defining = begins_a_definition(line);
+    // Requests, macros, escapes (\{ and \} around a condition's requests) and comments
+    // may come first; any text before the page begins says it is no page.
+    if (line.starts_with('.') || line.starts_with('\'') || line.starts_with('\\')) continue;
     return false;
   }
   return false;
