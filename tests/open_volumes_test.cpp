@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ std::string first_row(const std::string& screen) { return screen.substr(0, scree
 OpenedBook open_operands(const std::vector<std::string>& args) {
   return open_book(parse_command_line(args).options);
 }
+
+std::vector<uint8_t> bytes_of_text(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> bytes_of_image(const ProgramImage& image) { return {image.bytes().begin(), image.bytes().end()}; }
 
@@ -114,6 +117,42 @@ TEST(OpenVolumes, AFileBesideThatIsNoVolumeOfTheBookIsNamedAndLeftOut) {
   OpenedBook alone = open_operands({dir / "renamed.book"});
   EXPECT_EQ(alone.volumes.size(), 1u);
   EXPECT_EQ(alone.said, "");
+}
+
+// Every file beside a volume is a book file or is left out, in one line each: it is read
+// only once it is known to be a regular file, and no further than a book file goes, so
+// that no FIFO holds quire, no device runs on and no gzip bomb unpacks.
+TEST(OpenVolumes, EachFileBesideIsReadOnlyAsFarAsABookFileGoes) {
+  ScratchDir dir;
+  const uint8_t count = 7;
+  for (uint8_t v = 1; v <= count; ++v) {
+    BookImage image = make_book(2);
+    set_volume_mark(image, {77, v, count});
+    write_book(dir / ("fs-" + std::to_string(v) + ".book"), image);
+  }
+  std::filesystem::remove(dir / "fs-2.book");
+  ASSERT_EQ(::mkfifo((dir / "fs-2.book").c_str(), 0600), 0);
+  std::filesystem::remove(dir / "fs-3.book");
+  std::filesystem::create_symlink("/dev/zero", dir / "fs-3.book");
+  ASSERT_EQ(run_program("head -c 50000000 /dev/zero | gzip -c >" + shell_quote(dir / "fs-4.book")).status, 0);
+  write_file(dir / "fs-5.book", "# A document\n\nNamed as a volume, but a document.\n");
+  std::filesystem::remove(dir / "fs-6.book");
+  std::filesystem::create_directory(dir / "fs-6.book");
+  // The last is a volume, gzipped as a book file may be.
+  ASSERT_EQ(run_program("cd " + shell_quote(dir.str()) + " && gzip -c fs-7.book >fs-7.gz && mv fs-7.gz fs-7.book").status, 0);
+  ProgramResult r = run_program("cd " + shell_quote(dir.str()) + " && timeout 20 " + shell_quote(reader_tool()) +
+                                " --keys '' fs-1.book");
+  EXPECT_EQ(r.status, 0);
+  auto without = [](const char* file, const std::string& why, int v) {
+    return "quire: " + std::string(file) + ": " + why + "; the book opens without its volume " + std::to_string(v) + " of 7\n";
+  };
+  EXPECT_EQ(r.err, without("fs-2.book", "not a regular file", 2) + without("fs-3.book", "not a regular file", 3) +
+                       without("fs-4.book", "larger than a book file can be (261120 bytes)", 4) +
+                       "quire: fs-5.book: not a quire book: " + load_book_bytes(bytes_of_text("# A document\n\nNamed as a volume, but a document.\n")).error +
+                       "; the book opens without its volume 5 of 7\n" + without("fs-6.book", "not a regular file", 6));
+  // The volumes that are there read as the book: the first and the last.
+  OpenedBook book = open_operands({dir / "fs-1.book"});
+  EXPECT_EQ(book.volumes.size(), 2u);
 }
 
 }  // namespace
