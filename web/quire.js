@@ -226,10 +226,28 @@
       if (e.ctrlKey || e.altKey) return null;
       return { name: e.key, browsers: false };
     }
-    // A character beyond ASCII (a Russian or Greek keyboard's letters): the module types
-    // it in the book's code page, or finds no key for it.
-    if ([...e.key].length === 1 && e.key > "~" && !e.ctrlKey && !e.altKey) return { name: e.key, browsers: false };
+    // A character beyond ASCII (a Russian or Greek keyboard's letters): its byte in the
+    // book's code page, or no key where the page lacks it.
+    if ([...e.key].length === 1 && e.key > "~" && !e.ctrlKey && !e.altKey) {
+      const name = inBooksPage(e.key);
+      return name === e.key ? null : { name, browsers: false };
+    }
     return null;
+  }
+
+  // A key list's item that is one character beyond ASCII, as 0xSSCC for its byte in the
+  // book's code page (QUIRE_GLYPHS, its glyphs), with no scan code, as --keys types it;
+  // any other item as it is.
+  function inBooksPage(item) {
+    if ([...item].length !== 1 || item <= "~") return item;
+    const byte = QUIRE_GLYPHS.indexOf(item, 0x80);
+    return byte < 0 ? item : "0x00" + byte.toString(16).toUpperCase();
+  }
+  function listInBooksPage(list) {
+    return list.split(",").map((item) => {
+      const repeat = /^(.+)(\*[0-9]+)$/.exec(item);
+      return repeat ? inBooksPage(repeat[1]) + repeat[2] : inBooksPage(item);
+    }).join(",");
   }
 
   // ---- the module ----
@@ -464,11 +482,10 @@
   // A list or a tail the module has no room for, or a list that would type more keys
   // than a page should, is refused whole, never cut.
   function runScript() {
-    const list = textCoder.encode(asked.keys);
+    const list = textCoder.encode(listInBooksPage(asked.keys));
     if (list.length > wasm.list_capacity()) return report("quire-error", "the key list is too long");
     if (textCoder.encode(asked.tail).length > wasm.tail_capacity())
       return report("quire-error", "the command tail is too long");
-    fresh();  // the book first: its code page types the list's characters
     const answer = wasm.prepare(asked.mono ? 1 : 0, put(wasm.list_buffer(), wasm.list_capacity(), list));
     if (answer & 0x40000000) {
       const item = new Uint8Array(memory.buffer, wasm.list_buffer(), answer & 0x3FFFFFFF);
@@ -476,6 +493,7 @@
     }
     if (answer & 0x20000000)
       return report("quire-error", `the key list types more than ${wasm.most_presses().toLocaleString("en")} keys`);
+    fresh();
     enter("running");
     proceed();
   }
