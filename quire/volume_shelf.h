@@ -1,6 +1,8 @@
 // The volumes of one book in the host's memory, read as one book. The volume shown is
 // taken off the shelf into the image the reader's context holds, and put back when
 // another is shown, so that the context's image stays one object for the whole run.
+// The chapters are numbered as the volumes' marks say, where every volume carries its
+// number and they rise as the volumes do; else volume after volume, as they stand.
 #pragma once
 
 #include <vector>
@@ -29,8 +31,10 @@ class VolumeShelf : public Shelf {
   unsigned shown_volume() const override { return shown_; }
   const ProgramImage& volume(unsigned k) const override;
   void show_volume(unsigned k) override;
+  unsigned long chapters_before(unsigned k) const override { return k < before_.size() ? before_[k] : 0; }
 
  private:
+  std::vector<unsigned long> before_;
   std::vector<BookImage>& volumes_;
   BookImage in_hand_;
   unsigned shown_ = 0;

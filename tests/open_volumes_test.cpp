@@ -155,5 +155,48 @@ TEST(OpenVolumes, EachFileBesideIsReadOnlyAsFarAsABookFileGoes) {
   EXPECT_EQ(book.volumes.size(), 2u);
 }
 
+// A volume missing from the middle of a split leaves a gap in the numbers: every other
+// chapter keeps its number, in the index, the title, the Chapter box and the tail alike.
+TEST(OpenVolumes, AMissingVolumeLeavesAGapInTheNumbers) {
+  ScratchDir dir;
+  std::string doc = "# Split\n\n";
+  for (int k = 1; k <= 60; ++k) {
+    doc += "## Part " + std::to_string(k) + "\n\n";
+    for (int line = 1; line < 60; ++line)
+      doc += "Line " + std::to_string(line) + " of part " + std::to_string(k) + ", with some words to fill it.\n\n";
+  }
+  write_file(dir / "fs.md", doc);
+  ASSERT_EQ(run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(bind_tool()) + " build fs.md --split -o fs.book").status, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "fs-3.book"));
+  ASSERT_FALSE(std::filesystem::exists(dir / "fs-4.book"));
+  const unsigned first_count = image_file(dir / "fs-1.book").word(Field::chapter_count);
+  const unsigned second_count = image_file(dir / "fs-2.book").word(Field::chapter_count);
+  const std::string last_before = std::to_string(first_count), after_gap = std::to_string(first_count + second_count + 1);
+  std::filesystem::remove(dir / "fs-2.book");
+  auto shown = [&](const std::string& keys, const std::string& tail) {
+    ProgramResult r = run_program("cd " + shell_quote(dir.str()) + " && " + shell_quote(reader_tool()) + " --keys " +
+                                  shell_quote(keys) + " fs-1.book " + tail);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  struct Case {
+    const char* what;
+    std::string keys, tail;
+    std::vector<std::string> shows;
+  } cases[] = {
+      {"the index runs on past the gap", "", last_before,
+       {" " + last_before + " Part " + last_before + " ", " " + after_gap + " Part " + after_gap + " "}},
+      {"a number after the gap", "Enter", "50", {"Chapter 50 ", "Part 50 "}},
+      {"a number typed after the gap", "5,0,Enter", "1", {"Chapter 50 ", "Part 50 "}},
+      {"a number in the gap: the last chapter before it", "Enter", "30", {"Chapter " + last_before + " ", "Part " + last_before + " "}},
+      {"Right across the gap", "Enter,Right", last_before, {"Chapter " + after_gap + " ", "Part " + after_gap + " "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string screen = shown(c.keys, c.tail);
+    for (const std::string& text : c.shows) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  }
+}
+
 }  // namespace
 }  // namespace quire::testing
