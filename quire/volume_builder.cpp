@@ -1,5 +1,8 @@
 #include "quire/volume_builder.h"
 
+#include <pthread.h>
+#include <csignal>
+
 #include "bind/documents/document_book.h"
 
 namespace quire {
@@ -44,7 +47,14 @@ void VolumeBuilder::run() {
 void VolumeBuilder::start(std::function<void()> laid_out) {
   if (thread_.joinable() || done()) return;
   laid_out_ = std::move(laid_out);
+  // Signals are the reader's: they wake its wait and end it through its own exit, which
+  // a signal taken on the builder's thread would not. The thread is born with them all
+  // blocked.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   thread_ = std::thread([this] { run(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void VolumeBuilder::wait_for(unsigned count) {

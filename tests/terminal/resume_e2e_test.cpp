@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/volume_mark.h"
 #include "quire/command_line.h"
 #include "quire/opened_book.h"
 #include "quire/reading_state.h"
@@ -112,6 +113,42 @@ TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
 // A document opens where it was left however the run before opened it (a chapter named
 // on the command line, or not); a place kept under the identity quire gave a book before
 // still opens it, and gives way to the one kept now.
+// A book of volumes opened by its first volume opens where it was left; opened by
+// another volume, it opens that volume, as the command line names it.
+TEST(ResumeEndToEnd, AVolumeNamedOpensThatVolumeNotThePlaceKept) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string state = temp_path("resume-volume-state");
+  const std::string dir = temp_path("resume-volumes");
+  std::filesystem::remove_all(state);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (uint8_t v = 1; v <= 3; ++v) {
+    BookImage image = make_book(v + 1u);
+    set_volume_mark(image, {77, v, 3});
+    write_book(dir + "/fs-" + std::to_string(v) + ".book", image);
+  }
+  OpenedBook opened = open_book(parse_command_line({dir + "/fs-1.book"}).options);
+  ASSERT_EQ(opened.error, "");
+  ASSERT_EQ(opened.volumes.size(), 3u);
+  // Left in the third volume's second chapter, on its second line.
+  ASSERT_TRUE(remember_place(state + "/quire", book_identity(opened.volumes), {2, true, 1, 1, 1}));
+  {
+    QuireRun run(state, {dir + "/fs-1.book"});
+    EXPECT_TRUE(run.shows("c2 l2 ")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  // Left there again; the second volume named opens at its start all the same.
+  {
+    QuireRun run(state, {dir + "/fs-2.book"});
+    EXPECT_TRUE(run.shows("c1 l1 ")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  std::filesystem::remove_all(state);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ResumeEndToEnd, ADocumentResumesHoweverItWasOpened) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string state = temp_path("resume-doc-state");
@@ -154,6 +191,42 @@ TEST(ResumeEndToEnd, ADocumentResumesHoweverItWasOpened) {
   }
   const std::string kept = read_file(places);
   EXPECT_EQ(kept, "quire places 1\n" + book_identity(opened.volumes) + " 0 1 2 1 3\nend 1\n");
+  std::filesystem::remove_all(state);
+}
+
+// A document of many volumes, laid out behind its first screen: the place it was left in
+// a later volume is found from its first volume, and opens once that volume is laid out.
+TEST(ResumeEndToEnd, ADocumentOfManyVolumesResumesInALaterVolume) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string state = temp_path("resume-many-state");
+  std::filesystem::remove_all(state);
+  const std::string doc = temp_path("resume-many.txt");
+  std::string text;
+  for (int s = 1; s <= 3000; ++s) {
+    const std::string heading = "Section " + std::to_string(s) + " of the text";
+    text += heading + "\n" + std::string(heading.size(), '=') + "\n\n";
+    for (int p = 1; p <= 30; ++p)
+      text += "Paragraph " + std::to_string(p) + " of section " + std::to_string(s) + " says what it says.\n\n";
+  }
+  write_file(doc, text);
+  auto top_row_shows = [](const QuireRun& run, const std::string& what) {
+    return eventually([&] { return row_of(run.pane.screen(), 0).find(what) != std::string::npos; });
+  };
+  {
+    QuireRun run(state, {doc, "2900"});
+    ASSERT_TRUE(top_row_shows(run, "Chapter 2900 Line 1")) << run.pane.screen();
+    run.keys("Down");
+    ASSERT_TRUE(top_row_shows(run, "Chapter 2900 Line 2")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  {
+    QuireRun run(state, {doc});
+    EXPECT_TRUE(top_row_shows(run, "Chapter 2900 Line 2")) << run.pane.screen();
+    EXPECT_EQ(row_of(run.pane.screen(), 0).find("(1/"), std::string::npos) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
   std::filesystem::remove_all(state);
 }
 
