@@ -139,6 +139,9 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
       {"capitals", "  GNU LICENSE\n\ntext\n\n  TERMS AND CONDITIONS\n\nmore\n", nullptr,
        {"GNU LICENSE", "TERMS AND CONDITIONS"}, {1, 5}},
       {"one heading divides nothing", "Intro\n\nTERMS\n\nmore\n", nullptr, {"Intro"}, {1}},
+      {"two capitals are a word, no heading", "Intro\n\nOK\n\nmore\n\nOK\n\nend\n", nullptr, {"Intro"}, {1}},
+      {"capitals that end a paragraph", "Intro\n\ntext goes on\nTHE FIRST END\n\nmore\nTHE LAST END\n\nx\n", nullptr,
+       {"Intro"}, {1}},
       {"a pattern twice is no pattern", "Version 1\n\nx\n\nVersion 2\n\ny\n", nullptr, {"Version 1"}, {1}},
       {"not alone", "Changes in 1.0\nfoo\n\nChanges in 1.1\nbar\n\nChanges in 1.2\nbaz\n", nullptr,
        {"Changes in 1.0"}, {1}},
@@ -259,6 +262,7 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
   };
   const std::vector<Case> cases{
       {"Cafe\u0301 na\u0308ive", {"Caf\x82 n\x84ive"}, ""},
+      {"pie\u0300ce a\u0300", {"pi\x8A" "ce \x85"}, ""},  // U+0300, the first mark, composes too
       {"zero\u200Bwidth\u200C\u200D \u200Emarks\u200F \u202Aem\u202Cbedded\u2066iso\u2069 b\uFEFFom so\u00ADft",
        {"zerowidth marks embeddediso bom soft"}, ""},
       // A family of four joined by three ZWJs: four faces by their names, nothing between.

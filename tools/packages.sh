@@ -18,7 +18,8 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   pandoc live-manual-epub)  # EPUBs: made from Markdown fixtures, and a manual Debian ships
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind
-  info findutils)  # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
+  info findutils   # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
+  cmark-gfm)       # tests/bench/document_speed.sh: the road beside cmark-gfm alone
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
 # tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.

@@ -136,9 +136,14 @@ const std::vector<DosRun> colour_runs = {
     {"EIGHT", "P,F,+", "8"},
     {"EIGHT", "P,Enter", "8", Port::ok},
     // The dialog beeps at C: the bell leaves the screen and the cursor as they were, from
-    // the last cell, from past the screen's corner and from the furthest cursor the BIOS keeps.
+    // the last cell, from past the last row's end, from below the screen, from past the
+    // screen's corner and from the furthest cursor the BIOS keeps.
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x184F},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x184F},
+    {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1850},  // one column past the last row's end
+    {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1850},
+    {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1900},  // the first column below the screen
+    {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1900},
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1950},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1950},
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0xFFFF},

@@ -133,5 +133,40 @@ TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
   }
 }
 
+// A document of hundreds of volumes at 80x24: the first screen comes while its other
+// volumes are still laid out, End and the Up typed behind it wait for them, and the
+// screen they leave is the one quire --keys shows, which lays out everything first.
+TEST(OpenFileEndToEnd, KeysThatNeedTheWholeBookWaitForIt) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string doc = temp_path("many.txt");
+  std::string text;
+  for (int s = 1; text.size() < (size_t{24} << 20); ++s) {
+    const std::string heading = "Section " + std::to_string(s) + " of the text";
+    text += heading + "\n" + std::string(heading.size(), '=') + "\n\n";
+    for (int p = 1; p <= 40; ++p)
+      text += "Paragraph " + std::to_string(p) + " of section " + std::to_string(s) +
+              " says what every paragraph here says, in words enough to fill a line.\n\n";
+  }
+  write_file(doc, text);
+  PaneSetup setup;
+  setup.args = {doc};
+  setup.term = "xterm-256color";
+  setup.rows = 24;
+  TmuxPane pane(setup);
+  wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  pane.send_bytes("\x1b[F\x1b[A");  // End, Up
+  const ScreenDump dump = read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys End,Up " + shell_quote(doc)).out);
+  std::string difference;
+  eventually([&] {
+    difference = first_difference(read_capture(pane.screen_with_colours(), 24, 80), dump, PaneLook{}, {24, 80, 0, 0, 24});
+    return difference.empty();
+  });
+  EXPECT_EQ(difference, "") << pane.screen();
+  pane.send_bytes("\x1b");
+  ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
+  EXPECT_EQ(pane.file("status"), "0\n");
+}
+
 }  // namespace
 }  // namespace quire::testing
