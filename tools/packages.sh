@@ -17,6 +17,8 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   pandoc live-manual-epub)  # EPUBs: made from Markdown fixtures, and a manual Debian ships
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
+# tests/bench/open_ebook.sh: quire on HTML and EPUB beside the text browsers' dumps.
+ebook_bench_packages=(w3m lynx pandoc)
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
 # tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.

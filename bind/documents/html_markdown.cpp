@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <unordered_set>
+#include <cstddef>
 #include <utility>
 
 namespace quire {
@@ -21,7 +21,10 @@ class ParserMemory {
   ParserMemory(const ParserMemory&) = delete;
   ParserMemory& operator=(const ParserMemory&) = delete;
   ~ParserMemory() {
-    for (void* p : blocks_) std::free(p);
+    while (Block* b = blocks_.next) {
+      blocks_.next = b->next;
+      std::free(b);
+    }
   }
 
   GumboOptions options() {
@@ -34,16 +37,31 @@ class ParserMemory {
   }
 
  private:
+  // Each block is linked in a list from its header, so that it is let go at once.
+  struct alignas(std::max_align_t) Block {
+    Block* prev;
+    Block* next;
+  };
+
   static void* allocate(void* self, size_t size) {
-    void* p = std::malloc(size > 0 ? size : 1);
-    if (p) static_cast<ParserMemory*>(self)->blocks_.insert(p);
-    return p;
+    Block* b = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+    if (!b) return nullptr;
+    Block& head = static_cast<ParserMemory*>(self)->blocks_;
+    b->prev = &head;
+    b->next = head.next;
+    if (head.next) head.next->prev = b;
+    head.next = b;
+    return b + 1;
   }
-  static void release(void* self, void* p) {
-    if (p && static_cast<ParserMemory*>(self)->blocks_.erase(p) > 0) std::free(p);
+  static void release(void*, void* p) {
+    if (!p) return;
+    Block* b = static_cast<Block*>(p) - 1;
+    b->prev->next = b->next;
+    if (b->next) b->next->prev = b->prev;
+    std::free(b);
   }
 
-  std::unordered_set<void*> blocks_;
+  Block blocks_{nullptr, nullptr};
 };
 
 // Below this depth of elements the structure no longer shows: the text is read as it

@@ -135,6 +135,8 @@ const std::vector<DosRun> colour_runs = {
     {"EIGHT", "7,Enter,PgDn", "2"},
     {"EIGHT", "P,F,+", "8"},
     {"EIGHT", "P,Enter", "8", Port::ok},
+    {"NOVEL", "Down*2,Enter,PgDn", ""},
+    {"NOVEL", "End,Enter,Left,Right*2", ""},
     // The dialog beeps at C: the bell leaves the screen and the cursor as they were, from
     // the last cell, from past the screen's corner and from the furthest cursor the BIOS keeps.
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x184F},
@@ -152,6 +154,7 @@ const std::vector<DosRun> colour_runs = {
 const std::vector<DosRun> mono_runs = {
     {"GUIDE", "Down*2,P", ""},
     {"ODD", "Esc", "1"},
+    {"NOVEL", "Down,Enter", ""},
     {"ODD", "Enter,Esc,Y", "", Port::unset, Port::unset, true},
 };
 
@@ -190,6 +193,8 @@ class DosPrograms : public ::testing::Test {
     bind(dir_ / "odd.qbook", "ODD");
     bind(dir_ / "tiny.qbook", "TINY");
     bind(dir_ / "eight.qbook", "EIGHT");
+    // An ebook: pandoc's EPUB of fixtures/novel.md, its table of contents the index.
+    bind(std::string(QUIRE_SOURCE_DIR) + "/tests/dos/fixtures/novel.epub", "NOVEL");
     EXPECT_GT(image_size("EIGHT"), 37000u) << "the eight chapters hold some 37 KB of text";
     make_full_book();
   }
