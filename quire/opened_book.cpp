@@ -63,7 +63,9 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
   out.error = std::move(document.error);
   // quire README.md shows what the document holds, as its book does; quire README.md 3
   // opens chapter 3 itself, where the book would show it first in the index.
-  if (std::optional<uint16_t> number = scan_command_tail(out.tail); document.contents_first && number && *number != 0)
+  std::optional<uint32_t> number = scan_command_tail_wide(out.tail);
+  if (number && out.volumes.size() < 2) number = static_cast<uint16_t>(*number);
+  if (document.contents_first && number && *number != 0)
     for (BookImage& volume : out.volumes) volume.set_byte(Field::in_chapter_view, 1);
   return out;
 }

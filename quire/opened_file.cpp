@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bind/documents/epub_source.h"
+#include "bind/documents/info_source.h"
 #include "bind/documents/source_input.h"
 #include "bind/documents/gzip_stream.h"
 
@@ -51,6 +52,8 @@ OpenedFile classify(const std::string& path, std::string bytes, std::string name
     LoadedBook book = load_book_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (book.error.empty()) return {std::move(book.image), {}, std::move(name), {}, {}};
     if (meant_as_book) return refused(name_of(path) + ": not a quire book: " + book.error);
+    // An info manual's markers hold NUL bytes: it is a document all the same.
+    if (looks_like_info(bytes)) return {std::nullopt, std::move(bytes), std::move(name), {}, {}};
     return refused(name_of(path) + ": a binary file, neither a book nor a document");
   }
   return {std::nullopt, std::move(bytes), std::move(name), {}, {}};

@@ -23,10 +23,12 @@ size_t saved_bytes(const ProgramImage& image) {
 }
 
 // The number counts chapters through every volume of the book: its volume is shown
-// before the rest of start-up takes place in it.
+// before the rest of start-up takes place in it. One image reads it in 16 bits, as the
+// PC did; a book of several volumes in 32, so that its every chapter can be named.
 void take_chapter_number(Context& ctx, std::string_view tail) {
   ProgramImage& image = ctx.image;
-  std::optional<uint16_t> number = scan_command_tail(tail);
+  std::optional<uint32_t> number = scan_command_tail_wide(tail);
+  if (number && !shelf_of(ctx)) number = static_cast<uint16_t>(*number);
   if (!number) return;
   if (*number == 0) {
     image.set_byte(Field::in_chapter_view, 0);

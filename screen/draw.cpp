@@ -113,7 +113,7 @@ MarkupResult write_panel(Canvas c, ScreenOffset pos, Text panel, uint8_t attr) {
   return run_panel(c.screen.bytes(), c.image, pos, panel, attr);
 }
 
-ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint16_t value) {
+ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint32_t value) {
   do {
     screen.put_char(pos, static_cast<uint8_t>('0' + value % 10));
     value /= 10;

@@ -46,7 +46,7 @@ PanelRows panel_rows(const ProgramImage& image, Text panel, uint8_t attr);
 
 // Digits only, last digit at `pos`; attributes stay. Returns the cell left of the first
 // digit.
-ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint16_t value);
+ScreenOffset write_number_rtl(ScreenMemory& screen, ScreenOffset pos, uint32_t value);
 
 // Where a label of `label_cells` visible cells starts so that it ends right before a
 // number whose write_number_rtl returned `before_digits`.

@@ -13,10 +13,12 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   firefox-esr         # and Firefox, over WebDriver BiDi (npm: tests/web/package.json)
   xvfb xterm xdotool  # the mouse wheel in a real xterm
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
-  man-db              # the manual pages, read back after an install
+  man-db groff-base   # the manual pages, read back after an install and formatted for quire
+  grep findutils gnupg  # info manuals: grep's, and find's and GnuPG's split in parts
   pandoc live-manual-epub)  # EPUBs: made from Markdown fixtures, and a manual Debian ships
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
-bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind)
+bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind
+  info findutils)  # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
 # tests/bench/open_ebook.sh: quire on HTML and EPUB beside the text browsers' dumps.
 ebook_bench_packages=(w3m lynx pandoc)
 # tools/screenshot.sh: a real xterm on a virtual X screen.

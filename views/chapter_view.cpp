@@ -58,7 +58,7 @@ void draw_frame(Context& ctx, const Page& page) {
 
 // A blank at `s`, the number right-aligned just left of it, the label right before the
 // number. Returns where the label starts.
-ScreenOffset write_indicator(Context& ctx, ScreenOffset s, uint16_t number, Field label,
+ScreenOffset write_indicator(Context& ctx, ScreenOffset s, uint32_t number, Field label,
                              unsigned label_cells) {
   ctx.screen().put_char(s, ' ');
   ScreenOffset before = write_number_rtl(ctx.screen(), static_cast<ScreenOffset>(s - 2), number);
@@ -73,12 +73,12 @@ void draw_status(Context& ctx, const Page& page, StatusRecord& record) {
   ScreenOffset s = origin_plus(image, 2u * image.word(Field::text_width));
   bool any = false;
   if (!(flags & display::no_line_indicator) && page.long_chapter()) {
-    s = write_indicator(ctx, s, static_cast<uint16_t>(page.top + 1), Field::line_label,
+    s = write_indicator(ctx, s, static_cast<uint32_t>(page.top + 1), Field::line_label,
                         line_label_cells);
     any = true;
   }
   if (!(flags & display::no_chapter_numbers)) {
-    s = write_indicator(ctx, s, static_cast<uint16_t>(chapters_before(ctx) + selected_chapter(image) + 1),
+    s = write_indicator(ctx, s, static_cast<uint32_t>(chapters_before(ctx) + selected_chapter(image) + 1),
                         Field::chapter_label, chapter_label_cells);
     any = true;
   }

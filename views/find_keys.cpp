@@ -5,6 +5,7 @@
 
 #include "image/selection.h"
 #include "screen/keyboard.h"
+#include "views/book_list.h"
 #include "views/book_search.h"
 #include "views/chapter_view.h"
 #include "views/prompt_box.h"
@@ -15,6 +16,8 @@ namespace quire {
 namespace {
 
 constexpr uint8_t bar_colour = 4;
+// Five digits, as the PC's box had; a book of more chapters takes as many as its last
+// number has.
 constexpr unsigned chapter_digits = 5;
 
 std::span<const uint8_t> bytes_of(std::string_view s) {
@@ -34,7 +37,11 @@ std::optional<uint8_t> top_row_digit(KeyEvent key) {
 }
 
 PromptBox find_box() { return {bytes_of(" Find: "), find_text_capacity, printable}; }
-PromptBox chapter_box() { return {bytes_of(" Chapter: "), chapter_digits, top_row_digit}; }
+PromptBox chapter_box(const Context& ctx) {
+  unsigned digits = 1;
+  for (unsigned long last = book_chapters(ctx); last >= 10; last /= 10) ++digits;
+  return {bytes_of(" Chapter: "), std::max(chapter_digits, digits), top_row_digit};
+}
 
 // Moves the selection one chapter at a time, as Left and Right do, until `chapter` is
 // selected.
@@ -136,7 +143,7 @@ std::optional<ViewChange> find_from_box(Context& ctx) {
 std::optional<ViewChange> go_to_from_box(Context& ctx, uint8_t first_digit) {
   TypedText digits;
   digits.add(first_digit);
-  BoxAnswer answer = type_in_box(ctx, chapter_box(), digits);
+  BoxAnswer answer = type_in_box(ctx, chapter_box(ctx), digits);
   ctx.image.set_byte(Field::redraw_level, redraw::all);
   if (answer == BoxAnswer::esc || digits.empty()) return std::nullopt;
   unsigned long number = 0;

@@ -51,7 +51,7 @@ size_t draw_entry(Context& ctx, unsigned long number, size_t anchor, unsigned fr
   }
   size_t at = anchor - subject_without_number;
   if ((image.byte(Field::display_flags) & display::no_chapter_numbers) == 0) {
-    write_number_rtl(screen, static_cast<ScreenOffset>(anchor), static_cast<uint16_t>(number));
+    write_number_rtl(screen, static_cast<ScreenOffset>(anchor), static_cast<uint32_t>(number));
     at = anchor + subject_after_number;
   }
   const size_t end = subject_end(image, at, frame_row);

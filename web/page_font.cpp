@@ -1,21 +1,22 @@
-// Writes the web page's font at build time: the 256 glyphs of code page 437 as 8x16
+// Writes the web page's font of a code page at build time: its 256 glyphs as 8x16
 // bitmaps, one byte a row, 4,096 bytes in screen-byte order. They come from the VGA
 // console fonts (PSF, gzipped), merged by the Unicode tables the fonts carry: the first
 // font that has a byte's glyph gives it. No one font has all 256, so the build names
 // several, and fails, naming each, when a glyph is still missing.
-//   quire_page_font OUT FONT.psf.gz...
+//   quire_page_font PAGE OUT FONT.psf.gz...   (PAGE: 437, 850, 852, 866 or 737)
 #include <zlib.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "screen/code_page.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ std::optional<PsfFont> read_psf(const std::string& b, std::string& why) {
 
 // The code points a font may show a screen byte's glyph by: its own, and for the two
 // pointers the forms the VGA fonts use.
-std::vector<char32_t> looked_up_as(uint8_t byte) {
-  const char32_t c = quire::cp437_glyph(byte);
+std::vector<char32_t> looked_up_as(quire::CodePage page, uint8_t byte) {
+  const char32_t c = quire::code_page_glyph(page, byte);
   if (c == U'\u25BA') return {c, U'\u25B6'};
   if (c == U'\u25C4') return {c, U'\u25C0'};
   return {c};
@@ -121,12 +122,14 @@ std::vector<char32_t> looked_up_as(uint8_t byte) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: quire_page_font OUT FONT.psf.gz...\n");
+  std::optional<quire::CodePage> page = argc < 4 ? std::nullopt : quire::code_page_numbered(std::atoi(argv[1]));
+  if (!page) {
+    std::fprintf(stderr, "usage: quire_page_font PAGE OUT FONT.psf.gz...\n");
     return 2;
   }
+  const unsigned number = quire::code_page_number(*page);
   std::vector<PsfFont> fonts;
-  for (int k = 2; k < argc; ++k) {
+  for (int k = 3; k < argc; ++k) {
     std::optional<std::string> bytes = gunzipped(argv[k]);
     std::string why = "it cannot be read";
     std::optional<PsfFont> font = bytes ? read_psf(*bytes, why) : std::nullopt;
@@ -142,20 +145,21 @@ int main(int argc, char** argv) {
   for (int byte = 0; byte < 256; ++byte) {
     std::optional<Glyph> found;
     for (const PsfFont& font : fonts)
-      for (char32_t c : looked_up_as(static_cast<uint8_t>(byte)))
+      for (char32_t c : looked_up_as(*page, static_cast<uint8_t>(byte)))
         if (!found && font.by_unicode.count(c)) found = font.by_unicode.at(c);
     if (!found) {
-      std::fprintf(stderr, "quire_page_font: no font given has the glyph of byte 0x%02X (U+%04X)\n", byte,
-                   static_cast<unsigned>(quire::cp437_glyph(static_cast<uint8_t>(byte))));
+      std::fprintf(stderr, "quire_page_font: no font given has the glyph of byte 0x%02X of code page %u (U+%04X)\n",
+                   byte, number, static_cast<unsigned>(quire::code_page_glyph(*page, static_cast<uint8_t>(byte))));
       ++missing;
       continue;
     }
     out.append(reinterpret_cast<const char*>(found->data()), found->size());
   }
   if (missing) {
-    std::fprintf(stderr, "quire_page_font: %d glyph%s of code page 437 missing\n", missing, missing == 1 ? "" : "s");
+    std::fprintf(stderr, "quire_page_font: %d glyph%s of code page %u missing\n", missing, missing == 1 ? "" : "s",
+                 number);
     return 1;
   }
-  std::ofstream(argv[1], std::ios::binary) << out;
+  std::ofstream(argv[2], std::ios::binary) << out;
   return 0;
 }

@@ -226,10 +226,28 @@
       if (e.ctrlKey || e.altKey) return null;
       return { name: e.key, browsers: false };
     }
-    // A character beyond ASCII (a Russian or Greek keyboard's letters): the module types
-    // it in the book's code page, or finds no key for it.
-    if ([...e.key].length === 1 && e.key > "~" && !e.ctrlKey && !e.altKey) return { name: e.key, browsers: false };
+    // A character beyond ASCII (a Russian or Greek keyboard's letters): its byte in the
+    // book's code page, or no key where the page lacks it.
+    if ([...e.key].length === 1 && e.key > "~" && !e.ctrlKey && !e.altKey) {
+      const name = inBooksPage(e.key);
+      return name === e.key ? null : { name, browsers: false };
+    }
     return null;
+  }
+
+  // A key list's item that is one character beyond ASCII, as 0xSSCC for its byte in the
+  // book's code page (QUIRE_GLYPHS, its glyphs), with no scan code, as --keys types it;
+  // any other item as it is.
+  function inBooksPage(item) {
+    if ([...item].length !== 1 || item <= "~") return item;
+    const byte = QUIRE_GLYPHS.indexOf(item, 0x80);
+    return byte < 0 ? item : "0x00" + byte.toString(16).toUpperCase();
+  }
+  function listInBooksPage(list) {
+    return list.split(",").map((item) => {
+      const repeat = /^(.+)(\*[0-9]+)$/.exec(item);
+      return repeat ? inBooksPage(repeat[1]) + repeat[2] : inBooksPage(item);
+    }).join(",");
   }
 
   // ---- the module ----
@@ -317,31 +335,59 @@
     return (h2 >>> 0).toString(16).padStart(8, "0") + (h1 >>> 0).toString(16).padStart(8, "0");
   }
   const placeKey = () => `quire-place-${bookHash(book)}`;
+  // The order the books were read in, the last first: kept beside the places, since a
+  // place's own date is whatever a page (or anyone) wrote there.
+  const orderKey = "quire-places-order";
+  function readOrder() {
+    try {
+      const order = JSON.parse(localStorage.getItem(orderKey));
+      return Array.isArray(order) ? order.filter((key) => typeof key === "string" && key.startsWith("quire-place-")) : [];
+    } catch (_) {
+      return [];  // none, or spoilt: no order known
+    }
+  }
+  // This book first, then the others in the order they were read.
+  function putFirst(order) {
+    const key = placeKey();
+    return [key, ...order.filter((k) => k !== key)];
+  }
   function rememberPlace() {
     if (asked.keys !== null) return;
     const place = [0, 1, 2, 3].map((which) => wasm.place(which));
     try {
       localStorage.setItem(placeKey(),
         JSON.stringify({ view: place[0], indexTop: place[1], row: place[2], top: place[3], at: Date.now() }));
+      const order = readOrder();
+      if (order[0] !== placeKey()) localStorage.setItem(orderKey, JSON.stringify(putFirst(order)));
     } catch (_) {
       // No storage for this page (a private window, storage off): the book opens at its start.
     }
   }
   // Pages of one origin share their storage: as the terminal program does, keep the places
-  // of the last 500 books read, the oldest dropped. Once a load, not at every key.
+  // of the last 500 books read, the one read least lately dropped. Once a load, not at
+  // every key. The book opened now is the one read last; the order of use says which
+  // came before it, and places that order does not know (kept by an earlier page) come
+  // after the books it knows, newest first by their dates.
   const placesKept = 500;
   function forgetOldPlaces() {
     try {
-      const kept = [];
+      const stored = new Set();
       for (let k = 0; k < localStorage.length; ++k) {
         const key = localStorage.key(k);
-        if (!key.startsWith("quire-place-")) continue;
+        if (key.startsWith("quire-place-")) stored.add(key);
+      }
+      const known = putFirst(readOrder()).filter((key) => stored.has(key) || key === placeKey());
+      const dated = [];
+      for (const key of stored) {
+        if (known.includes(key)) continue;
         let at = 0;
         try { at = Number(JSON.parse(localStorage.getItem(key)).at) || 0; } catch (_) { /* spoilt: oldest */ }
-        kept.push({ key, at });
+        dated.push({ key, at });
       }
-      kept.sort((a, b) => b.at - a.at);
-      for (const { key } of kept.slice(placesKept)) localStorage.removeItem(key);
+      dated.sort((a, b) => b.at - a.at);
+      const order = [...known, ...dated.map(({ key }) => key)];
+      for (const key of order.slice(placesKept)) localStorage.removeItem(key);
+      localStorage.setItem(orderKey, JSON.stringify(order.slice(0, placesKept)));
     } catch (_) {
       // No storage: nothing kept, nothing to forget.
     }
@@ -436,11 +482,10 @@
   // A list or a tail the module has no room for, or a list that would type more keys
   // than a page should, is refused whole, never cut.
   function runScript() {
-    const list = textCoder.encode(asked.keys);
+    const list = textCoder.encode(listInBooksPage(asked.keys));
     if (list.length > wasm.list_capacity()) return report("quire-error", "the key list is too long");
     if (textCoder.encode(asked.tail).length > wasm.tail_capacity())
       return report("quire-error", "the command tail is too long");
-    fresh();  // the book first: its code page types the list's characters
     const answer = wasm.prepare(asked.mono ? 1 : 0, put(wasm.list_buffer(), wasm.list_capacity(), list));
     if (answer & 0x40000000) {
       const item = new Uint8Array(memory.buffer, wasm.list_buffer(), answer & 0x3FFFFFFF);
@@ -448,6 +493,7 @@
     }
     if (answer & 0x20000000)
       return report("quire-error", `the key list types more than ${wasm.most_presses().toLocaleString("en")} keys`);
+    fresh();
     enter("running");
     proceed();
   }

@@ -66,13 +66,13 @@ QUIRE_EXPORT(list_capacity) uint32_t list_capacity() { return sizeof list_text; 
 QUIRE_EXPORT(pause_buffer) uint8_t* pause_buffer() { return pause_space; }
 QUIRE_EXPORT(pause_capacity) uint32_t pause_capacity() { return sizeof pause_space; }
 
-// Sets up the console for a run, after the book is in image_buffer (its code page types a
-// list's characters): colour (mode 3) or monochrome (mode 7); a key list of
+// Sets up the console for a run: colour (mode 3) or monochrome (mode 7); a key list of
 // `list_size` bytes in list_buffer, or none (-1) for keys typed on the page. Returns 0;
 // when an item names no key, 0x40000000 plus its length, the item copied to the start of
 // list_buffer; when the list types more than most_presses() keys, 0x20000000.
 QUIRE_EXPORT(prepare) uint32_t prepare(uint32_t mono, int32_t list_size) {
-  console = new (console_place) WebConsole(mono ? mono_video_mode : colour_video_mode, book_code_page(page_image()));
+  // The page gives a list's characters beyond ASCII as 0xSSCC already (QUIRE_ASCII_KEY_LISTS).
+  console = new (console_place) WebConsole(mono ? mono_video_mode : colour_video_mode, CodePage::cp437);
   if (list_size < 0) return 0;
   std::string_view list(list_text, static_cast<size_t>(list_size) <= sizeof list_text ? list_size : 0);
   std::optional<std::string_view> unknown = console->script(list);
@@ -91,8 +91,8 @@ QUIRE_EXPORT(key) void key(uint32_t scan, uint32_t chr) {
 // A key typed on the page by its name in the key table (the name in list_buffer).
 // Returns 1 if the table has it.
 QUIRE_EXPORT(key_named) uint32_t key_named(uint32_t size) {
-  std::optional<KeyEvent> k =
-      key_of_item(std::string_view(list_text, size < sizeof list_text ? size : 0), book_code_page(page_image()));
+  // The page gives characters beyond ASCII as their bytes in the book's code page, 0xSSCC.
+  std::optional<KeyEvent> k = key_of_item(std::string_view(list_text, size < sizeof list_text ? size : 0), CodePage::cp437);
   if (k && console) console->queue_key(*k);
   return k.has_value();
 }

@@ -21,7 +21,7 @@ set(QUIRE_WEB_RAW ${CMAKE_CURRENT_BINARY_DIR}/quire-unpaused.wasm)
 # (QUIRE_ONE_VOLUME).
 add_custom_command(
   OUTPUT ${QUIRE_WEB_RAW}
-  COMMAND ${QUIRE_WASM_CXX} --target=wasm32-wasi -DQUIRE_ONE_VOLUME -std=c++20 -O2 -ffreestanding -fno-exceptions
+  COMMAND ${QUIRE_WASM_CXX} --target=wasm32-wasi -DQUIRE_ONE_VOLUME -DQUIRE_ASCII_KEY_LISTS -std=c++20 -O2 -ffreestanding -fno-exceptions
           -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector
           -nostdlib -fuse-ld=${QUIRE_WASM_LD} -Wall -Wextra ${QUIRE_WERROR_FLAGS} -I${CMAKE_CURRENT_SOURCE_DIR}
           -Wl,--no-entry -Wl,--export=__wasm_call_ctors -Wl,--gc-sections -Wl,--strip-all
@@ -47,39 +47,43 @@ add_custom_command(
   DEPENDS quire_page_tables
   COMMENT "Writing the web page's glyph and colour tables")
 
-# The page's font: code page 437 as 8x16 bitmaps, from the VGA console fonts, merged
-# by their Unicode tables (FullGreek-VGA16 lacks a few Latin letters Lat15-VGA16 has).
+# The page's fonts: each code page's 256 glyphs as 8x16 bitmaps, from the VGA console
+# fonts, merged by their Unicode tables: the first font that has a glyph gives it
+# (FullGreek-VGA16 lacks a few Latin letters Lat15-VGA16 has, Lat2-VGA16 has Central
+# Europe's, FullCyrSlav-VGA16 the Cyrillic). A page's glyph none has fails the build.
 find_package(ZLIB REQUIRED)
 add_executable(quire_page_font web/page_font.cpp screen/code_page.cpp)
 target_include_directories(quire_page_font PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quire_page_font PRIVATE ZLIB::ZLIB)
 set(QUIRE_CONSOLE_FONTS /usr/share/consolefonts)
-set(QUIRE_WEB_FONT_SOURCES ${QUIRE_CONSOLE_FONTS}/FullGreek-VGA16.psf.gz ${QUIRE_CONSOLE_FONTS}/Lat15-VGA16.psf.gz)
+set(QUIRE_WEB_FONT_SOURCES ${QUIRE_CONSOLE_FONTS}/FullGreek-VGA16.psf.gz ${QUIRE_CONSOLE_FONTS}/Lat15-VGA16.psf.gz
+    ${QUIRE_CONSOLE_FONTS}/Lat2-VGA16.psf.gz ${QUIRE_CONSOLE_FONTS}/FullCyrSlav-VGA16.psf.gz)
 foreach(font ${QUIRE_WEB_FONT_SOURCES})
   if(NOT EXISTS ${font})
     message(FATAL_ERROR "The web page's font source ${font} is missing: install console-setup-linux (tools/install-deps.sh)")
   endif()
 endforeach()
-set(QUIRE_WEB_FONT ${CMAKE_CURRENT_BINARY_DIR}/cp437-8x16.bin)
-add_custom_command(
-  OUTPUT ${QUIRE_WEB_FONT}
-  COMMAND quire_page_font ${QUIRE_WEB_FONT} ${QUIRE_WEB_FONT_SOURCES}
-  DEPENDS quire_page_font ${QUIRE_WEB_FONT_SOURCES}
-  COMMENT "Writing the web page's font from the VGA console fonts")
-
 # The page carries the module and the font gzipped, for the browser's own
 # DecompressionStream to unpack (the book too, gzipped as the page is written).
 find_program(QUIRE_GZIP NAMES gzip REQUIRED)
-set(QUIRE_WEB_MODULE_PACKED ${QUIRE_WEB_WASM}.gz)
-set(QUIRE_WEB_FONT_PACKED ${QUIRE_WEB_FONT}.gz)
-foreach(pair "${QUIRE_WEB_WASM}|${QUIRE_WEB_MODULE_PACKED}" "${QUIRE_WEB_FONT}|${QUIRE_WEB_FONT_PACKED}")
-  string(REPLACE "|" ";" pair ${pair})
-  list(GET pair 0 unpacked)
-  list(GET pair 1 packed)
+set(QUIRE_CODE_PAGES 437 850 852 866 737)
+set(QUIRE_WEB_FONTS_PACKED)
+foreach(page ${QUIRE_CODE_PAGES})
+  set(font ${CMAKE_CURRENT_BINARY_DIR}/cp${page}-8x16.bin)
   add_custom_command(
-    OUTPUT ${packed}
-    COMMAND ${QUIRE_GZIP} -9 -n -c ${unpacked} > ${packed}
+    OUTPUT ${font}
+    COMMAND quire_page_font ${page} ${font} ${QUIRE_WEB_FONT_SOURCES}
+    DEPENDS quire_page_font ${QUIRE_WEB_FONT_SOURCES}
+    COMMENT "Writing the web page's font of code page ${page} from the VGA console fonts")
+  list(APPEND QUIRE_WEB_FONTS_PACKED ${font}.gz)
+endforeach()
+set(QUIRE_WEB_MODULE_PACKED ${QUIRE_WEB_WASM}.gz)
+foreach(unpacked ${QUIRE_WEB_WASM} ${QUIRE_WEB_FONTS_PACKED})
+  string(REGEX REPLACE "[.]gz$" "" unpacked ${unpacked})
+  add_custom_command(
+    OUTPUT ${unpacked}.gz
+    COMMAND ${QUIRE_GZIP} -9 -n -c ${unpacked} > ${unpacked}.gz
     DEPENDS ${unpacked}
     COMMENT "Packing ${unpacked} for the web page")
 endforeach()
-add_custom_target(quire_web_module DEPENDS ${QUIRE_WEB_MODULE_PACKED} ${QUIRE_WEB_FONT_PACKED} ${QUIRE_WEB_TABLES})
+add_custom_target(quire_web_module DEPENDS ${QUIRE_WEB_MODULE_PACKED} ${QUIRE_WEB_FONTS_PACKED} ${QUIRE_WEB_TABLES})

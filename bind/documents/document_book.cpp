@@ -2,6 +2,7 @@
 
 #include "bind/documents/gzip_stream.h"
 #include "bind/documents/epub_source.h"
+#include "bind/documents/info_parts.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -68,7 +69,16 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   reading.value.markdown.title_name = name;
   const bool zipped = reading.value.kind == SourceKind::epub || begins_as_epub(text);
   if (!zipped) text = utf8_of_wide_text(std::move(text));
-  if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) return stopped({*nul});
+  // An info manual holds NUL bytes in its markers, and may be split into parts beside it.
+  const bool info = !zipped && (reading.value.kind_given ? reading.value.kind == SourceKind::info
+                                                         : source_kind_of(name, text).kind == SourceKind::info);
+  if (info) {
+    Result<std::string> whole = whole_info_manual(std::move(text), name);
+    if (!whole.ok()) return stopped(DocumentFault::unread, whole.error);
+    text = std::move(whole.value);
+  } else if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) {
+    return stopped({*nul});
+  }
   const uint32_t document = document_number(text);
   const auto progress = [&](const std::string& step) {
     if (plan.progress) plan.progress(step);

@@ -6,6 +6,8 @@
 #include "bind/documents/cp437_fallback.h"
 #include "bind/images/image_head.h"
 #include "bind/documents/epub_source.h"
+#include "bind/documents/info_source.h"
+#include "bind/documents/laid_text.h"
 #include "bind/documents/html_source.h"
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/plain_source.h"
@@ -61,7 +63,7 @@ std::string name_without_extension(const std::string& path) {
   std::string ext = extension(path);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   for (const char* known : {".md", ".markdown", ".mdown", ".mkd", ".txt", ".text", ".qbook", ".book", ".img", ".exe", ".html",
-                            ".htm", ".xhtml", ".epub"})
+                            ".htm", ".xhtml", ".epub", ".info"})
     if (ext == known) return name.substr(0, name.size() - ext.size());
   return name;
 }
@@ -77,6 +79,7 @@ std::optional<SourceKind> source_kind_named(std::string_view name) {
   if (name == "text") return SourceKind::text;
   if (name == "html") return SourceKind::html;
   if (name == "epub") return SourceKind::epub;
+  if (name == "info") return SourceKind::info;
   return std::nullopt;
 }
 
@@ -87,6 +90,7 @@ SourceKind source_kind_of(const std::string& path) {
   if (ext == ".md" || ext == ".markdown") return SourceKind::markdown;
   if (ext == ".html" || ext == ".htm" || ext == ".xhtml") return SourceKind::html;
   if (ext == ".epub") return SourceKind::epub;
+  if (names_an_info_file(path)) return SourceKind::info;
   return SourceKind::text;
 }
 
@@ -133,6 +137,7 @@ bool begins_as_html(std::string_view text) {
 ChosenKind source_kind_of(const std::string& path, std::string_view text) {
   if (begins_with_a_directive(text)) return {SourceKind::plain, {}};
   if (begins_as_epub(text)) return {SourceKind::epub, {}};
+  if (looks_like_info(text)) return {SourceKind::info, {}};
   const SourceKind kind = source_kind_of(path);
   if (kind == SourceKind::text && begins_as_html(text)) return {SourceKind::html, {}};
   std::string ext = extension(path);
@@ -143,6 +148,11 @@ ChosenKind source_kind_of(const std::string& path, std::string_view text) {
 BookSource read_book_source(SourceKind kind, std::string_view text, const std::string& path,
                             const SourceOptions& options) {
   if (kind == SourceKind::plain) return parse_plain_source(text);
+  if (kind == SourceKind::info) {
+    BookSource book = book_of_laid_text(read_info_manual(text), {path, options.markdown.strict, options.markdown.page});
+    set_display_default(book);
+    return book;
+  }
   if (kind == SourceKind::markdown) {
     MarkdownOptions markdown = options.markdown;
     if (markdown.name.empty()) markdown.name = path;

@@ -12,21 +12,22 @@
 
 namespace quire {
 
-enum class SourceKind { plain, markdown, text, html, epub };
+enum class SourceKind { plain, markdown, text, html, epub, info };
 
 // --from's word for a kind.
 std::optional<SourceKind> source_kind_named(std::string_view name);
 
 // By the name's extension: .qbook is quire's plain source, .md and .markdown are
-// Markdown, .html, .htm and .xhtml are HTML, .epub an EPUB, and any other name (.txt, none at all,
-// standard input) is plain text.
+// Markdown, .html, .htm and .xhtml are HTML, .epub an EPUB, .info and .info-N an info
+// manual, and any other name (.txt, none at all, standard input) is plain text.
 SourceKind source_kind_of(const std::string& path);
 
 // What a source is read as without --from, now that its text is known: a text that
 // begins with one of quire's directives is quire's plain source whatever its name (an
 // unpacked book kept under another name); one that begins as an EPUB does is one,
-// whatever its name, and one that begins as an HTML page is HTML where the name says
-// plain text; else the name says. `warning` says which
+// whatever its name, and one that holds an info manual's nodes is that manual; one that
+// begins as an HTML page is HTML where the name says plain text; else the name says.
+// `warning` says which
 // kind was taken when the name's extension is one quire-bind does not know.
 struct ChosenKind {
   SourceKind kind;

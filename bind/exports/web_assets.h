@@ -11,6 +11,11 @@ std::string_view page();     // web/page.html, with @QUIRE_...@ where parts go
 std::string_view style();    // web/quire.css
 std::string_view script();   // web/quire.js
 std::string_view tables();   // the glyph and colour tables made at build time
-std::string_view font();     // code page 437, 8x16 bitmaps, one byte a row, gzipped
+// Each code page's font: 256 glyphs of 8x16 bitmaps, one byte a row, gzipped.
+std::string_view font_437();
+std::string_view font_850();
+std::string_view font_852();
+std::string_view font_866();
+std::string_view font_737();
 
 }  // namespace quire::web_assets

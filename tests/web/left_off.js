@@ -52,6 +52,19 @@ const picture = `new Promise((r) => requestAnimationFrame(() => requestAnimation
     await fromStart.waitFor(`!window.quireBeforeReload && ${paused}`);
     seen.keptPlaces = await fromStart.evaluate(`[Object.keys(localStorage).filter((k) => k.startsWith("quire-place-")).length,
       localStorage.getItem("quire-place-other101") !== null, localStorage.getItem("quire-place-other102") !== null]`);
+
+    // 600 more, dated far in the future: the order of use, not their dates, says what goes.
+    // This book was read last, and the others the earlier loads knew came before these.
+    const thisBook = await fromStart.evaluate(`JSON.parse(localStorage.getItem("quire-places-order"))[0]`);
+    await fromStart.evaluate(`for (let k = 1; k <= 600; ++k)
+      localStorage.setItem("quire-place-future" + k, JSON.stringify({ view: 0, indexTop: 0, row: 1, top: 0, at: 4e12 + k }));
+      window.quireBeforeReload = true`);
+    await fromStart.reload();
+    await fromStart.waitFor(`!window.quireBeforeReload && ${paused}`);
+    seen.keptInOrderOfUse = await fromStart.evaluate(`[Object.keys(localStorage).filter((k) => k.startsWith("quire-place-")).length,
+      localStorage.getItem(${JSON.stringify(thisBook)}) !== null, localStorage.getItem("quire-place-other600") !== null,
+      localStorage.getItem("quire-place-future600") !== null, localStorage.getItem("quire-place-future2") !== null]`);
+    seen.thisBook = thisBook;
   } finally {
     await browser.close();
   }

@@ -16,7 +16,7 @@ std::string rows_of(const std::string& font, unsigned byte) { return font.substr
 
 TEST(PageFont, MergesFontsByUnicodeIntoCodePage437) {
   const std::string out = temp_path("cp437.bin");
-  ProgramResult r = run_program(shell_quote(tool) + " " + shell_quote(out) + " " + shell_quote(fonts + "FullGreek-VGA16.psf.gz") +
+  ProgramResult r = run_program(shell_quote(tool) + " 437 " + shell_quote(out) + " " + shell_quote(fonts + "FullGreek-VGA16.psf.gz") +
                                 " " + shell_quote(fonts + "Lat15-VGA16.psf.gz"));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string font = read_file(out);
@@ -36,17 +36,48 @@ TEST(PageFont, MergesFontsByUnicodeIntoCodePage437) {
   EXPECT_NE(rows_of(font, 0x86), std::string(16, '\0'));
 }
 
+// Each other page's font from the fonts the build names: its letters where 437 has other
+// glyphs, and below 0x80 the same glyphs as 437's.
+TEST(PageFont, MakesEveryOtherPagesFontFromTheConsoleFonts) {
+  const std::string all = shell_quote(fonts + "FullGreek-VGA16.psf.gz") + " " + shell_quote(fonts + "Lat15-VGA16.psf.gz") +
+                          " " + shell_quote(fonts + "Lat2-VGA16.psf.gz") + " " + shell_quote(fonts + "FullCyrSlav-VGA16.psf.gz");
+  const std::string pc_out = temp_path("pc.bin");
+  ASSERT_EQ(run_program(shell_quote(tool) + " 437 " + shell_quote(pc_out) + " " + all).status, 0);
+  const std::string pc = read_file(pc_out);
+  struct Case {
+    const char* page;
+    unsigned byte, like_in_437;  // a glyph of the page, and the byte 437 draws it at (0: none)
+  };
+  for (const Case& c : {Case{"850", 0xC7, 0}, Case{"850", 0x82, 0x82}, Case{"852", 0x8B, 0}, Case{"866", 0x86, 0},
+                        Case{"866", 0xB3, 0xB3}, Case{"737", 0x91, 0xE4}}) {
+    SCOPED_TRACE(c.page);
+    const std::string out = temp_path(std::string(c.page) + ".bin");
+    const ProgramResult r = run_program(shell_quote(tool) + " " + c.page + " " + shell_quote(out) + " " + all);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string font = read_file(out);
+    ASSERT_EQ(font.size(), 4096u);
+    EXPECT_EQ(font.substr(0, 2048), pc.substr(0, 2048));
+    if (c.like_in_437) EXPECT_EQ(rows_of(font, c.byte), rows_of(pc, c.like_in_437));
+    else EXPECT_NE(rows_of(font, c.byte), rows_of(pc, c.byte));
+  }
+}
+
 TEST(PageFont, RefusesWhenAGlyphIsStillMissing) {
   const std::string out = temp_path("partial.bin");
-  ProgramResult r = run_program(shell_quote(tool) + " " + shell_quote(out) + " " + shell_quote(fonts + "FullGreek-VGA16.psf.gz"));
+  ProgramResult r = run_program(shell_quote(tool) + " 437 " + shell_quote(out) + " " + shell_quote(fonts + "FullGreek-VGA16.psf.gz"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("byte 0x86 (U+00E5)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("byte 0x86 of code page 437 (U+00E5)"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("4 glyphs of code page 437 missing"), std::string::npos) << r.err;
+  r = run_program(shell_quote(tool) + " 866 " + shell_quote(out) + " " + shell_quote(fonts + "FullGreek-VGA16.psf.gz") + " " +
+                  shell_quote(fonts + "Lat15-VGA16.psf.gz"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("byte 0x81 of code page 866 (U+0411)"), std::string::npos) << r.err;
+  EXPECT_EQ(run_program(shell_quote(tool) + " 1251 " + shell_quote(out) + " " + shell_quote(fonts + "Lat15-VGA16.psf.gz")).status, 2);
   EXPECT_NE(run_program("test -e " + shell_quote(out)).status, 0);  // nothing written
 
   const std::string not_a_font = temp_path("not-a-font.gz");
   ASSERT_EQ(run_program("echo hello | gzip > " + shell_quote(not_a_font)).status, 0);
-  r = run_program(shell_quote(tool) + " " + shell_quote(out) + " " + shell_quote(not_a_font));
+  r = run_program(shell_quote(tool) + " 437 " + shell_quote(out) + " " + shell_quote(not_a_font));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("it is not a PSF font"), std::string::npos) << r.err;
 }

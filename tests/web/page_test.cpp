@@ -49,13 +49,14 @@ std::string long_chapters() {
 }
 
 struct Pages {
-  std::string guide, sixty, odd, long_chapters;
+  std::string guide, sixty, odd, long_chapters, cyrillic, greek;
 };
 
 // The books as pages, made once for every test here.
 const Pages& pages() {
   static const Pages made = [] {
-    Pages p{temp_path("guide.html"), temp_path("sixty.html"), temp_path("odd.html"), temp_path("long.html")};
+    Pages p{temp_path("guide.html"), temp_path("sixty.html"), temp_path("odd.html"), temp_path("long.html"),
+            temp_path("cyrillic.html"), temp_path("greek.html")};
     auto bound = [](const std::string& name, const std::string& source) {
       std::string src = temp_path(name + ".qbook"), img = temp_path(name + ".img");
       write_file(src, source);
@@ -70,6 +71,13 @@ const Pages& pages() {
     exported(bound("sixty", sixty_chapters()), p.sixty);
     exported(bound("odd", odd_book), p.odd);
     exported(bound("long", long_chapters()), p.long_chapters);
+    // Books in code pages 866 and 737, from documents in Russian and Greek.
+    for (const auto& [document, page] : {std::pair{"faq-ru.md", p.cyrillic}, std::pair{"install-el.md", p.greek}}) {
+      const std::string img = page.substr(0, page.size() - 5) + ".img";
+      EXPECT_EQ(run_program(bind + " build " + shell_quote(std::string(QUIRE_SOURCE_DIR) + "/tests/documents/" + document) +
+                            " -o " + shell_quote(img)).status, 0);
+      exported(img, page);
+    }
     return p;
   }();
   return made;
@@ -189,6 +197,13 @@ std::vector<Case> screen_and_printout_cases() {
       {p.odd, "Esc", ""},
       {p.odd, "", "", true},
       {p.odd, "Enter,Down,Enter", "", true},
+      // Other code pages: the screens, Find typed and folded in the book's page, a printout.
+      {p.cyrillic, "", "0"},
+      {p.cyrillic, "Enter,/,\u0414,\u0418,\u0421,\u0422,\u0420,\u0438\u0431\u0443,Enter", "0"},
+      {p.cyrillic, "Enter,/,\u0414,\u0418,\u0421,\u0422,\u0420,\u0418,\u0411,\u0423*2,Enter", "0"},
+      {p.cyrillic, "P,Enter", "1"},
+      {p.greek, "Enter,/,\u039B,\u0395,\u0399,\u03A4,\u039F,\u03A5,\u03A1,\u0393,\u0399,\u039A,\u038C,Enter", "0"},
+      {p.greek, "", "2"},
   };
   // Tails the host takes whole: one of 4,096 bytes and one of the most the page takes
   // (65,536), its chapter number last; and keys across the slices in which the page
@@ -345,6 +360,10 @@ TEST(WebPage, OpensWhereTheReaderLeftOff) {
     EXPECT_EQ(base64_decoded(dump.substr(1, dump.size() - 2)), start.out);
     // This book's place and the 499 newest of 600 others; the oldest are forgotten.
     EXPECT_EQ(field("keptPlaces"), "[500,false,true]");
+    // 600 places dated in the future evict the others the page knew least lately, never
+    // this book's: 1 and the 499 it knew, then the future ones are dropped.
+    EXPECT_EQ(field("thisBook").rfind("\"quire-place-", 0), 0u) << field("thisBook");
+    EXPECT_EQ(field("keptInOrderOfUse"), "[500,true,true,false,false]");
   }
 }
 
