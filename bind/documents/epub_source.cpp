@@ -80,6 +80,17 @@ EpubText book_text(const EpubArchive& archive, const EpubPackage& package, const
   return out;
 }
 
+// "Title - Author", short enough that a volume's number still fits the frame beside it.
+std::string book_title(const EpubPackage& package) {
+  constexpr size_t longest = 60;
+  std::string title = package.title;
+  if (!package.author.empty() && title.size() + 3 + package.author.size() <= longest) title += " - " + package.author;
+  if (title.size() <= longest) return title;
+  size_t cut = longest - 3;
+  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;  // not within a character
+  return title.substr(0, cut) + "...";
+}
+
 }  // namespace
 
 bool begins_as_epub(std::string_view bytes) {
@@ -125,7 +136,7 @@ BookSource parse_epub_source(std::string_view bytes, MarkdownOptions options) {
   for (const TocEntry& e : toc) depth = std::max(depth, std::min(e.depth, deepest_heading));
 
   EpubText text = book_text(*archive, *package, toc, depth);
-  if (!package->title.empty()) options.title = package->title + (package->author.empty() ? "" : " - " + package->author);
+  if (!package->title.empty()) options.title = book_title(*package);
   options.chapter_level = depth;
   const std::vector<int> no_lines;  // the places of characters are in no line of the file
   options.source_lines = &no_lines;

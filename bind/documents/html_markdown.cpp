@@ -194,14 +194,16 @@ bool has_scheme(std::string_view href) {
   });
 }
 
-// The letters and digits of a heading, lower case: two headings that say the same.
+// The letters and digits of a heading, lower case, without the number in front: two
+// headings that say the same ("Current process", "1.3.2. Current process").
 std::string letters_of(std::string_view heading) {
   std::string out;
   for (char c : heading) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) out.push_back(c);
     if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c + 32));
   }
-  return out;
+  const size_t words = out.find_first_not_of("0123456789");
+  return words == std::string::npos ? out : out.substr(words);
 }
 
 struct Container {
