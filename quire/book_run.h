@@ -7,6 +7,7 @@
 
 #include "host/book_image.h"
 #include "quire/command_line.h"
+#include "quire/volume_builder.h"
 #include "print/printer_ports.h"
 
 namespace quire {
@@ -14,6 +15,9 @@ namespace quire {
 // `volumes` holds one image or the volumes of one book, in order; the reader opens volume
 // `first` (from 0), where a volume other than the first was named, or else where the book
 // was left. Returns the status.
-int run_book(const Options& options, std::vector<BookImage>& volumes, PrinterPorts& ports, unsigned first = 0);
+// With a builder, the volumes are its own and come one by one: the first screen waits
+// only for the volume it shows (everything, under --keys).
+int run_book(const Options& options, std::vector<BookImage>& volumes, PrinterPorts& ports, unsigned first = 0,
+             VolumeBuilder* builder = nullptr);
 
 }  // namespace quire

@@ -26,9 +26,17 @@ std::string reader_warning(const std::string& path, const std::vector<SourceProb
 }  // namespace
 
 DocumentInMemory document_in_memory(std::string text, const std::string& path, const std::string& name,
-                                    const DocumentChoices& choices, bool all_warnings) {
+                                    const DocumentChoices& choices, bool all_warnings, bool one_by_one) {
   DocumentInMemory out;
-  DocumentBook book = document_book(std::move(text), choices, path, name);
+  DocumentPlan plan;
+  plan.one_by_one = one_by_one;
+  DocumentBook book = document_book(std::move(text), choices, path, name, plan);
+  if (book.fault == DocumentFault::none && book.unbuilt.size() == 1) {
+    BuiltBook only = lay_out_volume(book.unbuilt.front());
+    book.unbuilt.clear();
+    if (only.problems.empty()) book.volumes.push_back(std::move(only.image));
+    else book.fault = DocumentFault::layout, book.problems = std::move(only.problems);
+  }
   switch (book.fault) {
     case DocumentFault::none: break;
     case DocumentFault::problems: return out.error = without_last_newline(problem_lines(path, book.problems)), out;
@@ -42,6 +50,7 @@ DocumentInMemory document_in_memory(std::string text, const std::string& path, c
   }
   out.said = all_warnings ? problem_lines(path, book.warnings, "warning: ") : reader_warning(path, book.warnings);
   for (Bytes& image : book.volumes) out.volumes.emplace_back(std::move(image));
+  out.unbuilt = std::move(book.unbuilt);
   out.contents_first = book.contents_first;
   return out;
 }

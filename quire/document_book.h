@@ -20,10 +20,15 @@ struct DocumentInMemory {
   // The road chose the index as the start view (a document of several chapters whose
   // settings do not say where it opens).
   bool contents_first = false;
+  // With `one_by_one`, a document of several volumes: their sources, not laid out yet.
+  std::vector<BookSource> unbuilt;
 };
 
 // `text` is the document `path` holds; `name` the name its kind and title come from.
+// `one_by_one` leaves the volumes of a document of several unbuilt, for the reader to lay
+// out behind its first screen; a document of one volume is laid out at once.
 DocumentInMemory document_in_memory(std::string text, const std::string& path, const std::string& name,
-                                    const DocumentChoices& choices, bool all_warnings = false);
+                                    const DocumentChoices& choices, bool all_warnings = false,
+                                    bool one_by_one = false);
 
 }  // namespace quire

@@ -36,14 +36,15 @@ int main(int argc, char** argv) {
     std::cout << "quire " QUIRE_VERSION_TEXT "\n";
     return 0;
   }
-  quire::OpenedBook book = quire::open_book(o);
+  // A terminal's first screen waits only for its own volume; --keys reads everything first.
+  quire::OpenedBook book = quire::open_book(o, !o.keys);
   // Said before the terminal is taken, where the user still sees it.
   std::cerr << book.said;
   if (!book.error.empty()) return fail(book.error);
   quire::Options run = o;
   run.tail = book.tail;
   quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  const int status = quire::run_book(run, book.volumes, ports, static_cast<unsigned>(book.opened));
+  const int status = quire::run_book(run, book.volumes, ports, static_cast<unsigned>(book.opened), book.builder.get());
   // The screen is the user's again: why a printout failed, where PRINT ERROR could not say.
   for (const std::string& failure : ports.failures()) std::cerr << "quire: " << failure << "\n";
   return status;

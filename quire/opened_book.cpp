@@ -45,11 +45,14 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-OpenedBook open_file(const std::string& path, const Options& o, std::string tail) {
+OpenedBook open_file(const std::string& path, const Options& o, std::string tail, bool one_by_one) {
   OpenedBook out;
   out.tail = std::move(tail);
   OpenedFile file = read_opened_file(path);
-  if (!file.error.empty()) return out.error = file.error, out;
+  if (!file.error.empty()) {
+    out.error = file.error;
+    return out;
+  }
   if (file.book) {
     SplitBook split = volumes_beside(path, std::move(*file.book));
     out.volumes = std::move(split.volumes);
@@ -57,16 +60,19 @@ OpenedBook open_file(const std::string& path, const Options& o, std::string tail
     out.said = file.said + split.said;
     return out;
   }
-  DocumentInMemory document = document_in_memory(std::move(file.text), path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page}, o.warnings);
+  DocumentInMemory document = document_in_memory(std::move(file.text), path, file.name, {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page}, o.warnings, one_by_one);
   out.volumes = std::move(document.volumes);
   out.said = file.said + document.said;
   out.error = std::move(document.error);
+  if (!document.unbuilt.empty()) out.builder = std::make_unique<VolumeBuilder>(std::move(document.unbuilt));
   // quire README.md shows what the document holds, as its book does; quire README.md 3
   // opens chapter 3 itself, where the book would show it first in the index.
   std::optional<uint32_t> number = scan_command_tail_wide(out.tail);
-  if (number && out.volumes.size() < 2) number = static_cast<uint16_t>(*number);
-  if (document.contents_first && number && *number != 0)
+  if (number && out.volumes.size() < 2 && !out.builder) number = static_cast<uint16_t>(*number);
+  if (document.contents_first && number && *number != 0) {
     for (BookImage& volume : out.volumes) volume.set_byte(Field::in_chapter_view, 1);
+    if (out.builder) out.builder->set_in_every_volume(Field::in_chapter_view, 1);
+  }
   return out;
 }
 
@@ -79,16 +85,16 @@ bool paged_to(const Options& o) {
 
 }  // namespace
 
-OpenedBook open_book(const Options& o) {
+OpenedBook open_book(const Options& o, bool one_by_one) {
   if (o.book_path) return one_volume(load_book_file(*o.book_path), o.tail);
-  if (paged_to(o)) return open_file("-", o, o.tail);
+  if (paged_to(o)) return open_file("-", o, o.tail, one_by_one);
   // The first operand is the book's file, or else a chapter number of the built-in book
   // (quire 3); after "--" every operand is the command tail.
   if (o.first_may_name_file()) {
     const std::string& first = o.operands.front();
     std::string rest = joined_tail(std::span(o.operands).subspan(1));
-    if (first == "-" || exists(first)) return open_file(first, o, std::move(rest));
-    if (!is_chapter_number(first)) return {{}, 0, o.tail, {}, first + ": no such file"};
+    if (first == "-" || exists(first)) return open_file(first, o, std::move(rest), one_by_one);
+    if (!is_chapter_number(first)) return {{}, 0, o.tail, {}, first + ": no such file", {}};
   }
   return one_volume(own_book(), o.tail);
 }

@@ -2,22 +2,28 @@
 // one, in one volume or several; the book given by --book; or the book quire carries.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/book_image.h"
 #include "quire/command_line.h"
+#include "quire/volume_builder.h"
 
 namespace quire {
 
 struct OpenedBook {
-  std::vector<BookImage> volumes;  // one at least, unless `error` says why there is none
+  std::vector<BookImage> volumes;  // one at least, unless `error` says why there is none or a builder has them
   size_t opened = 0;               // the volume the reader opens first
   std::string tail;                // the command tail, the book's file taken out of it
   std::string said;   // warnings and notes, lines for standard error before the screen is taken
   std::string error;  // one line: no book
+  // A document of several volumes opened one by one: they are laid out behind the
+  // reader (its volumes() in place of `volumes`).
+  std::unique_ptr<VolumeBuilder> builder;
 };
 
-OpenedBook open_book(const Options& options);
+// `one_by_one`: a document of several volumes comes with its builder, not laid out.
+OpenedBook open_book(const Options& options, bool one_by_one = false);
 
 }  // namespace quire

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "host/volume_mark.h"
+
 namespace quire {
 
-VolumeShelf::VolumeShelf(std::vector<BookImage>& volumes, unsigned first)
-    : volumes_(volumes), shown_(first < volumes.size() ? first : 0) {
+VolumeShelf::VolumeShelf(std::vector<BookImage>& volumes, unsigned first, const VolumeBuilder* builder)
+    : volumes_(volumes), builder_(builder), shown_(first < volume_count() ? first : 0) {
   std::swap(in_hand_, volumes_[shown_]);
 }
 
@@ -15,8 +17,36 @@ const ProgramImage& VolumeShelf::volume(unsigned k) const {
   return k == shown_ ? in_hand_ : volumes_[k];
 }
 
+unsigned VolumeShelf::volume_count() const {
+  return builder_ ? builder_->built() : static_cast<unsigned>(volumes_.size());
+}
+
+// As the volumes' marks number them, where every volume up to `k` carries its number and
+// they rise as the volumes do; else volume after volume, as they stand on the shelf.
+unsigned long VolumeShelf::chapters_before(unsigned k) const {
+  unsigned long stood = 0, marked_end = 0;
+  bool marked = true;
+  for (unsigned v = 0; v < volume_count(); ++v) {
+    const std::optional<uint32_t> before = chapters_before_volume(volume(v));
+    marked = marked && before && *before >= marked_end;
+    if (v == k) return marked ? *before : stood;
+    const unsigned count = volume(v).word(Field::chapter_count);
+    if (marked) marked_end = *before + count;
+    stood += count;
+  }
+  return stood;
+}
+
+bool VolumeShelf::reading() const { return builder_ && !builder_->done(); }
+
+unsigned VolumeShelf::percent_read() const {
+  return static_cast<unsigned>(100 * static_cast<unsigned long>(volume_count()) / volumes_.size());
+}
+
+// Only volumes laid out are shown: the builder writes the next one while the reader
+// swaps these.
 void VolumeShelf::show_volume(unsigned k) {
-  if (k >= volumes_.size() || k == shown_) return;
+  if (k >= volume_count() || k == shown_) return;
   std::swap(in_hand_, volumes_[shown_]);
   std::swap(in_hand_, volumes_[k]);
   shown_ = k;

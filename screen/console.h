@@ -50,6 +50,10 @@ class Console {
   virtual bool key_waiting() = 0;
   virtual KeyEvent read_key() = 0;
   virtual void idle() = 0;
+  // Waits until a key is typed or the host's work moves on (another volume of the book
+  // read), whether keys wait in the buffer already or not: the wait of a key that needs
+  // more of the book. A console with no such work idles.
+  virtual void wait_for_news() { idle(); }
   // Make the screen memory visible now (a terminal sends the cells that changed).
   virtual void present() = 0;
   // Whether keys come while the reader works, from a person at the keyboard: only then

@@ -347,6 +347,17 @@ void TerminalConsole::idle() {
   }
 }
 
+void TerminalConsole::wait_for_news() {
+  if (closed()) return;
+  try {
+    state_->wait_for_key(screen());
+  } catch (const ConsoleClosed& why) {
+    close(why);
+  }
+}
+
+void TerminalConsole::wake() { TerminalSignals::wake(); }
+
 void TerminalConsole::present() { state_->present(screen()); }
 
 }  // namespace quire

@@ -26,6 +26,9 @@ class TerminalConsole final : public Console {
   bool key_waiting() override;
   KeyEvent read_key() override;
   void idle() override;
+  void wait_for_news() override;
+  // Wakes the wait for a key from any thread, while a console is open.
+  static void wake();
   void present() override;
 
   // The reader has ended: ending signals wait until quire has finished leaving (the

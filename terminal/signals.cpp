@@ -163,6 +163,13 @@ TerminalSignals::~TerminalSignals() {
 
 int TerminalSignals::wake_fd() const { return wake_read; }
 
+void TerminalSignals::wake() {
+  if (wake_write < 0) return;
+  char byte = 0;
+  ssize_t ignored = write(wake_write, &byte, 1);  // a full pipe is awake already
+  (void)ignored;
+}
+
 void TerminalSignals::drain() {
   char buf[64];
   while (read(wake_read, buf, sizeof buf) > 0) {

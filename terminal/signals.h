@@ -21,7 +21,10 @@ class TerminalSignals {
   // Catches the signals; false (with `error`) when the pipe cannot be made.
   bool install(std::string& error);
 
-  int wake_fd() const;          // readable after any of the signals
+  int wake_fd() const;          // readable after any of the signals, or a wake()
+  // Wakes the console's wait as a signal does, from any thread: work done behind the
+  // reader (a volume read) that it may want to show.
+  static void wake();
   void drain();                 // empties the pipe after a wake-up
   int stop_signal() const;      // the ending signal that came, or 0
   bool take_resize();           // a SIGWINCH came since the last call

@@ -56,6 +56,19 @@ TEST(BindCommand, UnpackedBooksAreOneImageAndSharedChaptersStayTogether) {
   EXPECT_FALSE(std::filesystem::exists(dir / "l-1.img"));
 }
 
+// A small book whose chapters share lines by number (@same) builds as it is written,
+// @unpacked or not: the chapter that shares shows the lines it names.
+TEST(BindCommand, ASmallBookSharesLinesWithoutUnpacked) {
+  testing::ScratchDir dir;
+  testing::write_file(dir / "tea.qbook", "@chapter Green\nSencha\nGyokuro\n@chapter Again\n@same 1 2 1\n");
+  testing::ProgramResult r = testing::run_program(testing::bind_tool() + " build " + (dir / "tea.qbook") + " -o " + (dir / "tea.img"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  r = testing::run_program(testing::reader_tool() + " --keys '' --book " + (dir / "tea.img") + " 2");
+  EXPECT_NE(r.out.find("Gyokuro"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Sencha"), std::string::npos) << r.out;
+}
+
 // An unpacked book kept under any name builds back as the book, not as a text of its
 // directives; a name of no kind quire-bind knows is read as text, with a line that says
 // so; --from has the last word.

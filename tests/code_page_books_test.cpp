@@ -4,8 +4,6 @@
 // that 437 shows whole made exactly as before.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <set>
 #include <string>
 
@@ -77,23 +75,18 @@ TEST(CodePageBooks, FindFoldsCyrillicAndGreekCapitals) {
 
 TEST(CodePageBooks, EveryBookThatCodePage437ShowsWholeIsMadeAsBefore) {
   testing::ScratchDir dir;
-  // The README has grown past one image: its first volume stands for it.
-  const auto first_volume = [&](const std::string& out) {
-    return testing::read_file(std::filesystem::exists(dir / out) ? dir / out : dir / (out + "-1"));
-  };
-  for (const char* name : {"/README.md", "/tests/markdown/tables.md", "/tests/markdown/text.md", "/books/guide.qbook"}) {
+  for (const char* name : {"/docs/design.md", "/tests/markdown/tables.md", "/tests/markdown/text.md", "/books/guide.qbook"}) {
     SCOPED_TRACE(name);
     const std::string source = std::string(QUIRE_SOURCE_DIR) + name;
-    ASSERT_EQ(run_program(bind_tool() + " build " + shell_quote(source) + " --split -o " + (dir / "auto")).status, 0);
-    const std::string image = first_volume("auto");
+    ASSERT_EQ(run_program(bind_tool() + " build " + shell_quote(source) + " -o " + (dir / "auto")).status, 0);
+    const std::string image = testing::read_file(dir / "auto");
     ASSERT_GT(image.size(), 0x35u);
     EXPECT_EQ(image[0x35], '\0');  // the page byte every book made before holds
     if (std::string(name).ends_with(".md")) {
-      ASSERT_EQ(run_program(bind_tool() + " build " + shell_quote(source) + " --code-page 437 --split -o " + (dir / "437")).status, 0);
-      EXPECT_EQ(first_volume("437"), image);
+      ASSERT_EQ(run_program(bind_tool() + " build " + shell_quote(source) + " --code-page 437 -o " + (dir / "437")).status, 0);
+      EXPECT_EQ(testing::read_file(dir / "437"), image);
     }
-    testing::write_file(dir / "first", image);
-    EXPECT_NE(run_program(bind_tool() + " info " + (dir / "first")).out.find("Code page: 437\n"), std::string::npos);
+    EXPECT_NE(run_program(bind_tool() + " info " + (dir / "auto")).out.find("Code page: 437\n"), std::string::npos);
   }
 }
 

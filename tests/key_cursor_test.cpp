@@ -96,6 +96,7 @@ TEST(KeyCursor, NamesBytesThatAreNoText) {
       {std::string("\0", 1), KeyListProblem::Kind::nul_byte, 0},
       {"MZ\x90\x01", KeyListProblem::Kind::not_text, 2},
       {"Down,\x1B[A", KeyListProblem::Kind::not_text, 5},
+      {"Up,\x7F", KeyListProblem::Kind::not_text, 3},  // DEL is no text either
       {"Up,Sideways,\xFF", KeyListProblem::Kind::unknown_key, 0},  // the first fault in the list stands
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/key_list.h"
+#include "keys/key_names.h"
 #include "support/test_book.h"
 
 namespace quire {
@@ -24,6 +25,18 @@ TEST(KeyNames, TableAndListSyntax) {
   EXPECT_NE(parse_key_list("Up,Sideways", CodePage::cp437).error.find("Sideways"), std::string::npos);
   EXPECT_FALSE(parse_key_list("a,,b", CodePage::cp437).error.empty());
   EXPECT_FALSE(parse_key_list(" Up", CodePage::cp437).error.empty());  // items are taken as written
+}
+
+// Each digit is its own key on the top row, 1 to 9 then 0, as the Chapter box reads
+// them: a table that gave 8 the scan code of 9 would type the wrong chapter.
+TEST(KeyNames, EveryDigitIsItsTopRowKey) {
+  const std::string row = "1234567890";
+  for (size_t k = 0; k < row.size(); ++k) {
+    const char d = row[k];
+    const uint8_t scan = static_cast<uint8_t>(0x02 + k);  // the PC's scan codes 2 to 11
+    EXPECT_EQ(key_for_char(d), (KeyEvent{scan, static_cast<uint8_t>(d)})) << d;
+    EXPECT_EQ(testing::keys(std::string(1, d)), (std::vector<KeyEvent>{{scan, static_cast<uint8_t>(d)}})) << d;
+  }
 }
 
 // A character beyond ASCII is typed as its byte in the book's code page, with no scan

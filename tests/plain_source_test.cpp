@@ -102,7 +102,9 @@ TEST(PlainSource, EveryProblemAtItsLine) {
       "@chapter Words\n"                                    // 23
       "@same one\n"                                         // 24
       "@chapter Again\n"                                    // 25
-      "@same 4 1 1\n";                                      // 26 (chapter 4 reads chapter 3's line)
+      "@same 4 1 1\n"                                       // 26 (chapter 4 reads chapter 3's line)
+      "@chapter Latin-1\n"                                  // 27
+      "Caf\xE9 au lait\n";                                  // 28: é in Latin-1, no UTF-8
   const std::vector<std::pair<int, std::string>> expected{
       {1, "confirm_quit holds at most 255, not 300"},
       {2, "no configuration field is named no_such_field"},
@@ -123,6 +125,7 @@ TEST(PlainSource, EveryProblemAtItsLine) {
       {22, "@same 6: names no chapter before this one"},
       {23, "the chapter has no lines"},
       {24, "@same one: takes a chapter number, and a first line and a count"},
+      {28, "the line is not valid UTF-8"},
   };
   BuiltBook built = build_book(parse_plain_source(source));
   std::vector<std::pair<int, std::string>> found;

@@ -61,6 +61,18 @@ TEST(ReadingState, EachBookHasItsOwnPlaceTheLastOneKept) {
   EXPECT_EQ(files, 1u);
 }
 
+// Numbers of five digits, up to the largest a place holds, read back as written, and
+// the entry beside them is read as its own.
+TEST(ReadingState, FiveDigitNumbersReadBackBesideAnotherBook) {
+  ScratchDir dir;
+  const std::string folder = dir / "quire";
+  const ReadingPlace far{1, true, 10000, 1, 65535}, near{0, true, 12, 3, 10000};
+  ASSERT_TRUE(remember_place(folder, identity(1), far));
+  ASSERT_TRUE(remember_place(folder, identity(2), near));
+  EXPECT_TRUE(same(recall_place(folder, identity(1)), far));
+  EXPECT_TRUE(same(recall_place(folder, identity(2)), near));
+}
+
 TEST(ReadingState, TheBooksReadLongestAgoAreDropped) {
   ScratchDir dir;
   const std::string folder = dir.str();

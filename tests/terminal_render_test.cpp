@@ -187,6 +187,32 @@ TEST(TerminalRender, TheNoticeAndResizes) {
   }
 }
 
+// After a cell in colour, the margin around the screen at 120x40 and the notice of a
+// terminal too small show their own colours, not that cell's.
+TEST(TerminalRender, TheMarginAndTheNoticeAfterAColouredCell) {
+  ScreenMemory::Bytes coloured = testing::blank_screen(0x07);
+  for (size_t cell : {size_t{0}, coloured.size() / 2 - 1}) {  // the first cell and the last
+    coloured[cell * 2] = 'X';
+    coloured[cell * 2 + 1] = 0x4E;  // yellow on red
+  }
+  // Rows that end the screen blank in colour, which a terminal of the screen's size
+  // would erase in one go.
+  ScreenMemory::Bytes coloured_below = testing::blank_screen(0x07);
+  for (size_t k = 20 * screen_columns * 2; k < coloured_below.size(); k += 2) coloured_below[k + 1] = 0x4E;
+  for (const std::string& term : testing::emulated_terminals()) {
+    RenderCheck check(RenderSetUp{term, 40, 120, Glyphs::utf8});
+    ASSERT_TRUE(check.ready()) << check.error();
+    EXPECT_EQ(check.show(coloured, hidden_at_home, true), "") << term;
+    EXPECT_EQ(check.show(coloured_below, hidden_at_home, true), "") << term;
+    check.resize(20, 60);
+    EXPECT_EQ(check.show_notice("quire needs a terminal of at least 80x24;", "this one is 60x20"), "") << term;
+    check.resize(40, 120);
+    EXPECT_EQ(check.show(coloured, hidden_at_home, true), "") << term;
+    check.resize(41, 121);
+    EXPECT_EQ(check.show(page(4), hidden_at_home, true), "") << term;
+  }
+}
+
 // A scroll of the text between the frame's rows costs a line of bytes, not a page.
 TEST(TerminalRender, ScrollsAreSentAsScrolls) {
   for (const char* term : {"xterm-256color", "screen"}) {

@@ -139,6 +139,9 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
       {"capitals", "  GNU LICENSE\n\ntext\n\n  TERMS AND CONDITIONS\n\nmore\n", nullptr,
        {"GNU LICENSE", "TERMS AND CONDITIONS"}, {1, 5}},
       {"one heading divides nothing", "Intro\n\nTERMS\n\nmore\n", nullptr, {"Intro"}, {1}},
+      {"two capitals are a word, no heading", "Intro\n\nOK\n\nmore\n\nOK\n\nend\n", nullptr, {"Intro"}, {1}},
+      {"capitals that end a paragraph", "Intro\n\ntext goes on\nTHE FIRST END\n\nmore\nTHE LAST END\n\nx\n", nullptr,
+       {"Intro"}, {1}},
       {"a pattern twice is no pattern", "Version 1\n\nx\n\nVersion 2\n\ny\n", nullptr, {"Version 1"}, {1}},
       {"not alone", "Changes in 1.0\nfoo\n\nChanges in 1.1\nbar\n\nChanges in 1.2\nbaz\n", nullptr,
        {"Changes in 1.0"}, {1}},
@@ -153,20 +156,40 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
        {"Part II", "Chapter 3", "Appendix A", "\x15 4 Scope"}, {1, 5, 9, 13}},
       {"underlined by any rule", "One\n~~~\n\nx\n\nTwo\n***\n\ny\n\nThree\n^^^^^\n\nz\n\nFour\n+++\n\nw\n\nFive\n###\n",
        nullptr, {"One", "Two", "Three", "Four", "Five"}, {1, 6, 11, 16, 21}},
-      {"an underline about its length", "A heading of some length\n---\n\nx\n\nOther heading here\n---\n", nullptr,
+      {"an underline about its length", "A heading of some length\n~~~\n\nx\n\nOther heading here\n***\n", nullptr,
        {"A heading of some length"}, {1}},
+      {"Markdown's underlines", "Introduction\n===\n\nx\n\nSecurity of it all\n---\n\ny\n", nullptr,
+       {"Introduction", "Security of it all"}, {1, 6}},
       // Captions, cross-references, copyright lines and numbers that open sentences or
       // dates are no headings; in a numbered text, neither is a repeated pattern.
-      {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n* Section 1.2, \"Use\"\n\n"
+      {"no captions or references", "1. Intro\n\nTable 1.1. Sizes\n\nx\n\n  * Section 1.2, \"Use\"\n\n"
                                     "Figure 2 Flow\n\nSee 3.1 for more\n\nTable 1.2. Names\n\nTable 1.3. Dates\n\n"
                                     "2. Use\n\n2022 was good\n\n3 apples, two pears;\n\nCopyright (C) 2015 Someone\n",
        nullptr, {"1. Intro", "2. Use"}, {1, 17}},
+      // An outline's headings at the margin are no list's items.
+      {"an outline", "NEWS\n\n* Changes in release 2.0\n\nx\n\n* Changes in release 1.1\n\ny\n\n* Changes in release 1.0\n",
+       nullptr, {"NEWS", "* Changes in release 2.0", "* Changes in release 1.1", "* Changes in release 1.0"}, {1, 3, 7, 11}},
+      // A table of contents lists headings one after another; sections of the same name
+      // again later, each with its text, are headings each time.
+      {"a table of contents", "Contents\n\n1. One\n\n2. Two\n\n1. One\n\nx\n\n2. Two\n\ny\n", nullptr,
+       {"Contents", "1. One", "2. Two"}, {1, 7, 11}},
+      {"sections again", "Intro\n\n1. Bash\n\nx\n\n2. Readline\n\ny\n\nMore intro\nhere\n\n1. Bash\n\nz\n", nullptr,
+       {"Intro", "1. Bash", "2. Readline", "1. Bash"}, {1, 3, 7, 14}},
   };
   for (const Case& c : cases) {
     BookSource book = text_book(c.text, c.pattern);
     EXPECT_EQ(subjects_of(book), c.subjects) << c.what;
     EXPECT_EQ(first_lines_of(book), c.first_lines) << c.what;
   }
+  // Japanese and Chinese divisions are found as written, before they are spelled in
+  // Latin letters: chapters 第1章 and 第2章, the section 第1節 a level below.
+  BookSource japanese = text_book(
+      "\u524D\u66F8\u304D\n\n\u7B2C1\u7AE0 \u306F\u3058\u3081\u306B\n\n\u672C\u6587\n\n"
+      "\u7B2C\u4E00\u7BC0 \u6982\u8981\n\n\u672C\u6587\n\n\u7B2C2\u7AE0 \u4F7F\u3044\u65B9\n\n\u672C\u6587\n");
+  EXPECT_EQ(first_lines_of(japanese), (std::vector<int>{1, 3, 7, 11}));
+  ASSERT_EQ(japanese.chapters.size(), 4u);
+  EXPECT_EQ(std::string(japanese.chapters[2].subject.begin(), japanese.chapters[2].subject.begin() + 2), "  ");
+  EXPECT_NE(japanese.chapters[3].subject.at(0), ' ');
   // The underline stays with its heading.
   BookSource book = text_book("Install\n=======\n\nsteps\n\nUse\n---\n\nmore\n");
   ASSERT_EQ(book.chapters.size(), 2u);
@@ -237,6 +260,7 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
   };
   const std::vector<Case> cases{
       {"Cafe\u0301 na\u0308ive", {"Caf\x82 n\x84ive"}, ""},
+      {"pie\u0300ce a\u0300", {"pi\x8A" "ce \x85"}, ""},  // U+0300, the first mark, composes too
       {"zero\u200Bwidth\u200C\u200D \u200Emarks\u200F \u202Aem\u202Cbedded\u2066iso\u2069 b\uFEFFom so\u00ADft",
        {"zerowidth marks embeddediso bom soft"}, ""},
       // A family of four joined by three ZWJs: four faces by their names, nothing between.

@@ -151,6 +151,19 @@ TEST(VolumeSplit, TheCommandRefusesOrWritesVolumes) {
 // A small chapter beside one that takes two images: the cut chapter's parts are even
 // and share their volumes with the small one, so no volume is a scrap; chapters that
 // fit a volume are never cut.
+// Chapters of one size, split in two, come out as even as whole chapters let them: the
+// two volumes' chapters differ by one at most.
+TEST(VolumeSplit, EqualChaptersMakeVolumesThatDifferByOneChapterAtMost) {
+  for (size_t count : {4u, 5u, 8u, 9u, 13u}) {
+    const BookSource source = book_of(std::vector<size_t>(count, 1600 / count));  // about 1.5 images
+    std::vector<BookSource> volumes = split_volumes(source);
+    ASSERT_EQ(volumes.size(), 2u) << count << " chapters";
+    const size_t first = volumes[0].chapters.size(), second = volumes[1].chapters.size();
+    EXPECT_EQ(first + second, count);
+    EXPECT_LE(std::max(first, second) - std::min(first, second), 1u) << first << " and " << second;
+  }
+}
+
 TEST(VolumeSplit, VolumesAreFairSharesAndFittingChaptersStayWhole) {
   struct Case {
     std::vector<size_t> lines;

@@ -18,7 +18,8 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   pandoc live-manual-epub)  # EPUBs: made from Markdown fixtures, and a manual Debian ships
 # tests/bench/compare_less.sh: quire beside less in a pseudo-terminal, and under callgrind.
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind
-  info findutils)  # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
+  info findutils   # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
+  cmark-gfm)       # tests/bench/document_speed.sh: the road beside cmark-gfm alone
 # tests/bench/open_ebook.sh: quire on HTML and EPUB beside the text browsers' dumps.
 ebook_bench_packages=(w3m lynx pandoc)
 # tools/screenshot.sh: a real xterm on a virtual X screen.

@@ -6,6 +6,7 @@
 #include "image/selection.h"
 #include "screen/keyboard.h"
 #include "views/book_list.h"
+#include "views/book_reading.h"
 #include "views/book_search.h"
 #include "views/chapter_view.h"
 #include "views/prompt_box.h"
@@ -106,6 +107,8 @@ class SearchStopKeys final : public SearchWatch {
 };
 
 std::optional<ViewChange> search(Context& ctx, SearchDirection direction) {
+  // A search goes through the whole book, and round: all of it must have come.
+  if (!wait_for_chapters(ctx, whole_book)) return std::nullopt;
   SearchStopKeys keys(ctx);
   std::optional<DocumentMatch> found =
       search_document(ctx, ctx.find.last_search.view(), search_start(ctx, direction), direction, &keys);
@@ -149,6 +152,7 @@ std::optional<ViewChange> go_to_from_box(Context& ctx, uint8_t first_digit) {
   unsigned long number = 0;
   for (uint8_t d : digits.view()) number = number * 10 + (d - '0');
   if (number == 0) return ViewChange::enter_index;
+  if (!wait_for_chapters(ctx, number)) return std::nullopt;
   ProgramImage& image = ctx.image;
   unsigned long chapter = show_numbered_chapter(ctx, number);
   image.set_word(Field::index_top, static_cast<uint16_t>(chapter - 1));

@@ -5,6 +5,7 @@
 #include "screen/draw.h"
 #include "screen/keyboard.h"
 #include "views/book_list.h"
+#include "views/book_reading.h"
 #include "views/find_keys.h"
 #include "views/shared_keys.h"
 #include "views/volumes.h"
@@ -122,6 +123,11 @@ ViewChange run_index_view(Context& ctx) {
   while (!ctx.console.closed()) {
     if (image.byte(Field::redraw_level) >= redraw::list) draw_index(ctx);
     paint_bar(ctx);
+    // A book still being read: the list shows the chapters that came while no key did.
+    if (book_grew_while_idle(ctx)) {
+      image.set_byte(Field::redraw_level, redraw::list);
+      continue;
+    }
     std::optional<KeyEvent> next = next_view_key(ctx);
     if (!next) break;
     const KeyEvent key = *next;
@@ -132,7 +138,9 @@ ViewChange run_index_view(Context& ctx) {
       case scan::page_up: move_in_list(ctx, ListMove::page_up); break;
       case scan::page_down: move_in_list(ctx, ListMove::page_down); break;
       case scan::home: move_in_list(ctx, ListMove::home); break;
-      case scan::end: move_in_list(ctx, ListMove::end); break;
+      case scan::end:
+        if (wait_for_chapters(ctx, whole_book)) move_in_list(ctx, ListMove::end);
+        break;
       case scan::enter: return ViewChange::open_chapter;
       default:
         if (std::optional<ViewChange> change = handle_find_key(ctx, key)) return *change;

@@ -1,6 +1,7 @@
 #include "views/shared_keys.h"
 
 #include "print/printout_dialog.h"
+#include "views/book_reading.h"
 #include "screen/keyboard.h"
 #include "views/quit_prompt.h"
 
@@ -11,7 +12,9 @@ namespace quire {
 SharedKey handle_shared_key(Context& ctx, KeyEvent key) {
   if (key.scan == scan::esc) return quit(ctx) ? SharedKey::exit : SharedKey::handled;
   if (key.scan == scan::key_p) {
-    if (ctx.image.byte(Field::print_enabled) == 1) printout_dialog(ctx, shelf_of(ctx));
+    // A printout of all chapters prints every volume: the whole book must have come.
+    if (ctx.image.byte(Field::print_enabled) == 1 && wait_for_chapters(ctx, whole_book))
+      printout_dialog(ctx, shelf_of(ctx));
     return SharedKey::handled;
   }
   return SharedKey::other;

@@ -20,9 +20,10 @@ bool has_digit(const Bytes& subject) {
 }
 
 // The chapter a shared subject belongs to, as the reader would look back for it: the
-// nearest chapter above it in the outline, or a nearer one at its own level that is
-// named by a number and by no other chapter (a release, "v1.22.0", whose "Bug Fixes"
-// follow at its own level).
+// nearest chapter above it in the outline, or, for a subject without a number, a nearer
+// one at its own level that is named by a number and by no other chapter (a release,
+// "v1.22.0", whose "Bug Fixes" follow at its own level; "2. Readline" is no parent of
+// the "1. Bash" after it).
 std::vector<std::optional<size_t>> parents(const std::vector<OutlineChapter>& chapters,
                                            const std::vector<bool>& shared) {
   constexpr size_t none = static_cast<size_t>(-1);
@@ -33,7 +34,7 @@ std::vector<std::optional<size_t>> parents(const std::vector<OutlineChapter>& ch
   for (size_t k = 0; k < chapters.size(); ++k) {
     const unsigned depth = std::min(chapters[k].depth, deepest_shown);
     if (shared[k]) {
-      size_t parent = numbered_at[depth];
+      size_t parent = has_digit(chapters[k].subject) ? none : numbered_at[depth];
       for (unsigned above = 0; above < depth; ++above)
         if (last_at[above] != none && (parent == none || last_at[above] > parent)) parent = last_at[above];
       if (parent != none) out[k] = parent;

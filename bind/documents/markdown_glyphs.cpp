@@ -66,12 +66,6 @@ std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
   return lines;
 }
 
-void store_byte(LineWriter& w, uint8_t b) {
-  if (b == '#' || b == '~') w.raw(std::array<uint8_t, 2>{'#', b});
-  else if (b == ' ') w.blanks(1);
-  else w.character(b);
-}
-
 void store_glyphs(LineWriter& w, const Glyphs& glyphs) {
   Look look = Look::plain;
   for (const Glyph& g : glyphs) {

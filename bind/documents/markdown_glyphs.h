@@ -2,6 +2,7 @@
 // whether a line may end at it; filling breaks them into lines at word boundaries.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,11 @@ using Glyphs = std::vector<Glyph>;
 std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room);
 
 // One cell as stored: # and ~ behind #, so they show as themselves; blanks as runs.
-void store_byte(LineWriter& w, uint8_t b);
+inline void store_byte(LineWriter& w, uint8_t b) {
+  if (b == '#' || b == '~') w.raw(std::array<uint8_t, 2>{'#', b});
+  else if (b == ' ') w.blanks(1);
+  else w.character(b);
+}
 
 // Glyphs with the colour codes their looks need, the line starting in colour #1.
 void store_glyphs(LineWriter& w, const Glyphs& glyphs);

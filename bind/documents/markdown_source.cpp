@@ -63,7 +63,8 @@ cmark_node* parse(std::string_view markdown) {
   return doc;
 }
 
-// A document as cmark reads it, its tables bounded first.
+// A document as cmark reads it, its tables bounded first; its blocks are freed as the
+// book is made of them.
 struct ParsedMarkdown {
   BoundedMarkdown bounded;
   std::unique_ptr<cmark_node, NodeDeleter> doc;
@@ -195,11 +196,19 @@ class MarkdownBook {
     return glyphs;
   }
 
+  // Each block of the document is freed once the next one begins: the tree, which takes
+  // many times the text, shrinks as the book grows, so that the two are not held whole at
+  // once. Nothing reads a block again but by its address (the settings, the title).
   void walk(cmark_node* doc) {
     std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(doc));
+    cmark_node* read_block = nullptr;
     for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
       cmark_node* n = cmark_iter_get_node(it.get());
       if (n == doc) continue;
+      if (ev == CMARK_EVENT_ENTER && cmark_node_parent(n) == doc) {
+        if (read_block) cmark_node_free(read_block);
+        read_block = n;
+      }
       if (ev == CMARK_EVENT_EXIT) {
         if (!frames_.empty() && frames_.back().node == n) frames_.pop_back();
         if (cmark_node_get_type(n) == CMARK_NODE_ITEM) marker_.clear();  // no wandering to the next block

@@ -89,27 +89,62 @@ void MarkdownText::character(Glyphs& out, const ShownCharacter& ch, Look look, i
   for (char b : form.bytes) out.push_back({static_cast<uint8_t>(b), look});
 }
 
+namespace {
+
+// Whether the byte at `at` is ASCII that stands as itself: no mark after it composes
+// with it. Such bytes, most of any text, are given their cells without asking what
+// characters they are; `blank_feed` says whether a line feed is one of them.
+bool stands_alone(std::string_view s, size_t at, bool blank_feed) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  const bool plain = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || (blank_feed && b == '\n');
+  return plain && ascii_stands_alone(s, at);
+}
+
+// The end of the stretch from `at` of bytes that do not stand alone: ShownText reads it.
+size_t end_of_others(std::string_view s, size_t at, bool blank_feed) {
+  while (at < s.size() && !stands_alone(s, at, blank_feed)) ++at;
+  return at;
+}
+
+}  // namespace
+
 void MarkdownText::text(Glyphs& out, std::string_view s, Look look, int line, size_t byte_column) {
   // Blanks in code are kept as many as they are; a line may end at the first of them.
   bool after_blank = false;
-  ShownText shown(s);
-  for (ShownCharacter ch; shown.next(ch);) {
-    const char32_t c = ch.c;
-    bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+  const auto blank_or = [&](char32_t c, auto&& other) {
+    const bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
     if (blank) out.push_back({' ', look, !(look == Look::code && after_blank)});
-    else character(out, ch, look, line, byte_column);
+    else other();
     after_blank = blank;
+  };
+  for (size_t at = 0; at < s.size();) {
+    for (; at < s.size() && stands_alone(s, at, true); ++at) {
+      const auto b = static_cast<uint8_t>(s[at]);
+      blank_or(b, [&] { out.push_back({b, look}); });
+    }
+    const size_t end = end_of_others(s, at, true);
+    ShownText shown(s.substr(at, end - at));
+    for (ShownCharacter ch; shown.next(ch);) blank_or(ch.c, [&] { character(out, ch, look, line, byte_column); });
+    at = end;
   }
 }
 
 void MarkdownText::code(Glyphs& out, std::string_view s, int line) {
   constexpr size_t tab_stop = 8;
-  ShownText shown(s);
-  for (ShownCharacter ch; shown.next(ch);) {
-    const char32_t c = ch.c;
+  const auto cell = [&](char32_t c, auto&& other) {
     if (c == U'\t') out.resize((out.size() / tab_stop + 1) * tab_stop, Glyph{' ', Look::code});
     else if (c == U' ' || c == U'\r') out.push_back({' ', Look::code});
-    else character(out, ch, Look::code, line, 0);
+    else other();
+  };
+  for (size_t at = 0; at < s.size();) {
+    for (; at < s.size() && stands_alone(s, at, false); ++at) {
+      const auto b = static_cast<uint8_t>(s[at]);
+      cell(b, [&] { out.push_back({b, Look::code}); });
+    }
+    const size_t end = end_of_others(s, at, false);
+    ShownText shown(s.substr(at, end - at));
+    for (ShownCharacter ch; shown.next(ch);) cell(ch.c, [&] { character(out, ch, Look::code, line, 0); });
+    at = end;
   }
 }
 

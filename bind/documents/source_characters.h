@@ -21,6 +21,14 @@ struct ShownCharacter {
   std::string_view cluster;  // the source of the letter it belongs to and its marks
 };
 
+// Whether the ASCII byte at `at` stands as itself, no mark after it composing with it:
+// most of any text, which a reader may then take as its bytes without a ShownText. A
+// ShownText of the stretch between such bytes gives what a ShownText of the whole would.
+inline bool ascii_stands_alone(std::string_view s, size_t at) {
+  return static_cast<unsigned char>(s[at]) < 0x80 &&
+         (at + 1 == s.size() || static_cast<unsigned char>(s[at + 1]) < 0x80);
+}
+
 class ShownText {
  public:
   explicit ShownText(std::string_view utf8) : text_(utf8) {}

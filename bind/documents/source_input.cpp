@@ -85,6 +85,10 @@ std::optional<SourceProblem> first_bad_byte(std::string_view text) {
       line_start = ++k;
       continue;
     }
+    if (static_cast<unsigned char>(text[k]) < 0x80) {  // ASCII, most of any text, is UTF-8
+      ++k;
+      continue;
+    }
     if (next_utf8(text, k) != bad_utf8) continue;
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[at]));

@@ -31,12 +31,6 @@ void LineWriter::flush() {
   pending_ = 0;
 }
 
-void LineWriter::character(uint8_t b) {
-  flush();
-  if (is_run_byte(b)) out_.push_back(markup_escape);
-  out_.push_back(b);
-}
-
 void LineWriter::raw(std::span<const uint8_t> bytes) {
   flush();
   out_.insert(out_.end(), bytes.begin(), bytes.end());

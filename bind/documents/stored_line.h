@@ -24,7 +24,12 @@ class LineWriter {
  public:
   void blanks(unsigned n) { pending_ += n; }
   // A character as shown: a byte that the line encoding reads as a run goes behind #.
-  void character(uint8_t b);
+  // Inline: every cell of a document's text passes here.
+  void character(uint8_t b) {
+    if (pending_ > 0) flush();
+    if (encoding::is_run_byte(b)) out_.push_back(encoding::markup_escape);
+    out_.push_back(b);
+  }
   // Bytes stored exactly as given (codes, escapes).
   void raw(std::span<const uint8_t> bytes);
   void raw(uint8_t b) { raw(std::span<const uint8_t>(&b, 1)); }

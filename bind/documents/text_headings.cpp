@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "host/utf8.h"
+
 namespace quire {
 
 namespace {
@@ -36,13 +38,14 @@ bool starts_with_word(std::string_view text, std::string_view word) {
 
 std::string_view first_word(std::string_view text) { return text.substr(0, std::min(text.find(' '), text.size())); }
 
-// A line of one rule character, at least three long and at least half as long as the
-// line it stands under.
+// A line of one rule character, at least three long: = or - under a line of any length,
+// as Markdown's headings have them ("Introduction" over "==="), any other at least half
+// as long as the line it stands under.
 bool is_underline(const std::string& line, size_t under = 0) {
   const std::string_view rule = trimmed(line);
-  if (rule.size() < 3 || rule.size() * 2 < under) return false;
-  return std::string_view("=-~*#^+").find(rule[0]) != std::string_view::npos &&
-         rule.find_first_not_of(rule[0]) == std::string_view::npos;
+  if (rule.size() < 3 || rule.find_first_not_of(rule[0]) != std::string_view::npos) return false;
+  if (rule[0] == '=' || rule[0] == '-') return true;
+  return std::string_view("~*#^+").find(rule[0]) != std::string_view::npos && rule.size() * 2 >= under;
 }
 
 bool in_capitals(const std::string& line) {
@@ -144,9 +147,13 @@ bool is_caption(std::string_view text) {
   });
 }
 
-// A pointer to another part of the text, a list's item, not a heading of its own.
-bool is_reference(std::string_view text) {
-  return text.starts_with("* ") || text.starts_with("- ") || text.starts_with("See ");
+// A pointer to another part of the text, a list's item, not a heading of its own: an
+// indented item ("    * Abschnitt 1.2, ..."), or "See ...". An outline's heading stands
+// at the margin ("* Noteworthy changes in release 9.1", as Emacs writes NEWS files).
+bool is_reference(const std::string& line) {
+  const std::string_view text = trimmed(line);
+  const bool indented = text.size() < line.size();
+  return (indented && (text.starts_with("* ") || text.starts_with("- "))) || text.starts_with("See ");
 }
 
 bool is_copyright(std::string_view text) {
@@ -176,7 +183,25 @@ std::string pattern_of(const std::string& line) {
 
 }  // namespace
 
-std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) {
+std::optional<unsigned> cjk_division(std::string_view utf8) {
+  size_t k = 0;
+  char32_t c = next_utf8(utf8, k);
+  while (c == U' ' || c == U'\u3000') c = next_utf8(utf8, k);
+  if (c != U'\u7B2C') return std::nullopt;  // 第, "the ...th"
+  bool counted = false;
+  for (c = next_utf8(utf8, k); (c >= U'0' && c <= U'9') || (c >= U'\uFF10' && c <= U'\uFF19') ||
+                               std::u32string_view(U"\u3007\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D\u5341\u767E\u5343").find(c) !=
+                                   std::u32string_view::npos;
+       c = next_utf8(utf8, k))
+    counted = true;
+  if (!counted) return std::nullopt;
+  if (c == U'\u7AE0' || c == U'\u90E8' || c == U'\u7DE8' || c == U'\u7F16' || c == U'\u7BC7') return 0u;  // 章 部 編 编 篇
+  if (c == U'\u7BC0' || c == U'\u8282') return 1u;                                                      // 節 节
+  return std::nullopt;
+}
+
+std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines,
+                                         const std::vector<std::optional<unsigned>>* divisions) {
   auto blank_at = [&](size_t k) { return k >= lines.size() || blank(lines[k]); };
   // A line alone between blank lines, or alone above its underline.
   struct Found {
@@ -193,15 +218,22 @@ std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) 
     if (is_underline(lines[k])) continue;
     const bool underlined = k + 1 < lines.size() && is_underline(lines[k + 1], text.size());
     if (!blank_at(k + (underlined ? 2 : 1))) continue;
-    if (is_reference(text) || is_caption(text) || is_copyright(text)) continue;
-    const std::optional<unsigned> depth = numbered(text);
+    if (is_reference(lines[k]) || is_caption(text) || is_copyright(text)) continue;
+    const std::optional<unsigned> depth =
+        divisions && k < divisions->size() && (*divisions)[k] ? (*divisions)[k] : numbered(text);
     structured = structured || depth || underlined;
     if (depth && underlined) ++numbered_underlined;
     if (depth || underlined || in_capitals(lines[k])) found.push_back({{k, depth.value_or(0)}, depth.has_value(), underlined});
     else alone.push_back(k);
   }
-  // A table of contents lists the numbered headings before they come: of two alike, the
-  // first is its entry.
+  // A table of contents lists the numbered headings before they come, one entry after
+  // another: a numbered line followed by another, and alike to a later one, is its entry.
+  auto followed_by_number = [&](size_t line) {
+    size_t next = line + 1;
+    if (next < lines.size() && is_underline(lines[next])) ++next;
+    while (next < lines.size() && blank(lines[next])) ++next;
+    return next < lines.size() && numbered(trimmed(lines[next])).has_value();
+  };
   std::map<std::string_view, size_t> last_of;
   for (size_t k = 0; k < found.size(); ++k)
     if (found[k].numbered) last_of[contents_entry(trimmed(lines[found[k].heading.line]))] = k;
@@ -210,7 +242,8 @@ std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines) 
   std::vector<PlainHeading> headings;
   for (size_t k = 0; k < found.size(); ++k) {
     const Found& f = found[k];
-    if (f.numbered && last_of[contents_entry(trimmed(lines[f.heading.line]))] != k) continue;
+    if (f.numbered && last_of[contents_entry(trimmed(lines[f.heading.line]))] != k && followed_by_number(f.heading.line))
+      continue;
     if (!f.numbered || f.underlined || numbered_underlined < 2 || in_capitals(lines[f.heading.line]))
       headings.push_back(f.heading);
   }

@@ -7,11 +7,14 @@
 // - in a text that has none of those, a line that repeats one pattern through the text
 //   ("Version 1.2", "CHANGES FROM 3.3 TO 3.3a", "Major changes in 590": the same words
 //   before a number), as changelogs have them.
-// Never a caption ("Table 1.1.", "Abbildung 2"), a cross-reference (a line that begins
-// with "* ", "- " or "See "), nor a copyright or licence line.
+// Never a caption ("Table 1.1.", "Abbildung 2"), a cross-reference (an indented line
+// that begins with "* " or "- ", or one that begins with "See "), nor a copyright or
+// licence line.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quire {
@@ -21,9 +24,15 @@ struct PlainHeading {
   unsigned depth = 0;  // 0 for a heading that is numbered at the top, or not numbered
 };
 
-// `lines` are a text's lines as cells (code page 437 bytes, tabs expanded, no blanks at
-// the end). The headings, in order; none when the text has fewer than two, as one
-// heading divides nothing.
-std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines);
+// A Chinese or Japanese division, read in the line as written (UTF-8), before its
+// characters are spelled in Latin letters: "第1章", "第三部" (depth 0), "第2節" (1).
+std::optional<unsigned> cjk_division(std::string_view utf8);
+
+// `lines` are a text's lines as cells (code page bytes, tabs expanded, no blanks at the
+// end); `divisions`, where given, what cjk_division found in each line as written. The
+// headings, in order; none when the text has fewer than two, as one heading divides
+// nothing.
+std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines,
+                                         const std::vector<std::optional<unsigned>>* divisions = nullptr);
 
 }  // namespace quire

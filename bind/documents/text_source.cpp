@@ -72,25 +72,45 @@ class TextBook {
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
     chapters_.back().lines.push_back(cells_of(text, number));
+    divisions_.push_back(cjk_division(text));
     chapters_.back().line_at.push_back(number);
   }
 
+  // Printable ASCII that no mark composes with is its own cell; the stretches between
+  // are read as characters, their columns counted on from where each begins.
   Cells cells_of(std::string_view text, int number) {
     Cells out;
-    ShownText shown(text);
-    for (ShownCharacter ch; shown.next(ch);) {
-      const char32_t c = ch.c;
-      if (c == U'\t') {
-        out.append(tab_stop - out.size() % tab_stop, ' ');
-        continue;
+    out.reserve(text.size());
+    const auto plain = [&text](size_t at) {
+      const auto b = static_cast<unsigned char>(text[at]);
+      return ((b >= 0x20 && b < 0x7F) || b == '\t') && ascii_stands_alone(text, at);
+    };
+    size_t column = 1;  // of text[at]
+    for (size_t at = 0; at < text.size();) {
+      for (; at < text.size() && plain(at); ++at, ++column) {
+        if (text[at] == '\t') out.append(tab_stop - out.size() % tab_stop, ' ');
+        else out.push_back(text[at]);
       }
-      ShownForm form = shown_form(c, layout_.page);
-      if (form_is_a_guess(form)) {
-        int column = static_cast<int>(ch.column);
-        if (layout_.strict) refused_.add(book_.problems, {number, strict_refusal(c, layout_.page), column});
-        else replaced_.add({number, column}, form.match);
+      size_t end = at;
+      while (end < text.size() && !plain(end)) ++end;
+      const std::string_view stretch = text.substr(at, end - at);
+      ShownText shown(stretch);
+      for (ShownCharacter ch; shown.next(ch);) {
+        const char32_t c = ch.c;
+        if (c == U'\t') {
+          out.append(tab_stop - out.size() % tab_stop, ' ');
+          continue;
+        }
+        ShownForm form = shown_form(c, layout_.page);
+        if (form_is_a_guess(form)) {
+          const int place = static_cast<int>(column - 1 + ch.column);
+          if (layout_.strict) refused_.add(book_.problems, {number, strict_refusal(c, layout_.page), place});
+          else replaced_.add({number, place}, form.match);
+        }
+        out += form.bytes;
       }
-      out += form.bytes;
+      column += utf8_length(stretch);
+      at = end;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
@@ -181,6 +201,7 @@ class TextBook {
           out.line_at.push_back(ch.line_at[l]);
         }
       book_.chapters.push_back(std::move(out));
+      ch = {};  // its cells are stored now: the text is not held twice over
     }
     // Depths as the outline has them: the shallowest heading's at the top, beside the
     // text before the first heading.
@@ -201,7 +222,7 @@ class TextBook {
   // has several.
   void cut_at_headings() {
     Chapter whole = std::move(chapters_.front());
-    std::vector<PlainHeading> headings = plain_headings(whole.lines);
+    std::vector<PlainHeading> headings = plain_headings(whole.lines, &divisions_);
     if (headings.empty()) {
       chapters_.front() = std::move(whole);
       return;
@@ -220,6 +241,8 @@ class TextBook {
 
   const TextLayout& layout_;
   bool paged_ = false;  // a form feed began a chapter
+  // By line, in the order read: a Chinese or Japanese division found in it as written.
+  std::vector<std::optional<unsigned>> divisions_;
   std::vector<Chapter> chapters_;
   BookSource book_;
   FormTally replaced_;     // characters shown in their closest form

@@ -135,12 +135,19 @@ const std::vector<DosRun> colour_runs = {
     {"EIGHT", "7,Enter,PgDn", "2"},
     {"EIGHT", "P,F,+", "8"},
     {"EIGHT", "P,Enter", "8", Port::ok},
+    {"RUSSIAN", "", "0"},
+    {"RUSSIAN", "Enter,Down*3,Right", "0"},
     {"NOVEL", "Down*2,Enter,PgDn", ""},
     {"NOVEL", "End,Enter,Left,Right*2", ""},
     // The dialog beeps at C: the bell leaves the screen and the cursor as they were, from
-    // the last cell, from past the screen's corner and from the furthest cursor the BIOS keeps.
+    // the last cell, from past the last row's end, from below the screen, from past the
+    // screen's corner and from the furthest cursor the BIOS keeps.
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x184F},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x184F},
+    {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1850},  // one column past the last row's end
+    {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1850},
+    {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1900},  // the first column below the screen
+    {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1900},
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0x1950},
     {"GUIDE", "P,C,Esc,Esc", "", Port::unset, Port::unset, true, 0x1950},
     {"GUIDE", "P,C", "", Port::unset, Port::unset, false, 0xFFFF},
@@ -193,6 +200,7 @@ class DosPrograms : public ::testing::Test {
     bind(dir_ / "odd.qbook", "ODD");
     bind(dir_ / "tiny.qbook", "TINY");
     bind(dir_ / "eight.qbook", "EIGHT");
+    bind(std::string(QUIRE_SOURCE_DIR) + "/tests/documents/faq-ru.md", "RUSSIAN");  // code page 866
     // An ebook: pandoc's EPUB of fixtures/novel.md, its table of contents the index.
     bind(std::string(QUIRE_SOURCE_DIR) + "/tests/dos/fixtures/novel.epub", "NOVEL");
     EXPECT_GT(image_size("EIGHT"), 37000u) << "the eight chapters hold some 37 KB of text";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/volume_mark.h"
 #include "quire/command_line.h"
 #include "quire/opened_book.h"
 #include "quire/reading_state.h"
@@ -112,6 +113,42 @@ TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
 // A document opens where it was left however the run before opened it (a chapter named
 // on the command line, or not); a place kept under the identity quire gave a book before
 // still opens it, and gives way to the one kept now.
+// A book of volumes opened by its first volume opens where it was left; opened by
+// another volume, it opens that volume, as the command line names it.
+TEST(ResumeEndToEnd, AVolumeNamedOpensThatVolumeNotThePlaceKept) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string state = temp_path("resume-volume-state");
+  const std::string dir = temp_path("resume-volumes");
+  std::filesystem::remove_all(state);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (uint8_t v = 1; v <= 3; ++v) {
+    BookImage image = make_book(v + 1u);
+    set_volume_mark(image, {77, v, 3});
+    write_book(dir + "/fs-" + std::to_string(v) + ".book", image);
+  }
+  OpenedBook opened = open_book(parse_command_line({dir + "/fs-1.book"}).options);
+  ASSERT_EQ(opened.error, "");
+  ASSERT_EQ(opened.volumes.size(), 3u);
+  // Left in the third volume's second chapter, on its second line.
+  ASSERT_TRUE(remember_place(state + "/quire", book_identity(opened.volumes), {2, true, 1, 1, 1}));
+  {
+    QuireRun run(state, {dir + "/fs-1.book"});
+    EXPECT_TRUE(run.shows("c2 l2 ")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  // Left there again; the second volume named opens at its start all the same.
+  {
+    QuireRun run(state, {dir + "/fs-2.book"});
+    EXPECT_TRUE(run.shows("c1 l1 ")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  std::filesystem::remove_all(state);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ResumeEndToEnd, ADocumentResumesHoweverItWasOpened) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string state = temp_path("resume-doc-state");

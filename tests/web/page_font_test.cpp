@@ -2,8 +2,11 @@
 // Unicode tables into all 256 glyphs of code page 437, or refused, naming each missing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "host/utf8.h"
+#include "screen/cp437.h"
 #include "support/run_program.h"
 
 namespace quire::testing {
@@ -34,6 +37,50 @@ TEST(PageFont, MergesFontsByUnicodeIntoCodePage437) {
   EXPECT_NE(rows_of(font, 'A'), rows_of(font, 'B'));
   EXPECT_NE(rows_of(font, 0x86), rows_of(font, 'a'));
   EXPECT_NE(rows_of(font, 0x86), std::string(16, '\0'));
+}
+
+// A gzipped PSF2 font of code page 437's 256 glyphs, each glyph's first row its byte and
+// the rest `mark`, its Unicode table giving each its character; `lacking` has none.
+std::string psf2_font(const std::string& name, uint8_t mark, int lacking = -1) {
+  std::string font;
+  auto le32 = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) font.push_back(static_cast<char>(v >> (8 * k)));
+  };
+  for (uint32_t v : {0x864AB572u, 0u, 32u, 1u, 256u, 16u, 16u, 8u}) le32(v);
+  for (int g = 0; g < 256; ++g) {
+    font.push_back(static_cast<char>(g));
+    font.append(15, static_cast<char>(mark));
+  }
+  for (int g = 0; g < 256; ++g) {
+    if (g != lacking) append_utf8(font, cp437_glyph(static_cast<uint8_t>(g)));
+    font.push_back('\xFF');
+  }
+  const std::string path = temp_path(name);
+  write_file(path, font);
+  EXPECT_EQ(run_program("gzip -f " + shell_quote(path)).status, 0);
+  return path + ".gz";
+}
+
+// Where two fonts both have a byte's glyph, the first named gives it; the next fills in
+// only what the first lacks.
+TEST(PageFont, TheFirstFontThatHasAGlyphGivesIt) {
+  const std::string a = psf2_font("first.psf", 0xA0), b = psf2_font("second.psf", 0xB0);
+  const std::string a_without_a = psf2_font("lacking.psf", 0xC0, 'A');
+  const std::string out = temp_path("merged.bin");
+  struct Case {
+    std::string fonts;
+    uint8_t mark_of_a, mark_of_b;  // the marks the glyphs of 'A' and 'B' come with
+  };
+  for (const Case& c : {Case{shell_quote(a) + " " + shell_quote(b), 0xA0, 0xA0},
+                        Case{shell_quote(b) + " " + shell_quote(a), 0xB0, 0xB0},
+                        Case{shell_quote(a_without_a) + " " + shell_quote(b), 0xB0, 0xC0}}) {
+    ProgramResult r = run_program(shell_quote(tool) + " 437 " + shell_quote(out) + " " + c.fonts);
+    ASSERT_EQ(r.status, 0) << c.fonts << "\n" << r.err;
+    const std::string font = read_file(out);
+    ASSERT_EQ(font.size(), 4096u);
+    EXPECT_EQ(rows_of(font, 'A'), "A" + std::string(15, static_cast<char>(c.mark_of_a))) << c.fonts;
+    EXPECT_EQ(rows_of(font, 'B'), "B" + std::string(15, static_cast<char>(c.mark_of_b))) << c.fonts;
+  }
 }
 
 // Each other page's font from the fonts the build names: its letters where 437 has other

@@ -197,6 +197,10 @@ std::vector<Case> screen_and_printout_cases() {
       {p.odd, "Esc", ""},
       {p.odd, "", "", true},
       {p.odd, "Enter,Down,Enter", "", true},
+      // Searches that read every line of five hundred, each with an Esc typed behind it:
+      // as under --keys, the Esc waits for the search to end.
+      {p.long_chapters, "/,z,q,x,Enter,Esc,Down", ""},
+      {p.long_chapters, "Down,/,l,i,n,e, ,9,9, ,o,f, ,p,a,r,t, ,5,Enter,Esc,Down", "1"},
       // Other code pages: the screens, Find typed and folded in the book's page, a printout.
       {p.cyrillic, "", "0"},
       {p.cyrillic, "Enter,/,\u0414,\u0418,\u0421,\u0422,\u0420,\u0438\u0431\u0443,Enter", "0"},

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# How fast documents become books, and in how much memory: a 30 MB Markdown document made
+# of the Markdown under /usr/share/doc, read by quire's road to its volumes
+# (tests/bench/document_road: reading, chapters, the split and every volume laid out, in
+# one process) beside cmark-gfm -e table alone on the same file; a 30 MB text made of the
+# texts there, in MB/s; and the peak memory of sources made to cost memory: empty
+# headings, one-line chapters, capital headings, and --strict on a text of nothing but €.
+#   bash tests/bench/document_speed.sh [BUILD_DIR]
+#   (RUNS=N timing runs, default 5; MEMORY_MIB=N the size of the memory cases, default 32)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tools/packages.sh"
+bash "$root/tools/install-deps.sh" "${bench_packages[@]}"
+build=${1:-$root/build}
+runs=${RUNS:-5}
+memory_mib=${MEMORY_MIB:-32}
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DQUIRE_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target document_road quire-bind >/dev/null
+road=$build/tests/bench/document_road
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Real documents, concatenated to the size.
+fill() {  # fill OUT BYTES FILE...
+  local out=$1 bytes=$2; shift 2
+  : >"$out"
+  while [ "$(stat -c %s "$out")" -lt "$bytes" ]; do
+    for f in "$@"; do case $f in *.gz) zcat "$f" ;; *) cat "$f" ;; esac; done >>"$out"
+  done
+  truncate -s "$bytes" "$out"
+}
+mapfile -t markdown < <(find /usr/share/doc "$root" -path "$root/build*" -prune -o \( -name '*.md' -o -name '*.md.gz' \) \
+  -size +2k -print 2>/dev/null | sort | head -300)
+mapfile -t texts < <(find /usr/share/doc -type f \( -name 'README*' -o -name 'NEWS*' -o -name 'changelog*' \) \
+  ! -name '*.md*' ! -name '*.html*' -size +2k 2>/dev/null | sort | head -300)
+fill "$tmp/doc.md" 30000000 "${markdown[@]}"
+fill "$tmp/doc.txt" 30000000 "${texts[@]}"
+
+seconds() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(((t1 - t0) / 1000000)); }
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] / 1000 }'; }
+for _ in $(seq "$runs"); do
+  seconds cmark-gfm -e table "$tmp/doc.md" >>"$tmp/cmark"
+  seconds "$road" "$tmp/doc.md" >>"$tmp/road.md"
+  seconds "$road" "$tmp/doc.txt" >>"$tmp/road.txt"
+done
+cmark=$(median <"$tmp/cmark"); md=$(median <"$tmp/road.md"); txt=$(median <"$tmp/road.txt")
+echo "$build; ${#markdown[@]} Markdown and ${#texts[@]} text files to 30 MB each; median of $runs runs"
+printf '%-44s %8s s\n' "cmark-gfm -e table, 30 MB Markdown" "$cmark"
+printf '%-44s %8s s  %sx cmark-gfm\n' "quire's road, 30 MB Markdown" "$md" "$(awk -v a="$md" -v b="$cmark" 'BEGIN { printf "%.2f", a / b }')"
+printf '%-44s %8s s  %s MB/s\n' "quire's road, 30 MB text" "$txt" "$(awk -v a="$txt" 'BEGIN { printf "%.0f", 30 / a }')"
+
+# The memory cases, each as large as a source may be (or MEMORY_MIB), through the same road.
+bytes=$((memory_mib << 20))
+awk -v n="$bytes" 'BEGIN { while (t < n) { printf "#\n"; t += 2 } }' >"$tmp/empty.md"
+awk -v n="$bytes" 'BEGIN { while (t < n) { s = sprintf("# c%d\nx\n", k++); printf "%s", s; t += length(s) } }' >"$tmp/one-line.md"
+awk -v n="$bytes" 'BEGIN { while (t < n) { s = sprintf("\nCHAPTER %d\n\nIts text.\n", k++); printf "%s", s; t += length(s) } }' >"$tmp/capitals.txt"
+awk -v n="$bytes" 'BEGIN { while (t < n) { printf "\342\202\254"; t += 3 } }' >"$tmp/euro.txt"
+peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1; }
+echo
+printf '%-44s %10s %8s\n' "source ($memory_mib MiB)" "peak KiB" "x source"
+for c in "empty.md:" "one-line.md:" "capitals.txt:" "euro.txt:--strict"; do
+  file=${c%%:*} args=${c#*:}
+  if [ -n "$args" ]; then kib=$(peak "$build/quire-bind" build "$tmp/$file" $args --split -o "$tmp/out.book"); else kib=$(peak "$road" "$tmp/$file"); fi
+  printf '%-44s %10s %8s\n' "$file $args" "$kib" "$(awk -v k="$kib" -v b="$bytes" 'BEGIN { printf "%.1f", k * 1024 / b }')"
+done

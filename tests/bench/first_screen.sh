@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# quire FILE beside less FILE on generated documents of 10 KB, 1 MB, 30 MB and 300 MB,
+# plain text and Markdown, in the same 80x25 pseudo-terminal (TERM=xterm-256color,
+# LANG=C.UTF-8): the time from start to the first full screen of each (median of the
+# runs), their ratio, and quire's peak memory (largest run) beside the most its built
+# volumes can hold (64 KiB each). Prints one table.
+#   bash tests/bench/first_screen.sh [BUILD_DIR]
+#     RUNS=N    timing runs per document (default 5; the 300 MB ones run once)
+#     SIZES="10000 1000000 ..."   the documents' sizes in bytes
+#     KINDS="txt md"              the kinds
+set -euo pipefail
+RUNS_DEFAULT=5
+. "$(dirname "$0")/pty_bench.sh"
+sizes=${SIZES:-10000 1000000 30000000 300000000}
+kinds=${KINDS:-txt md}
+
+# Sections under headings (underlined in text, ## in Markdown) of paragraphs of prose,
+# with a word of their own each, until SIZE bytes.
+make_document() {  # KIND SIZE OUT
+  awk -v kind="$1" -v size="$2" 'BEGIN {
+    srand(3)
+    n = split("the a book chapter screen reader line page frame index key cursor terminal " \
+              "text scroll colour glyph border bar subject prints keeps shows moves reads " \
+              "writes every one each blue grey white brown ends starts", w, " ")
+    if (kind == "md") { print "# A generated document\n"; total = 24 }
+    for (s = 1; total < size; ++s) {
+      h = sprintf("Section %d, word%d", s, s)
+      if (kind == "md") line = "## " h "\n"
+      else { u = h; gsub(/./, "=", u); line = h "\n" u "\n" }
+      printf "%s\n", line; total += length(line) + 1
+      for (p = 1; p <= 12 && total < size; ++p) {
+        line = ""
+        while (length(line) < 300) line = line w[int(rand() * n) + 1] " "
+        printf "%s\n\n", line; total += length(line) + 2
+      }
+    } }' >"$3"
+}
+
+export LESSHISTFILE=- LESS=  # less as it comes, keeping no history
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+time_of() { grep "^startup_ms " "$1" | awk '{ print $2 }' | median; }
+peak_of() { grep "^peak_rss_kib " "$1" | awk '{ print $2 }' | sort -n | tail -1; }
+label() { awk -v b="$1" 'BEGIN { if (b >= 1e6) printf "%g MB", b / 1e6; else printf "%g KB", b / 1e3 }'; }
+
+echo "quire $("$quire" --version | awk '{ print $2 }') beside $(less --version | head -1); 80x25, TERM=xterm-256color"
+echo
+row() { printf '%-16s %14s %10s %9s %14s %14s\n' "$@"; }
+row "document" "quire first ms" "less ms" "quire/less" "quire peak MiB" "volumes MiB <="
+for kind in $kinds; do
+  for size in $sizes; do
+    doc=$tmp/doc-$size.$kind
+    make_document "$kind" "$size" "$doc"
+    n=$runs
+    [ "$size" -ge 100000000 ] && n=1
+    rm -f "$tmp/quire.runs" "$tmp/less.runs"
+    for _ in $(seq "$n"); do
+      "$meter" --quiet-ms 300 --quit '\e' -- "$quire" "$doc" >>"$tmp/quire.runs" 2>/dev/null
+      "$meter" --quiet-ms 300 --quit 'q' -- less "$doc" >>"$tmp/less.runs"
+    done
+    # What the book holds: its volumes, each an image of at most 64 KiB (the count from
+    # the first volume's title, "Title (1/N)").
+    count=$("$quire" --keys '' "$doc" 2>/dev/null | head -1 | sed -n 's|.*(1/\([0-9]*\)).*|\1|p')
+    volumes=$(awk -v n="${count:-1}" 'BEGIN { printf "%.1f", n * 64 / 1024 }')
+    q=$(time_of "$tmp/quire.runs") l=$(time_of "$tmp/less.runs")
+    row "$(label "$size") $kind" "$q" "$l" "$(awk -v q="$q" -v l="$l" 'BEGIN { printf "%.1fx", q / l }')" \
+      "$(peak_of "$tmp/quire.runs" | awk '{ printf "%.1f", $1 / 1024 }')" "$volumes"
+    rm -f "$doc"
+  done
+done
