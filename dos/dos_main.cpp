@@ -23,6 +23,7 @@
 #include "dos/dos_ports.h"
 #include "dos/environment.h"
 #include "dos/far_memory.h"
+#include "dos/page_font.h"
 #include "dos/script_keys.h"
 #include "reader/reader.h"
 
@@ -209,6 +210,7 @@ struct Outputs {
 
   FarSaveArea save_area;
   Context ctx{{image, console, ports}, save_area};
+  load_page_font();
   run_reader(ctx, tail);
   NoWait no_wait;
   ports.end_printout(no_wait);
@@ -216,6 +218,7 @@ struct Outputs {
   if (script && out.dump.wanted()) write_dump(out.dump, console);
   // A scripted run that ran out of keys gives the user's screen back all the same.
   if (console.closed()) exit_program(ctx);
+  give_font_back();
   console.present();
   if (out.stack.wanted()) write_stack_use(out.stack, stack_floor);
   for (OutputFile* f : out.all()) f->file.close();

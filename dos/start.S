@@ -10,6 +10,7 @@
   .section .text.stub,"ax"
   .globl _start
   .globl dos_image_size
+  .globl dos_page_font
   .code16
 # The code's segment, in paragraphs above the program's own: past the save area and the
 # copy of the text screen (dos_shown_distance + 4,000 bytes, image/dos_segment.h).
@@ -25,6 +26,10 @@ dos_image_size:
   .word dos_code_bytes
   .word dos_code_distance
   .word dos_start_stack
+# Where the image holds its code page's glyphs of 0x80-0xFF (8x16, 2,048 bytes), which
+# quire-bind fills in for a book in another page than 437; 0: the adapter's own font.
+dos_page_font:
+  .word 0
 1:
   # A 386 first, in instructions an 8086 runs too: the 8086 keeps the top four bits of
   # FLAGS set, the 286 in real mode keeps them clear; a 386 lets them change. The

@@ -75,7 +75,7 @@ TEST(CodePageBooks, FindFoldsCyrillicAndGreekCapitals) {
 
 TEST(CodePageBooks, EveryBookThatCodePage437ShowsWholeIsMadeAsBefore) {
   testing::ScratchDir dir;
-  for (const char* name : {"/README.md", "/tests/markdown/tables.md", "/tests/markdown/text.md", "/books/guide.qbook"}) {
+  for (const char* name : {"/docs/design.md", "/tests/markdown/tables.md", "/tests/markdown/text.md", "/books/guide.qbook"}) {
     SCOPED_TRACE(name);
     const std::string source = std::string(QUIRE_SOURCE_DIR) + name;
     ASSERT_EQ(run_program(bind_tool() + " build " + shell_quote(source) + " -o " + (dir / "auto")).status, 0);

@@ -41,7 +41,11 @@ void add_setting(BookSource& book, std::string_view name, std::string_view value
   book.settings.push_back({*field, std::move(parsed.value), line});
 }
 
-size_t image_limit(const BookSource& source) { return source.dos_program ? dos_image_limit() : max_image_size; }
+// A DOS program of a book in another page than 437 carries the page's font too.
+size_t image_limit(const BookSource& source) {
+  if (!source.dos_program) return max_image_size;
+  return dos_image_limit() - (source.page == CodePage::cp437 ? 0 : dos_page_font_bytes);
+}
 
 std::string image_limit_text(const BookSource& source) {
   if (!source.dos_program)

@@ -185,8 +185,8 @@ std::string pattern_of(const std::string& line) {
 
 std::optional<unsigned> cjk_division(std::string_view utf8) {
   size_t k = 0;
-  // The next character, or none (0) at the line's end.
-  auto next = [&] { return k < utf8.size() ? next_utf8(utf8, k) : U'\0'; };
+  // Past the line's end there is nothing: a NUL, which no heading holds.
+  const auto next = [&] { return k < utf8.size() ? next_utf8(utf8, k) : U'\0'; };
   char32_t c = next();
   while (c == U' ' || c == U'\u3000') c = next();
   if (c != U'\u7B2C') return std::nullopt;  // 第, "the ...th"

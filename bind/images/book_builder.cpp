@@ -102,6 +102,7 @@ BuiltBook lay_out(const BookSource& source) {
                                    image_limit_text(source)});
     return out;
   }
+  add_dos_page_font(written.value, source.page);
   store_dos_image_size(written.value);
   BookImage image(std::move(written.value));
   apply(image, source.settings);  // what the layout computes, unless the source says otherwise

@@ -13,6 +13,8 @@
 
 #include "image/dos_segment.h"
 
+#include "screen/code_page.h"
+
 namespace quire {
 
 // The code region's bytes (the stub), with the image size left 0.
@@ -20,8 +22,13 @@ std::span<const uint8_t> dos_reader_code();
 // The constants, then the code, each in whole paragraphs: what follows the image.
 std::span<const uint8_t> dos_reader_payload();
 
-// Where, from the code region's start, the image's size is stored.
+// Where, from the code region's start, the image's size is stored, and where its code
+// page's font stands (an image offset; 0 for a book in 437, which the adapter shows).
 inline constexpr size_t dos_image_size_at = 18;
+inline constexpr size_t dos_page_font_at = dos_image_size_at + 12;
+// The font a book in another page than 437 carries: the glyphs of 0x80-0xFF, 8x16, at
+// the image's end; below 0x80 every page has the adapter's own glyphs.
+inline constexpr size_t dos_page_font_bytes = 128 * 16;
 
 // Where the reader's parts go, as its stub states them.
 struct DosReaderLayout {
@@ -40,6 +47,10 @@ bool carries_dos_reader(std::span<const uint8_t> image);
 
 // Stores the image's size in an image whose code region is the DOS reader.
 void store_dos_image_size(std::vector<uint8_t>& image);
+
+// Appends the font of `page` to an image whose code region is the DOS reader and records
+// where it stands, for a page other than 437.
+void add_dos_page_font(std::vector<uint8_t>& image, CodePage page);
 
 // The largest image a DOS program holds: all of its segment below the reader's
 // constants, less the program segment prefix.
