@@ -160,6 +160,7 @@ const std::vector<DosRun> mono_runs = {
     {"GUIDE", "Down*2,P", ""},
     {"ODD", "Esc", "1"},
     {"ODD", "Enter,Esc,Y", "", Port::unset, Port::unset, true},
+    {"RUSSIAN", "Enter,Esc", "0", Port::unset, Port::unset, true},  // no loadable font: the bytes as they are
 };
 
 std::string port_line(const char* name, Port p) {
