@@ -21,6 +21,8 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind
   info findutils   # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
   cmark-gfm)       # tests/bench/document_speed.sh: the road beside cmark-gfm alone
+# tests/bench/open_ebook.sh: quire on HTML and EPUB beside the text browsers' dumps.
+ebook_bench_packages=(w3m lynx pandoc)
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
 # tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.

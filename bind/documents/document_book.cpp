@@ -3,6 +3,9 @@
 #include "bind/documents/gzip_stream.h"
 #include "bind/documents/epub_source.h"
 #include "bind/documents/info_parts.h"
+#include "bind/documents/laid_text.h"
+#include "bind/documents/man_format.h"
+#include "bind/documents/man_source.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -78,6 +81,12 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     text = std::move(whole.value);
   } else if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) {
     return stopped({*nul});
+  } else if (is_roff_page(text) &&
+             (reading.value.kind_given ? reading.value.kind == SourceKind::man : source_kind_of(name, text).kind == SourceKind::man)) {
+    // A manual page's source is read as the system's formatter shows it.
+    Result<std::string> formatted = format_manual_page(text, laid_text_width());
+    if (!formatted.ok()) return stopped(DocumentFault::text, (path == "-" ? std::string("standard input") : path) + ": " + formatted.error);
+    text = std::move(formatted.value);
   }
   const uint32_t document = document_number(text);
   const auto progress = [&](const std::string& step) {
