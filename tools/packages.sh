@@ -12,6 +12,7 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   cups cups-client dosbox chromium nodejs  # nodejs drives Chromium for the web page's tests
   firefox-esr         # and Firefox, over WebDriver BiDi (npm: tests/web/package.json)
   xvfb xterm xdotool  # the mouse wheel in a real xterm
+  x11-apps imagemagick  # DOSBox's screen read back: a book's code page font, loaded and given back
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
   man-db groff-base   # the manual pages, read back after an install and formatted for quire
   grep findutils gnupg  # info manuals: grep's, and find's and GnuPG's split in parts

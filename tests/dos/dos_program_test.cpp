@@ -163,6 +163,7 @@ const std::vector<DosRun> mono_runs = {
     {"ODD", "Esc", "1"},
     {"NOVEL", "Down,Enter", ""},
     {"ODD", "Enter,Esc,Y", "", Port::unset, Port::unset, true},
+    {"RUSSIAN", "Enter,Esc", "0", Port::unset, Port::unset, true},  // no loadable font: the bytes as they are
 };
 
 std::string port_line(const char* name, Port p) {
