@@ -42,12 +42,13 @@ struct CommandUsage {
 constexpr CommandUsage commands[] = {
     {"build",
      "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-     "                        [--from plain|markdown|text|html|epub] [--chapters LEVEL]\n"
+     "                        [--from plain|markdown|text|html|epub|info|man]\n"
+     "                        [--chapters LEVEL]\n"
      "                        [--strict] [--chapter-regex REGEX] [--encoding ENCODING]\n"
      "                        [--split] [--code-page auto|437|850|852|866|737]\n",
      "Makes a book from SOURCE and writes it to OUT.\n"
-     "  --from KIND          plain (quire's source), markdown, text, html or epub, whatever\n"
-     "                       the name says\n"
+     "  --from KIND          plain (quire's source), markdown, text, html, epub, info (an\n"
+     "                       info manual) or man (a manual page), whatever the name says\n"
      "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
      "                       default a lone level-1 heading is the title and level 2 begins\n"
      "                       them, else the highest level that occurs more than once\n"
