@@ -170,6 +170,20 @@ TEST(ManSource, TmuxsPageFromItsSource) {
   EXPECT_EQ(paged.out, index.out);
 }
 
+// A page that is another's (.so man7/thing.7) reads as that page, from its manual's folder.
+TEST(ManSource, APageThatIsAnothersReadsAsThatOne) {
+  if (!have_program("man")) GTEST_SKIP() << "man is not installed";
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "man7");
+  std::filesystem::create_directories(dir / "man3");
+  write_file(dir / "man7/thing.7", ".TH THING 7\n.SH NAME\nthing \\- the zebrafinch page\n.SH DESCRIPTION\nWords.\n");
+  write_file(dir / "man3/link.3", ".so man7/thing.7\n");
+  ASSERT_EQ(run_program("gzip " + shell_quote(dir / "man3/link.3")).status, 0);
+  const ProgramResult r = shown("'' " + shell_quote(dir / "man3/link.3.gz"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* shows : {"THING(7)", "      2 DESCRIPTION"}) EXPECT_NE(r.out.find(shows), std::string::npos) << r.out;
+}
+
 TEST(ManSource, WithoutAFormatterOneLineSaysSo) {
   ScratchDir dir;
   write_file(dir / "tool.1", ".TH TOOL 1\n.SH NAME\ntool \\- does a thing\n");

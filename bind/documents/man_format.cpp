@@ -92,7 +92,8 @@ struct Run {
   bool late = false;
 };
 
-Run run(const std::string& program, const Formatter& f, int input, const std::vector<std::string>& env) {
+Run run(const std::string& program, const Formatter& f, int input, const std::vector<std::string>& env,
+        const std::string& folder) {
   Run r;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return r;
@@ -101,6 +102,7 @@ Run run(const std::string& program, const Formatter& f, int input, const std::ve
   posix_spawn_file_actions_adddup2(&actions, input, 0);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   std::vector<std::string> words{f.program};
   words.insert(words.end(), f.args.begin(), f.args.end());
   std::vector<char*> argv, envp;
@@ -142,7 +144,7 @@ Run run(const std::string& program, const Formatter& f, int input, const std::ve
 
 }  // namespace
 
-Result<std::string> format_manual_page(std::string_view roff, unsigned width) {
+Result<std::string> format_manual_page(std::string_view roff, unsigned width, const std::string& folder) {
   bool found = false, late = false;
   const std::vector<std::string> env = formatting_environment(width);
   for (const Formatter& f : formatters(width)) {
@@ -151,7 +153,7 @@ Result<std::string> format_manual_page(std::string_view roff, unsigned width) {
     found = true;
     const int input = page_file(roff);
     if (input < 0) return {{}, "the page could not be given to " + f.program + ": no room for a temporary file"};
-    Run r = run(*program, f, input, env);
+    Run r = run(*program, f, input, env, folder);
     close(input);
     late = late || r.late;
     if (r.ended && r.out.find_first_not_of(" \n") != std::string::npos) return {std::move(r.out), {}};

@@ -11,6 +11,8 @@
 
 namespace quire {
 
-Result<std::string> format_manual_page(std::string_view roff, unsigned width);
+// `folder` is the manual's own (/usr/share/man for man1/tmux.1), where the page's .so
+// requests name other pages from; empty for standard input.
+Result<std::string> format_manual_page(std::string_view roff, unsigned width, const std::string& folder = {});
 
 }  // namespace quire

@@ -346,7 +346,8 @@ bool is_roff_page(std::string_view text) {
       continue;
     }
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    if (is_request(line, ".TH") || is_request(line, ".Dd")) return true;
+    // .so: a page that is another's, read from the manual's folder (man3/queue.3).
+    if (is_request(line, ".TH") || is_request(line, ".Dd") || is_request(line, ".so")) return true;
     defining = begins_a_definition(line);
     // Requests, macros, escapes (\{ and \} around a condition's requests) and comments
     // may come first; any text before the page begins says it is no page.

@@ -12,8 +12,8 @@
 
 namespace quire {
 
-// roff source: before any text, among requests and comments, the .TH of a page or the
-// .Dd of an mdoc one.
+// roff source: before any text, among requests and comments, the .TH of a page, the
+// .Dd of an mdoc one, or the .so of one that is another page.
 bool is_roff_page(std::string_view text);
 
 // A formatted page: its first line names it at both ends, "TMUX(1) ... TMUX(1)".
