@@ -108,6 +108,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   ReadDocument doc = read_document(std::move(text), reading.value, name);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
+  // A character --strict refuses is said before the split is weighed, so that a text
+  // refused says why whatever its size.
+  if (reading.value.markdown.strict && !doc.source.problems.empty()) return stopped(std::move(doc.source.problems));
   BookSource& source = doc.source;
   source.dos_program = plan.dos_program;
   const bool contents_first = opens_at_contents(source, reading.value.kind);
