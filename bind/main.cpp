@@ -42,11 +42,13 @@ struct CommandUsage {
 constexpr CommandUsage commands[] = {
     {"build",
      "build SOURCE -o OUT [--format image|exe|program] [--reader QUIRE]\n"
-     "                        [--from plain|markdown|text] [--chapters LEVEL] [--strict]\n"
-     "                        [--chapter-regex REGEX] [--encoding ENCODING] [--split]\n"
-     "                        [--code-page auto|437|850|852|866|737]\n",
+     "                        [--from plain|markdown|text|html|epub|info|man]\n"
+     "                        [--chapters LEVEL]\n"
+     "                        [--strict] [--chapter-regex REGEX] [--encoding ENCODING]\n"
+     "                        [--split] [--code-page auto|437|850|852|866|737]\n",
      "Makes a book from SOURCE and writes it to OUT.\n"
-     "  --from KIND          plain (quire's source), markdown or text, whatever the name says\n"
+     "  --from KIND          plain (quire's source), markdown, text, html, epub, info (an\n"
+     "                       info manual) or man (a manual page), whatever the name says\n"
      "  --chapters LEVEL     Markdown: the heading level (1 to 6) that begins chapters; by\n"
      "                       default a lone level-1 heading is the title and level 2 begins\n"
      "                       them, else the highest level that occurs more than once\n"
@@ -83,8 +85,10 @@ constexpr CommandUsage commands[] = {
 
 constexpr const char* usage_notes =
     "A SOURCE ending in .qbook, or whose text begins with a directive (@title, @chapter,\n"
-    "@#, ...), is quire's plain source; one ending in .md or .markdown Markdown; any other\n"
-    "plain text. - is standard input. OUT - is standard output.\n"
+    "@#, ...), is quire's plain source; one ending in .md or .markdown Markdown; .html,\n"
+    ".htm or .xhtml HTML (or a text that begins as a page does); .epub an EPUB (or any\n"
+    "file that begins as one does); any other plain text. - is standard input. OUT - is\n"
+    "standard output.\n"
     "A BOOK is an image, a DOS executable or a program that quire-bind made.\n";
 
 const CommandUsage* command_named(const std::string& name) {

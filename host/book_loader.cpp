@@ -17,8 +17,7 @@ namespace quire {
 
 namespace {
 
-// An MZ header in front of the image takes a few hundred bytes at most.
-constexpr size_t max_book_file_size = 4 * max_image_size;
+constexpr size_t max_book_file_size = largest_book_file;
 
 uint16_t le_word(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);

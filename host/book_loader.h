@@ -20,6 +20,9 @@ struct LoadedBook {
 
 // A quire program that carries a book: quire's own executable, then the image, then
 // this magic and the image's length as a little-endian 32-bit number, at the very end.
+// The most a book file takes: an image, and an MZ header and a DOS reader in front of it.
+inline constexpr size_t largest_book_file = 4 * max_image_size;
+
 inline constexpr std::string_view carried_book_magic = "QUIREBK1";
 inline constexpr size_t carried_book_trailer = 12;
 

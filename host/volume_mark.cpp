@@ -4,6 +4,10 @@
 
 namespace quire {
 
+namespace {
+constexpr uint16_t chapters_tag = 0x5154;
+}  // namespace
+
 VolumeMark volume_mark(const ProgramImage& image) {
   const auto id = image.field_bytes(Field::reserved_0029);
   const uint16_t part = image.word(Field::reserved_0031);
@@ -12,6 +16,19 @@ VolumeMark volume_mark(const ProgramImage& image) {
   mark.number = static_cast<uint8_t>(part & 0xFF);
   mark.count = static_cast<uint8_t>(part >> 8);
   return mark;
+}
+
+std::optional<uint32_t> chapters_before_volume(const ProgramImage& image) {
+  const uint16_t low = image.word(Field::reserved_006A), high = image.word(Field::reserved_0074);
+  if (!volume_mark(image).is_volume() || image.word(Field::reserved_02B0) != (low ^ high ^ chapters_tag)) return std::nullopt;
+  return uint32_t{low} | uint32_t{high} << 16;
+}
+
+void set_chapters_before_volume(ProgramImage& image, uint32_t chapters) {
+  const auto low = static_cast<uint16_t>(chapters), high = static_cast<uint16_t>(chapters >> 16);
+  image.set_word(Field::reserved_006A, low);
+  image.set_word(Field::reserved_0074, high);
+  image.set_word(Field::reserved_02B0, static_cast<uint16_t>(low ^ high ^ chapters_tag));
 }
 
 void set_volume_mark(ProgramImage& image, const VolumeMark& mark) {

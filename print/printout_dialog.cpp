@@ -53,28 +53,24 @@ void write_values(PrintContext& ctx) {
   write_number_rtl(ctx.screen(), from_anchor(ctx, margin_at), image.word(Field::left_margin));
 }
 
-// The chapters of the volumes before the one shown: where its numbers go on from.
-unsigned chapters_before(const Shelf* shelf) {
-  unsigned before = 0;
-  for (unsigned k = 0; shelf && k < shelf->shown_volume(); ++k)
-    before += shelf->volume(k).word(Field::chapter_count);
-  return before;
+// The chapters of the book before volume `v`'s first: where its numbers go on from.
+unsigned chapters_before(const Shelf* shelf, unsigned v) {
+  return shelf ? static_cast<unsigned>(shelf->chapters_before(v)) : 0;
 }
 
 void print_range(PrintContext& ctx, const Shelf* shelf) {
   ProgramImage& image = ctx.image;
   if (image.byte(Field::print_all) == 1) {
     const unsigned volumes = shelf ? shelf->volume_count() : 1;
-    unsigned number = 1;
     for (unsigned v = 0; v < volumes && image.byte(Field::print_aborted) != 1; ++v) {
       const ProgramImage& volume = shelf ? shelf->volume(v) : image;
       const unsigned count = volume.word(Field::chapter_count);
       for (unsigned i = 0; i < count && image.byte(Field::print_aborted) != 1; ++i)
-        print_chapter(ctx, volume, i, number++);
+        print_chapter(ctx, volume, i, chapters_before(shelf, v) + i + 1);
     }
   } else {
     const unsigned i = selected_chapter(image);
-    print_chapter(ctx, image, i, chapters_before(shelf) + i + 1);
+    print_chapter(ctx, image, i, chapters_before(shelf, shelf ? shelf->shown_volume() : 0) + i + 1);
   }
   // The target closes now, so this printout reaches the printer as one job.
   end_printout(ctx);

@@ -18,6 +18,9 @@ class Shelf {
   virtual const ProgramImage& volume(unsigned k) const = 0;
   // The context's image shows volume `k` from now on.
   virtual void show_volume(unsigned k) = 0;
+  // How many chapters of the book come before volume `k`'s first: what its chapter
+  // numbers go on from. A volume missing from the shelf leaves a gap in the numbers.
+  virtual unsigned long chapters_before(unsigned k) const = 0;
   // A book still being read: volume_count() grows until this answers false. What needs
   // the whole book waits for it; the console's wait for a key wakes as a volume comes.
   virtual bool reading() const { return false; }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/volume_mark.h"
+
 namespace quire {
 
 VolumeShelf::VolumeShelf(std::vector<BookImage>& volumes, unsigned first, const VolumeBuilder* builder)
@@ -17,6 +19,22 @@ const ProgramImage& VolumeShelf::volume(unsigned k) const {
 
 unsigned VolumeShelf::volume_count() const {
   return builder_ ? builder_->built() : static_cast<unsigned>(volumes_.size());
+}
+
+// As the volumes' marks number them, where every volume up to `k` carries its number and
+// they rise as the volumes do; else volume after volume, as they stand on the shelf.
+unsigned long VolumeShelf::chapters_before(unsigned k) const {
+  unsigned long stood = 0, marked_end = 0;
+  bool marked = true;
+  for (unsigned v = 0; v < volume_count(); ++v) {
+    const std::optional<uint32_t> before = chapters_before_volume(volume(v));
+    marked = marked && before && *before >= marked_end;
+    if (v == k) return marked ? *before : stood;
+    const unsigned count = volume(v).word(Field::chapter_count);
+    if (marked) marked_end = *before + count;
+    stood += count;
+  }
+  return stood;
 }
 
 bool VolumeShelf::reading() const { return builder_ && !builder_->done(); }

@@ -1,6 +1,8 @@
 // The volumes of one book in the host's memory, read as one book. The volume shown is
 // taken off the shelf into the image the reader's context holds, and put back when
 // another is shown, so that the context's image stays one object for the whole run.
+// The chapters are numbered as the volumes' marks say, where every volume carries its
+// number and they rise as the volumes do; else volume after volume, as they stand.
 #pragma once
 
 #include <vector>
@@ -34,6 +36,7 @@ class VolumeShelf : public Shelf {
   void show_volume(unsigned k) override;
   bool reading() const override;
   unsigned percent_read() const override;
+  unsigned long chapters_before(unsigned k) const override;
 
  private:
   std::vector<BookImage>& volumes_;

@@ -87,6 +87,34 @@ TEST(EpubSource, ABookWithoutContentsHasAChapterForEachDocument) {
   EXPECT_EQ(book.chapters[0].lines.size(), 3u);  // the heading, a blank, the words
 }
 
+// An EPUB 3's navigation document, written with HTML's entities: its entries begin
+// chapters at the start of a page or at the element of their id, one whose id no element
+// has after its page, and a page's heading that repeats the entry is not said twice.
+TEST(EpubSource, TheContentsPointIntoThePages) {
+  const Entry nav_package{
+      "OPS/book.opf",
+      "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata><title>Nav</title></metadata>"
+      "<manifest><item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"
+      "<item id=\"a\" href=\"text/one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+      "<item id=\"b\" href=\"text/two%20parts.xhtml\" media-type=\"application/xhtml+xml\"/>"
+      "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"};
+  const Entry nav{"OPS/nav.xhtml",
+                  "<html xmlns:epub=\"http://www.idpf.org/2007/ops\"><body><nav epub:type=\"toc\"><ol>"
+                  "<li><a href=\"text/one.xhtml\">Part&nbsp;One</a><ol>"
+                  "<li><a href=\"text/one.xhtml#later\"><span>1.1</span> Later</a></li>"
+                  "<li><a href=\"text/one.xhtml#nowhere\">Lost</a></li></ol></li>"
+                  "<li><a href=\"text/two%20parts.xhtml\">Second</a></li></ol></nav></body></html>"};
+  const Entry pages{"OPS/text/one.xhtml",
+                    "<html><body><h1>Part One</h1><p>Words of one.</p><div><h2 id=\"later\">1.1. Later</h2>"
+                    "<p>Later words.</p></div></body></html>"};
+  const std::string epub = zip_of({mimetype, container, nav_package, nav, pages, two});
+  BookSource book = read_book_source(SourceKind::epub, epub, "nav.epub", {});
+  ASSERT_TRUE(book.problems.empty()) << book.problems[0].message;
+  EXPECT_EQ(subjects_of(book), (std::vector<std::string>{"Part One", "  1.1 Later", "  Lost", "Second"}));
+  ASSERT_EQ(book.chapters.size(), 4u);
+  EXPECT_EQ(book.chapters[1].lines.size(), 3u);  // its heading, a blank, "Later words."
+}
+
 TEST(EpubSource, RefusedInOneLineThatSaysWhy) {
   testing::ScratchDir dir;
   std::vector<Entry> many{mimetype};

@@ -120,6 +120,11 @@ TEST(CodePageBooks, APlainSourceNamesItsPageAndKeepsItThroughUnpack) {
       {"@chapter A\nx\n", " --code-page 866", "--code-page is for Markdown and text"},
       {"@chapter A\nx\n", " --from markdown --code-page 1251", "--code-page is auto|437|850|852|866|737, not 1251"},
   };
+  // Markdown's page is the one --code-page chooses, which its text is read in.
+  testing::write_file(dir / "bad.md", "<!-- quire\n@code_page 866\n-->\n# Title\n\ntext\n");
+  const testing::ProgramResult in_markdown = run_program(bind_tool() + " build " + (dir / "bad.md") + " -o " + (dir / "bad.book"));
+  EXPECT_NE(in_markdown.status, 0);
+  EXPECT_NE(in_markdown.err.find("@code_page has no place in a Markdown book's settings"), std::string::npos) << in_markdown.err;
   for (const Refused& r : refused) {
     testing::write_file(dir / "bad.qbook", r.source);
     const testing::ProgramResult result = run_program(bind_tool() + " build " + (dir / "bad.qbook") + r.args + " -o " + (dir / "bad.book"));

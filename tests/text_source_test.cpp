@@ -190,6 +190,8 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
   ASSERT_EQ(japanese.chapters.size(), 4u);
   EXPECT_EQ(std::string(japanese.chapters[2].subject.begin(), japanese.chapters[2].subject.begin() + 2), "  ");
   EXPECT_NE(japanese.chapters[3].subject.at(0), ' ');
+  // A line that ends before its division does is none.
+  EXPECT_EQ(text_book("\u7B2C\n\nx\n\n\u7B2C1\n\ny\n\n\u7B2C2\n").chapters.size(), 1u);
   // The underline stays with its heading.
   BookSource book = text_book("Install\n=======\n\nsteps\n\nUse\n---\n\nmore\n");
   ASSERT_EQ(book.chapters.size(), 2u);

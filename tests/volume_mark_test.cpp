@@ -29,5 +29,20 @@ TEST(VolumeMark, ReadsBackWhatWasWrittenAndZerosAreNoVolume) {
   EXPECT_NE(document_number(""), 0u);
 }
 
+// A volume carries the chapters before it in the book; one that does not (a volume made
+// before they were carried, or a book that is no volume) says nothing of them.
+TEST(VolumeMark, AVolumeCarriesTheChaptersBeforeIt) {
+  BookImage image = default_image_head();
+  EXPECT_EQ(chapters_before_volume(image), std::nullopt);  // the classic fields' own values
+  set_volume_mark(image, {77, 2, 3});
+  EXPECT_EQ(chapters_before_volume(image), std::nullopt);
+  for (uint32_t chapters : {0u, 65535u, 65536u, 100000u, 0xFFFFFFFFu}) {
+    set_chapters_before_volume(image, chapters);
+    EXPECT_EQ(chapters_before_volume(image), chapters);
+  }
+  set_volume_mark(image, {});
+  EXPECT_EQ(chapters_before_volume(image), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quire

@@ -12,6 +12,7 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
   cups cups-client dosbox chromium nodejs  # nodejs drives Chromium for the web page's tests
   firefox-esr         # and Firefox, over WebDriver BiDi (npm: tests/web/package.json)
   xvfb xterm xdotool  # the mouse wheel in a real xterm
+  x11-apps imagemagick  # DOSBox's screen read back: a book's code page font, loaded and given back
   locales             # 8-bit locales (IBM437, KOI8-R) made for the terminal tests
   man-db groff-base   # the manual pages, read back after an install and formatted for quire
   grep findutils gnupg  # info manuals: grep's, and find's and GnuPG's split in parts
@@ -20,6 +21,8 @@ test_packages=("${build_packages[@]}" googletest libgtest-dev libbenchmark-dev t
 bench_packages=("${build_packages[@]}" libbenchmark-dev less valgrind
   info findutils   # tests/bench/info_first_screen.sh: quire beside info on a 1 MB manual
   cmark-gfm)       # tests/bench/document_speed.sh: the road beside cmark-gfm alone
+# tests/bench/open_ebook.sh: quire on HTML and EPUB beside the text browsers' dumps.
+ebook_bench_packages=(w3m lynx pandoc)
 # tools/screenshot.sh: a real xterm on a virtual X screen.
 screenshot_packages=(xvfb xterm x11-apps imagemagick xfonts-base fonts-dejavu-core)
 # tools/dos_screenshot.sh: the DOS program in DOSBox on a virtual X screen.

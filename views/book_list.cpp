@@ -9,7 +9,16 @@ namespace {
 
 unsigned chapter_count(const ProgramImage& image) { return image.word(Field::chapter_count); }
 
-unsigned long selected_in_book(const Context& ctx) { return chapters_before(ctx) + selected_chapter(ctx.image); }
+// The list's rows of the volumes before the one shown: where its rows go on from. (Its
+// numbers go on from chapters_before, past the gap a missing volume leaves.)
+unsigned long listed_before(const Context& ctx) {
+  const Shelf* shelf = shelf_of(ctx);
+  unsigned long before = 0;
+  for (unsigned k = 0; shelf && k < shelf->shown_volume(); ++k) before += chapter_count(shelf->volume(k));
+  return before;
+}
+
+unsigned long selected_in_book(const Context& ctx) { return listed_before(ctx) + selected_chapter(ctx.image); }
 
 // The index's two moves over a list of `count` chapters and pages of `page` rows, as
 // selection_up and selection_down make them in one image. True where the list is to be
@@ -83,7 +92,7 @@ ListPlace list_place(const Context& ctx) {
   const unsigned page = image.word(Field::page_lines);
   if (shelf_of(ctx) && ctx.list_selected == selected && selected >= ctx.list_top && selected - ctx.list_top < page)
     return {ctx.list_top, static_cast<unsigned>(selected - ctx.list_top + 1)};
-  return {chapters_before(ctx) + image.word(Field::index_top), image.word(Field::selection_row)};
+  return {listed_before(ctx) + image.word(Field::index_top), image.word(Field::selection_row)};
 }
 
 void move_in_list(Context& ctx, ListMove move) {
@@ -132,7 +141,7 @@ bool listed_chapter(const Context& ctx, unsigned long index, ListedChapter& out)
   const Shelf* shelf = shelf_of(ctx);
   if (!shelf) {
     if (index >= chapter_count(ctx.image)) return false;
-    out = {&ctx.image, static_cast<unsigned>(index), index + 1};
+    out = {&ctx.image, static_cast<unsigned>(index), index + 1, index};
     return true;
   }
   unsigned long before = 0;
@@ -140,7 +149,7 @@ bool listed_chapter(const Context& ctx, unsigned long index, ListedChapter& out)
     const ProgramImage& volume = shelf->volume(k);
     const unsigned count = chapter_count(volume);
     if (index - before < count) {
-      out = {&volume, static_cast<unsigned>(index - before), index + 1};
+      out = {&volume, static_cast<unsigned>(index - before), shelf->chapters_before(k) + (index - before) + 1, index};
       return true;
     }
     before += count;
@@ -152,9 +161,10 @@ bool next_listed(const Context& ctx, ListedChapter& c) {
   if (c.chapter + 1 < chapter_count(*c.volume)) {
     ++c.chapter;
     ++c.number;
+    ++c.index;
     return true;
   }
-  return listed_chapter(ctx, c.number, c);
+  return listed_chapter(ctx, c.index + 1, c);
 }
 
 }  // namespace quire

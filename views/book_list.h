@@ -37,7 +37,8 @@ void move_in_list(Context& ctx, ListMove move);
 struct ListedChapter {
   const ProgramImage* volume = nullptr;
   unsigned chapter = 0;
-  unsigned long number = 0;
+  unsigned long number = 0;  // as the book numbers it, from 1
+  unsigned long index = 0;   // its place in the list, from 0
 };
 
 // The chapter numbered `index` + 1 through the book, or none past the last.

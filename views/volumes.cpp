@@ -40,9 +40,7 @@ SearchStart whole_volume(const ProgramImage& volume, SearchDirection direction) 
 unsigned chapters_before(const Context& ctx) {
   const Shelf* shelf = shelf_of(ctx);
   if (!shelf) return 0;
-  unsigned before = 0;
-  for (unsigned k = 0; k < shelf->shown_volume(); ++k) before += chapter_count(shelf->volume(k));
-  return before;
+  return static_cast<unsigned>(shelf->chapters_before(shelf->shown_volume()));
 }
 
 void show_volume(Context& ctx, unsigned k) {
@@ -60,11 +58,12 @@ void show_volume(Context& ctx, unsigned k) {
 unsigned long show_numbered_chapter(Context& ctx, unsigned long number) {
   const Shelf* shelf = shelf_of(ctx);
   if (!shelf) return std::min<unsigned long>(number, chapter_count(ctx.image));
-  const unsigned last = shelf->volume_count() - 1;
+  // The last volume whose chapters begin before the number; one that falls in a missing
+  // volume's gap is the last chapter before it.
   unsigned k = 0;
-  for (; k < last && number > chapter_count(shelf->volume(k)); ++k) number -= chapter_count(shelf->volume(k));
+  while (k + 1 < shelf->volume_count() && number > shelf->chapters_before(k + 1)) ++k;
   show_volume(ctx, k);
-  return std::min<unsigned long>(number, chapter_count(ctx.image));
+  return std::min<unsigned long>(number - shelf->chapters_before(k), chapter_count(ctx.image));
 }
 
 std::optional<DocumentMatch> search_document(const Context& ctx, std::span<const uint8_t> text,

@@ -3,6 +3,9 @@
 #include "bind/documents/gzip_stream.h"
 #include "bind/documents/epub_source.h"
 #include "bind/documents/info_parts.h"
+#include "bind/documents/laid_text.h"
+#include "bind/documents/man_format.h"
+#include "bind/documents/man_source.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -42,6 +45,16 @@ std::string without_gz(const std::string& name) {
   return gz ? name.substr(0, name.size() - 3) : name;
 }
 
+// The folder a manual page's section folder stands in: /usr/share/man for
+// /usr/share/man/man1/tmux.1, the folder its .so requests name pages from.
+std::string manual_folder(const std::string& name) {
+  if (name == "-") return {};
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return "..";
+  const size_t above = slash == 0 ? std::string::npos : name.rfind('/', slash - 1);
+  return above == std::string::npos ? "." : name.substr(0, above + 1);
+}
+
 }  // namespace
 
 DocumentBook document_book(std::optional<std::string> given, const DocumentChoices& choices, const std::string& path,
@@ -78,6 +91,12 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     text = std::move(whole.value);
   } else if (std::optional<SourceProblem> nul = zipped ? std::nullopt : find_nul(text)) {
     return stopped({*nul});
+  } else if (is_roff_page(text) &&
+             (reading.value.kind_given ? reading.value.kind == SourceKind::man : source_kind_of(name, text).kind == SourceKind::man)) {
+    // A manual page's source is read as the system's formatter shows it.
+    Result<std::string> formatted = format_manual_page(text, laid_text_width(), manual_folder(name));
+    if (!formatted.ok()) return stopped(DocumentFault::text, (path == "-" ? std::string("standard input") : path) + ": " + formatted.error);
+    text = std::move(formatted.value);
   }
   const uint32_t document = document_number(text);
   const auto progress = [&](const std::string& step) {
@@ -89,6 +108,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   ReadDocument doc = read_document(std::move(text), reading.value, name);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
+  // A character --strict refuses is said before the split is weighed, so that a text
+  // refused says why whatever its size.
+  if (reading.value.markdown.strict && !doc.source.problems.empty()) return stopped(std::move(doc.source.problems));
   BookSource& source = doc.source;
   source.dos_program = plan.dos_program;
   const bool contents_first = opens_at_contents(source, reading.value.kind);

@@ -13,7 +13,7 @@ namespace {
 // The one line that says which choice does not fit, or nothing.
 std::string choose(const DocumentChoices& choices, const std::string& path, DocumentReading& r) {
   std::optional<SourceKind> kind = choices.from ? source_kind_named(*choices.from) : source_kind_of(path);
-  if (!kind) return "--from is plain, markdown, text, html, epub or info, not " + *choices.from;
+  if (!kind) return "--from is plain, markdown, text, html, epub, info or man, not " + *choices.from;
   r.kind = *kind;
   r.kind_given = choices.from.has_value();
   if (choices.chapter_regex) {

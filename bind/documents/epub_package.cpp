@@ -17,10 +17,12 @@ using XmlDoc = std::unique_ptr<xmlDoc, DocFree>;
 
 // Without the network, external entities or a word to standard error: the files of a
 // book say nothing to anyone but quire.
-XmlDoc parsed(std::string_view xml) {
+// An NCX is read as far as it is well formed; the container and the package must be XML.
+XmlDoc parsed(std::string_view xml, bool mended = false) {
   if (xml.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
   return XmlDoc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                                  (mended ? XML_PARSE_RECOVER : 0)));
 }
 
 std::string_view name_of(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
@@ -177,21 +179,6 @@ std::optional<EpubPackage> read_package(std::string_view xml, const std::string&
 
 namespace {
 
-void nav_list(const xmlNode* ol, const std::string& path, int depth, std::vector<TocEntry>& out) {
-  for (const xmlNode* li : children(ol)) {
-    if (!is(li, "li")) continue;
-    for (const xmlNode* part : children(li)) {
-      if (is(part, "a") || is(part, "span")) {
-        TocEntry entry{text_of(part), {}, {}, depth};
-        const std::string href = attribute(part, "href");
-        if (!href.empty()) entry.path = archive_path(path, href, &entry.fragment);
-        if (!entry.label.empty() && !entry.path.empty()) out.push_back(std::move(entry));
-      }
-      if (is(part, "ol")) nav_list(part, path, depth + 1, out);
-    }
-  }
-}
-
 void nav_points(const xmlNode* parent, const std::string& path, int depth, std::vector<TocEntry>& out) {
   for (const xmlNode* point : children(parent)) {
     if (!is(point, "navPoint")) continue;
@@ -208,21 +195,8 @@ void nav_points(const xmlNode* parent, const std::string& path, int depth, std::
 
 }  // namespace
 
-std::vector<TocEntry> toc_of_nav(std::string_view xml, const std::string& path) {
-  XmlDoc doc = parsed(xml);
-  if (!doc) return {};
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
-  const xmlNode* nav = find(root, [](const xmlNode* n) {
-    return name_of(n) == "nav" && (" " + attribute(n, "type") + " ").find(" toc ") != std::string::npos;
-  });
-  std::vector<TocEntry> out;
-  for (const xmlNode* part : children(nav))
-    if (is(part, "ol")) nav_list(part, path, 1, out);
-  return out;
-}
-
 std::vector<TocEntry> toc_of_ncx(std::string_view xml, const std::string& path) {
-  XmlDoc doc = parsed(xml);
+  XmlDoc doc = parsed(xml, true);
   if (!doc) return {};
   std::vector<TocEntry> out;
   nav_points(find(xmlDocGetRootElement(doc.get()), "navMap"), path, 1, out);

@@ -1,6 +1,6 @@
 // What an EPUB's XML files say: where the package document is (META-INF/container.xml),
 // the book's title, author and reading order (the package document), its table of
-// contents (the navigation document of EPUB 3, or the NCX of EPUB 2), and whether its
+// contents in the NCX of EPUB 2 (bind/documents/epub_nav.h reads EPUB 3's), and whether its
 // text is encrypted (META-INF/encryption.xml).
 #pragma once
 
@@ -30,9 +30,7 @@ std::optional<std::string> package_path(std::string_view container, std::string&
 // The package at `path`, or nothing with `error` saying what is wrong.
 std::optional<EpubPackage> read_package(std::string_view xml, const std::string& path, std::string& error);
 
-// The table of contents of a navigation document, or of an NCX, at `path`: empty where
-// it has none or cannot be read.
-std::vector<TocEntry> toc_of_nav(std::string_view xml, const std::string& path);
+// The table of contents of an NCX at `path`: empty where it has none or cannot be read.
 std::vector<TocEntry> toc_of_ncx(std::string_view xml, const std::string& path);
 
 // Whether encryption.xml encrypts more than fonts (whose obfuscation hides no text).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bind/documents/epub_archive.h"
+#include "bind/documents/epub_nav.h"
 #include "bind/documents/epub_package.h"
 #include "bind/documents/html_markdown.h"
 #include "bind/documents/html_source.h"
@@ -54,7 +55,6 @@ EpubText book_text(const EpubArchive& archive, const EpubPackage& package, const
     HtmlReading reading;
     reading.heading_shift = depth;
     reading.only_links_out = true;
-    std::vector<std::string> at_start;
     for (const TocEntry& entry : toc)
       if (entry.path == path) reading.headings_at[entry.fragment].push_back(heading(entry.depth, entry.label));
     // A document the table of contents names no part of is a chapter of its own where
@@ -70,14 +70,44 @@ EpubText book_text(const EpubArchive& archive, const EpubPackage& package, const
                                      " deep, deeper than quire reads: left out"});
       continue;
     }
-    // A heading whose id no element has begins its document.
+    out.markdown += html.markdown + "\n";
+    // A heading whose id no element has ends its document.
     for (const auto& [fragment, headings] : reading.headings_at)
       for (const std::string& h : headings)
-        if (!fragment.empty() && html.markdown.find(h + "\n") == std::string::npos) at_start.push_back(h);
-    for (const std::string& h : at_start) out.markdown += h + "\n\n";
-    out.markdown += html.markdown + "\n";
+        if (!fragment.empty() && html.markdown.find(h + "\n") == std::string::npos) out.markdown += h + "\n\n";
   }
   return out;
+}
+
+// "Title - Author", short enough that a volume's number still fits the frame beside it.
+std::string book_title(const EpubPackage& package) {
+  constexpr size_t longest = 60;
+  std::string title = package.title;
+  if (!package.author.empty() && title.size() + 3 + package.author.size() <= longest) title += " - " + package.author;
+  if (title.size() <= longest) return title;
+  size_t cut = longest - 3;
+  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;  // not within a character
+  return title.substr(0, cut) + "...";
+}
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The entries that point into the reading order, which alone can begin chapters; one
+// that names a page by a path the archive does not have is taken for the page of its
+// file's name, where the reading order has one alone (the books some tools make point
+// from a folder other than their own). A table most of whose entries point nowhere
+// is no table: each page is a chapter then.
+std::vector<TocEntry> in_reading_order(std::vector<TocEntry> toc, const std::vector<std::string>& spine) {
+  const size_t entries = toc.size();
+  for (TocEntry& e : toc) {
+    if (std::find(spine.begin(), spine.end(), e.path) != spine.end()) continue;
+    const std::string name = file_name_of(e.path);
+    const auto named = [&](const std::string& p) { return file_name_of(p) == name; };
+    if (std::count_if(spine.begin(), spine.end(), named) == 1) e.path = *std::find_if(spine.begin(), spine.end(), named);
+  }
+  std::erase_if(toc, [&](const TocEntry& e) { return std::find(spine.begin(), spine.end(), e.path) == spine.end(); });
+  if (toc.size() * 2 < entries) toc.clear();
+  return toc;
 }
 
 }  // namespace
@@ -115,17 +145,14 @@ BookSource parse_epub_source(std::string_view bytes, MarkdownOptions options) {
   for (const std::optional<std::string>& table : {package->nav, package->ncx}) {
     if (!table || !toc.empty()) continue;
     std::optional<std::string> xml = archive->read(*table, error);
-    if (xml) toc = table == package->nav ? toc_of_nav(*xml, *table) : toc_of_ncx(*xml, *table);
+    if (xml) toc = in_reading_order(table == package->nav ? toc_of_nav(*xml, *table) : toc_of_ncx(*xml, *table),
+                                    package->spine);
   }
-  // Only the entries that point into the reading order can begin chapters.
-  std::erase_if(toc, [&](const TocEntry& e) {
-    return std::find(package->spine.begin(), package->spine.end(), e.path) == package->spine.end();
-  });
   int depth = 1;
   for (const TocEntry& e : toc) depth = std::max(depth, std::min(e.depth, deepest_heading));
 
   EpubText text = book_text(*archive, *package, toc, depth);
-  if (!package->title.empty()) options.title = package->title + (package->author.empty() ? "" : " - " + package->author);
+  if (!package->title.empty()) options.title = book_title(*package);
   options.chapter_level = depth;
   const std::vector<int> no_lines;  // the places of characters are in no line of the file
   options.source_lines = &no_lines;

@@ -5,46 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <unordered_set>
 #include <utility>
 
 namespace quire {
 
 namespace {
-
-// Every block the parser takes, freed at once when the reading ends: the parser's own
-// freeing walks the tree by recursion, which a document nested deeply enough would take
-// past the end of the stack.
-class ParserMemory {
- public:
-  ParserMemory() = default;
-  ParserMemory(const ParserMemory&) = delete;
-  ParserMemory& operator=(const ParserMemory&) = delete;
-  ~ParserMemory() {
-    for (void* p : blocks_) std::free(p);
-  }
-
-  GumboOptions options() {
-    GumboOptions o = kGumboDefaultOptions;
-    o.allocator = &ParserMemory::allocate;
-    o.deallocator = &ParserMemory::release;
-    o.userdata = this;
-    o.max_errors = 0;  // the parse errors are recorded for nobody
-    return o;
-  }
-
- private:
-  static void* allocate(void* self, size_t size) {
-    void* p = std::malloc(size > 0 ? size : 1);
-    if (p) static_cast<ParserMemory*>(self)->blocks_.insert(p);
-    return p;
-  }
-  static void release(void* self, void* p) {
-    if (p && static_cast<ParserMemory*>(self)->blocks_.erase(p) > 0) std::free(p);
-  }
-
-  std::unordered_set<void*> blocks_;
-};
 
 // Below this depth of elements the structure no longer shows: the text is read as it
 // stands, without recursion.
@@ -176,14 +141,16 @@ bool has_scheme(std::string_view href) {
   });
 }
 
-// The letters and digits of a heading, lower case: two headings that say the same.
+// The letters and digits of a heading, lower case, without the number in front: two
+// headings that say the same ("Current process", "1.3.2. Current process").
 std::string letters_of(std::string_view heading) {
   std::string out;
   for (char c : heading) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) out.push_back(c);
     if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c + 32));
   }
-  return out;
+  const size_t words = out.find_first_not_of("0123456789");
+  return words == std::string::npos ? out : out.substr(words);
 }
 
 struct Container {
@@ -650,62 +617,6 @@ class MarkdownWriter {
   bool title_given_ = false;
 };
 
-bool lower_starts(std::string_view text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (size_t k = 0; k < word.size(); ++k)
-    if ((text[at + k] >= 'A' && text[at + k] <= 'Z' ? text[at + k] + 32 : text[at + k]) != word[k]) return false;
-  return true;
-}
-
-// The line where the tags, counted as they open and close, first nest deeper than
-// `deepest`, or 0. Elements that have no end (br, img) or whose end a parser implies (p,
-// li, td) are not counted, nor what comments and scripts hold: a close estimate, made
-// before the parser is given a page that would take it too long.
-int too_deep_at(std::string_view html, int deepest) {
-  int depth = 0, line = 1;
-  for (size_t at = 0; at < html.size(); ++at) {
-    if (html[at] == '\n') ++line;
-    if (html[at] != '<' || at + 1 >= html.size()) continue;
-    const bool closing = html[at + 1] == '/';
-    const size_t name_at = at + (closing ? 2 : 1);
-    size_t name_end = name_at;
-    while (name_end < html.size() && ((html[name_end] >= 'a' && html[name_end] <= 'z') ||
-                                      (html[name_end] >= 'A' && html[name_end] <= 'Z') ||
-                                      (html[name_end] >= '0' && html[name_end] <= '9')))
-      ++name_end;
-    if (lower_starts(html, at, "<!--")) {
-      const size_t end = html.find("-->", at + 4);
-      for (size_t k = at; k < std::min(end, html.size()); ++k) line += html[k] == '\n';
-      if (end == std::string_view::npos) break;
-      at = end + 2;
-      continue;
-    }
-    if (name_end == name_at) continue;
-    std::string name;
-    for (size_t k = name_at; k < name_end; ++k)
-      name.push_back(html[k] >= 'A' && html[k] <= 'Z' ? static_cast<char>(html[k] + 32) : html[k]);
-    const size_t end = html.find('>', name_end);
-    const bool self_closed = end != std::string_view::npos && end > name_end && html[end - 1] == '/';
-    if (!closing && (name == "script" || name == "style")) {
-      size_t to = end;
-      while (to != std::string_view::npos && !lower_starts(html, to, "</" + name)) to = html.find('<', to + 1);
-      for (size_t k = at; k < std::min(to, html.size()); ++k) line += html[k] == '\n';
-      if (to == std::string_view::npos) break;
-      at = to;
-      continue;
-    }
-    if (one_of(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source",
-                      "track", "wbr", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "thead",
-                      "tbody", "tfoot", "colgroup", "caption", "rb", "rt", "rp", "html", "head", "body"}) ||
-        self_closed)
-      continue;
-    depth += closing ? -1 : 1;
-    depth = std::max(depth, 0);
-    if (depth > deepest) return line;
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::string markdown_escaped(std::string_view text) {
@@ -718,15 +629,13 @@ std::string markdown_escaped(std::string_view text) {
 }
 
 HtmlAsMarkdown html_as_markdown(std::string_view html, const HtmlReading& reading) {
-  if (int line = too_deep_at(html, deepest_html)) {
+  ParsedHtml parsed(html);
+  if (!parsed.document()) {
     HtmlAsMarkdown refused;
-    refused.too_deep_at = line;
+    refused.too_deep_at = parsed.too_deep_at();
     return refused;
   }
-  ParserMemory memory;
-  const GumboOptions options = memory.options();
-  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-  return MarkdownWriter(reading).read(output->document);
+  return MarkdownWriter(reading).read(parsed.document());
 }
 
 }  // namespace quire

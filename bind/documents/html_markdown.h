@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bind/documents/html_parse.h"
+
 namespace quire {
 
 struct HtmlReading {
@@ -27,10 +29,6 @@ struct HtmlReading {
   int title_heading = 0;
   std::string untitled;
 };
-
-// The parser takes time in the square of the depth its elements nest to: a page nested
-// deeper than this is refused (no page of text comes near it).
-inline constexpr int deepest_html = 1000;
 
 struct HtmlAsMarkdown {
   // Where the elements nest deeper than deepest_html: that line, and nothing read.

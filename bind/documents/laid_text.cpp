@@ -81,10 +81,11 @@ class LaidText {
 
   // Rows of at most the width, broken at the last blank that fits; the rows after the
   // first keep the line's indentation, unless it leaves too little room.
-  std::vector<Glyphs> fold(const Glyphs& line) const {
+  std::vector<Glyphs> fold(const Glyphs& line, std::optional<unsigned> hang) const {
     if (line.size() <= width_) return {line};
     size_t indent = 0;
     while (indent < line.size() && line[indent].byte == ' ') ++indent;
+    if (hang) indent = *hang;
     if (indent > width_ / 2) indent = 0;
     std::vector<Glyphs> rows;
     Glyphs rest = line;
@@ -133,9 +134,11 @@ class LaidText {
   void add_chapter(const LaidChapter& chapter) {
     std::vector<Glyphs> lines;
     std::vector<int> line_at;
+    std::vector<std::optional<unsigned>> hang;
     for (const LaidLine& line : chapter.lines) {
       lines.push_back(cells_of(line));
       line_at.push_back(line.line);
+      hang.push_back(line.hang);
     }
     size_t first = 0, last = lines.size();
     while (first < last && lines[first].empty()) ++first;
@@ -143,7 +146,7 @@ class LaidText {
     if (first == last) return;  // a chapter of nothing shows nothing
     SourceChapter out{subject(chapter), chapter.line > 0 ? chapter.line : line_at[first], {}, {}};
     for (size_t l = first; l < last; ++l)
-      for (const Glyphs& row : fold(lines[l])) {
+      for (const Glyphs& row : fold(lines[l], hang[l])) {
         out.lines.push_back(stored(row));
         out.line_at.push_back(line_at[l]);
       }

@@ -5,6 +5,7 @@
 // long for the text folded at a blank, blank lines around a chapter left out.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct LaidRun {
 struct LaidLine {
   std::vector<LaidRun> runs;
   int line = 0;  // the source line it came from, for warnings
+  // Where the rows a long line folds into begin: its own indentation unless this says.
+  std::optional<unsigned> hang = std::nullopt;
 };
 
 struct LaidChapter {

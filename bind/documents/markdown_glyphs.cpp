@@ -1,5 +1,6 @@
 #include "bind/documents/markdown_glyphs.h"
 
+#include <algorithm>
 #include <array>
 
 #include "bind/documents/word_breaks.h"
@@ -22,10 +23,13 @@ size_t word_break(Glyphs::const_iterator word, unsigned room) {
 // that a word of any length costs its length once.
 std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
   if (room == 0) room = 1;
+  // Each line has room for a full line at once, but never more than there is to fill.
+  const size_t line_room = std::min<size_t>(room, glyphs.size());
   std::vector<Glyphs> lines(1);
+  lines.back().reserve(line_room);
   unsigned used = 0;
   auto new_line = [&] {
-    lines.emplace_back();
+    lines.emplace_back().reserve(line_room);
     used = 0;
   };
   auto place_word = [&](Glyphs::const_iterator from, Glyphs::const_iterator to) {
@@ -67,6 +71,7 @@ std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
 }
 
 void store_glyphs(LineWriter& w, const Glyphs& glyphs) {
+  w.reserve(glyphs.size() + 8);  // a cell a byte, and a few colour codes
   Look look = Look::plain;
   for (const Glyph& g : glyphs) {
     if (g.look != look) {

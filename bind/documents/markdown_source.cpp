@@ -166,6 +166,10 @@ class MarkdownBook {
         book_.problems.push_back({line, "@" + std::string(name) + " has no place in a Markdown book's settings: its headings make its chapters"});
         continue;
       }
+      if (name == "code_page") {  // the text is read in it already
+        book_.problems.push_back({line, "@code_page has no place in a Markdown book's settings: --code-page chooses the page"});
+        continue;
+      }
       if (name == "title") {
         has_title_ = true;
         title_text_ = value;

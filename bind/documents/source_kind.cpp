@@ -8,6 +8,7 @@
 #include "bind/documents/epub_source.h"
 #include "bind/documents/info_source.h"
 #include "bind/documents/laid_text.h"
+#include "bind/documents/man_source.h"
 #include "bind/documents/html_source.h"
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/plain_source.h"
@@ -80,6 +81,7 @@ std::optional<SourceKind> source_kind_named(std::string_view name) {
   if (name == "html") return SourceKind::html;
   if (name == "epub") return SourceKind::epub;
   if (name == "info") return SourceKind::info;
+  if (name == "man") return SourceKind::man;
   return std::nullopt;
 }
 
@@ -140,6 +142,7 @@ ChosenKind source_kind_of(const std::string& path, std::string_view text) {
   if (looks_like_info(text)) return {SourceKind::info, {}};
   const SourceKind kind = source_kind_of(path);
   if (kind == SourceKind::text && begins_as_html(text)) return {SourceKind::html, {}};
+  if (kind == SourceKind::text && (is_roff_page(text) || looks_like_formatted_page(text))) return {SourceKind::man, {}};
   std::string ext = extension(path);
   if (kind != SourceKind::text || names_plain_text(ext)) return {kind, {}};
   return {kind, "the name's extension " + ext + " is not one quire-bind knows: read as plain text (--from chooses)"};
@@ -150,6 +153,11 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   if (kind == SourceKind::plain) return parse_plain_source(text);
   if (kind == SourceKind::info) {
     BookSource book = book_of_laid_text(read_info_manual(text), {path, options.markdown.strict, options.markdown.page});
+    set_display_default(book);
+    return book;
+  }
+  if (kind == SourceKind::man) {
+    BookSource book = read_manual_page(text, {path, options.markdown.strict, options.markdown.page});
     set_display_default(book);
     return book;
   }

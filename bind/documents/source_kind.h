@@ -12,7 +12,7 @@
 
 namespace quire {
 
-enum class SourceKind { plain, markdown, text, html, epub, info };
+enum class SourceKind { plain, markdown, text, html, epub, info, man };
 
 // --from's word for a kind.
 std::optional<SourceKind> source_kind_named(std::string_view name);
@@ -26,7 +26,8 @@ SourceKind source_kind_of(const std::string& path);
 // begins with one of quire's directives is quire's plain source whatever its name (an
 // unpacked book kept under another name); one that begins as an EPUB does is one,
 // whatever its name, and one that holds an info manual's nodes is that manual; one that
-// begins as an HTML page is HTML where the name says plain text; else the name says.
+// begins as an HTML page is HTML, and a manual page (its roff source, or formatted) a
+// manual page, where the name says plain text; else the name says.
 // `warning` says which
 // kind was taken when the name's extension is one quire-bind does not know.
 struct ChosenKind {

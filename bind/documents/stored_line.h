@@ -33,6 +33,8 @@ class LineWriter {
   // Bytes stored exactly as given (codes, escapes).
   void raw(std::span<const uint8_t> bytes);
   void raw(uint8_t b) { raw(std::span<const uint8_t>(&b, 1)); }
+  // Room for `n` more bytes, so that a line of known length grows in one step.
+  void reserve(size_t n) { out_.reserve(out_.size() + n); }
   Bytes finish();
   bool empty() const { return out_.empty() && pending_ == 0; }
 

@@ -14,7 +14,9 @@ struct Line {
 std::vector<Line> lines_of(std::string_view doc) {
   std::vector<Line> out;
   for (size_t start = 0; start < doc.size();) {
-    size_t end = std::min(doc.find_first_of("\r\n", start), doc.size());
+    // Looked for byte by byte: find_first_of asks after each byte whether it is in the set.
+    size_t end = start;
+    while (end < doc.size() && doc[end] != '\n' && doc[end] != '\r') ++end;
     size_t next = end == doc.size() ? end : end + (doc.substr(end, 2) == "\r\n" ? 2 : 1);
     out.push_back({doc.substr(start, end - start), doc.substr(end, next - end)});
     start = next;

@@ -185,14 +185,16 @@ std::string pattern_of(const std::string& line) {
 
 std::optional<unsigned> cjk_division(std::string_view utf8) {
   size_t k = 0;
-  char32_t c = next_utf8(utf8, k);
-  while (c == U' ' || c == U'\u3000') c = next_utf8(utf8, k);
+  // Past the line's end there is nothing: a NUL, which no heading holds.
+  const auto next = [&] { return k < utf8.size() ? next_utf8(utf8, k) : U'\0'; };
+  char32_t c = next();
+  while (c == U' ' || c == U'\u3000') c = next();
   if (c != U'\u7B2C') return std::nullopt;  // 第, "the ...th"
   bool counted = false;
-  for (c = next_utf8(utf8, k); (c >= U'0' && c <= U'9') || (c >= U'\uFF10' && c <= U'\uFF19') ||
+  for (c = next(); (c >= U'0' && c <= U'9') || (c >= U'\uFF10' && c <= U'\uFF19') ||
                                std::u32string_view(U"\u3007\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D\u5341\u767E\u5343").find(c) !=
                                    std::u32string_view::npos;
-       c = next_utf8(utf8, k))
+       c = next())
     counted = true;
   if (!counted) return std::nullopt;
   if (c == U'\u7AE0' || c == U'\u90E8' || c == U'\u7DE8' || c == U'\u7F16' || c == U'\u7BC7') return 0u;  // 章 部 編 编 篇

@@ -164,6 +164,7 @@ class TextBook {
 
   static Bytes stored(const Cells& row) {
     LineWriter w;
+    w.reserve(row.size());
     for (char ch : row) {
       auto b = static_cast<uint8_t>(ch);
       if (b == ' ') w.blanks(1);

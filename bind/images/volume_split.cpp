@@ -190,10 +190,13 @@ void mark_volumes(std::vector<BookSource>& volumes, uint32_t document) {
     std::span<const uint8_t> b = scratch.field_bytes(f);
     return Bytes(b.begin(), b.end());
   };
+  uint32_t before = 0;
   for (size_t v = 0; v < volumes.size(); ++v) {
     set_volume_mark(scratch, {document, static_cast<uint8_t>(v + 1), static_cast<uint8_t>(volumes.size())});
-    volumes[v].settings.push_back({Field::reserved_0029, bytes_of(Field::reserved_0029), 0});
-    volumes[v].settings.push_back({Field::reserved_0031, bytes_of(Field::reserved_0031), 0});
+    set_chapters_before_volume(scratch, before);
+    for (Field f : {Field::reserved_0029, Field::reserved_0031, Field::reserved_006A, Field::reserved_0074, Field::reserved_02B0})
+      volumes[v].settings.push_back({f, bytes_of(f), 0});
+    before += static_cast<uint32_t>(volumes[v].chapters.size());
   }
 }
 

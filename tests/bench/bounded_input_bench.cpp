@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -15,6 +17,9 @@
 #include "bind/documents/gzip_stream.h"
 #include "bind/documents/source_input.h"
 #include "bind/documents/text_source.h"
+#include "host/volume_mark.h"
+#include "quire/volume_siblings.h"
+#include "support/test_book.h"
 
 namespace quire {
 namespace {
@@ -67,6 +72,32 @@ void endless_gzip_on_a_pipe(benchmark::State& state) {
   }
 }
 BENCHMARK(endless_gzip_on_a_pipe)->Unit(benchmark::kMillisecond);
+
+// A volume marked as the first of 255, beside it 254 files named as its volumes, each a
+// link to `target`: quire opening it reads each only as far as a book file goes.
+void forged_siblings(benchmark::State& state, const std::string& target) {
+  const std::string dir = "/tmp/quire-bench-siblings-" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  BookImage first = testing::make_book(2);
+  set_volume_mark(first, {77, 1, 255});
+  testing::write_book(dir + "/fs-1.book", first);
+  std::string link_target = target;
+  if (target == "bomb") {
+    link_target = dir + "/bomb";
+    std::system(("head -c 100000000 /dev/zero | gzip -c >" + link_target).c_str());
+  }
+  for (int v = 2; v <= 255; ++v) std::filesystem::create_symlink(link_target, dir + "/fs-" + std::to_string(v) + ".book");
+  for (auto _ : state) {
+    BookImage volume = testing::make_book(2);
+    set_volume_mark(volume, {77, 1, 255});
+    SplitBook book = volumes_beside(dir + "/fs-1.book", std::move(volume));
+    benchmark::DoNotOptimize(book.said.data());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK_CAPTURE(forged_siblings, links_to_a_gzip_bomb, std::string("bomb"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(forged_siblings, links_to_dev_zero, std::string("/dev/zero"))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quire

@@ -137,6 +137,8 @@ const std::vector<DosRun> colour_runs = {
     {"EIGHT", "P,Enter", "8", Port::ok},
     {"RUSSIAN", "", "0"},
     {"RUSSIAN", "Enter,Down*3,Right", "0"},
+    {"NOVEL", "Down*2,Enter,PgDn", ""},
+    {"NOVEL", "End,Enter,Left,Right*2", ""},
     // The dialog beeps at C: the bell leaves the screen and the cursor as they were, from
     // the last cell, from past the last row's end, from below the screen, from past the
     // screen's corner and from the furthest cursor the BIOS keeps.
@@ -159,7 +161,9 @@ const std::vector<DosRun> colour_runs = {
 const std::vector<DosRun> mono_runs = {
     {"GUIDE", "Down*2,P", ""},
     {"ODD", "Esc", "1"},
+    {"NOVEL", "Down,Enter", ""},
     {"ODD", "Enter,Esc,Y", "", Port::unset, Port::unset, true},
+    {"RUSSIAN", "Enter,Esc", "0", Port::unset, Port::unset, true},  // no loadable font: the bytes as they are
 };
 
 std::string port_line(const char* name, Port p) {
@@ -198,6 +202,8 @@ class DosPrograms : public ::testing::Test {
     bind(dir_ / "tiny.qbook", "TINY");
     bind(dir_ / "eight.qbook", "EIGHT");
     bind(std::string(QUIRE_SOURCE_DIR) + "/tests/documents/faq-ru.md", "RUSSIAN");  // code page 866
+    // An ebook: pandoc's EPUB of fixtures/novel.md, its table of contents the index.
+    bind(std::string(QUIRE_SOURCE_DIR) + "/tests/dos/fixtures/novel.epub", "NOVEL");
     EXPECT_GT(image_size("EIGHT"), 37000u) << "the eight chapters hold some 37 KB of text";
     make_full_book();
   }

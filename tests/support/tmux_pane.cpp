@@ -65,8 +65,8 @@ std::string quire_command(const PaneSetup& setup, const std::string& dir) {
   if (!setup.term.empty()) cmd += " TERM=" + shell_quote(setup.term);
   if (!setup.no_color.empty()) cmd += " NO_COLOR=" + shell_quote(setup.no_color);
   if (!setup.run_through.empty()) cmd += " " + setup.run_through;
-  cmd += " " + shell_quote(QUIRE_BINARY);
-  for (const std::string& a : setup.args) cmd += " " + shell_quote(a);
+  if (setup.instead.empty()) cmd += " " + shell_quote(QUIRE_BINARY);
+  for (const std::string& a : setup.instead.empty() ? setup.args : setup.instead) cmd += " " + shell_quote(a);
   return cmd + "\n";
 }
 

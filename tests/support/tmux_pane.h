@@ -31,6 +31,8 @@ struct PaneSetup {
   std::string state_home;
   std::string piped_from;        // a command whose output is quire's standard input
   std::string run_through;       // a command that runs quire, given as its last words
+  // A command run in quire's place, that runs quire itself (man, told of quire by MANPAGER).
+  std::vector<std::string> instead;
   int columns = 80, rows = 25;
   // The shell runs quire as a job of its own: Ctrl+Z stops it, the shell notes that
   // (stopped()) and runs fg when the test says (continue_quire()).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -136,6 +137,38 @@ TEST(LeavingEndToEnd, TwentyReadersClosedAtOnceKeepTwentyPlaces) {
   for (const std::string& identity : identities) kept += chapter_at(recall_place(dir + "/state/quire", identity)) == 1;
   EXPECT_EQ(kept, readers);
   EXPECT_EQ(others_beside(dir + "/state/quire"), std::vector<std::string>{});
+  fs::remove_all(dir);
+}
+
+// quire as a job of an interactive shell when the terminal closes: the terminal's
+// hang-up and the shell's own to its job come one after the other, and the place is
+// kept every time.
+TEST(LeavingEndToEnd, ATerminalClosedUnderAnInteractiveShellKeepsThePlace) {
+  if (!have_tmux() || std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux or bash is missing";
+  const std::string dir = temp_path("leaving-shell");
+  const std::string book = dir + "/book.img";
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    write_book(book, make_book(5, 10));
+    const std::string socket = "quire-e2e-shell-" + std::to_string(getpid());
+    auto tmux = [&](const std::string& args) {
+      return run_program("env -u TMUX LANG=C.UTF-8 tmux -L " + socket + " " + args + " 2>/dev/null").out;
+    };
+    tmux("-f /dev/null new-session -d -x 80 -y 24 -s shell " +
+         shell_quote("env -u QUIRE_STATE LANG=C.UTF-8 XDG_STATE_HOME=" + shell_quote(dir + "/state") + " bash --norc --noprofile -i"));
+    const std::string command = "sh -c 'echo $$ > " + dir + "/pid; exec " + QUIRE_BINARY + " --book " + book + "'";
+    tmux("send-keys -t shell " + shell_quote(command) + " Enter");
+    ASSERT_TRUE(eventually([&] { return fs::exists(dir + "/pid") && tmux("display-message -p -t shell '#{alternate_on}'") == "1\n"; }));
+    const pid_t pid = std::stoi(read_file(dir + "/pid"));
+    tmux("send-keys -t shell Right Right");
+    ASSERT_TRUE(eventually([&] { return tmux("capture-pane -p -t shell").find("c3 l1 ") != std::string::npos; }));
+    tmux("kill-session -t shell");
+    EXPECT_TRUE(eventually([&] { return kill(pid, 0) != 0; }));
+    EXPECT_EQ(chapter_at(recall_place(dir + "/state/quire", identity_of_file(book))), 2) << "the place was lost";
+    tmux("kill-server");
+  }
   fs::remove_all(dir);
 }
 

@@ -133,6 +133,40 @@ TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
   }
 }
 
+// A command line quire does not understand is refused in one line before the terminal
+// is touched: the shell's screen and modes stay as they were, the alternate screen never
+// comes up, and the line stands below the prompt.
+TEST(OpenFileEndToEnd, ARefusedCommandLineLeavesTheTerminalUntouched) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  write_file(dir / "README.md", "# Notes\n\n## First\n\nA line.\n\n## Second\n\nAnother.\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{dir / "CHANGELOGG"}, "quire: " + dir / "CHANGELOGG" + ": no such file"},
+      {{"-x", dir / "README.md"}, "quire: unknown option -x (see quire --help)"},
+      {{dir / "README.md", "-m"}, "quire: unknown option -m (see quire --help)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    PaneSetup setup;
+    setup.rows = 24;
+    setup.args = c.args;
+    setup.record_output = true;
+    TmuxPane pane(setup);
+    ShellScreen before = wait_for_shell(pane);
+    pane.start_quire();
+    ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
+    EXPECT_EQ(pane.file("status"), "2\n");
+    EXPECT_EQ(pane.file("stty.after"), before.modes);
+    // Nothing but the line reached the terminal: no mode, no screen, no cursor change.
+    EXPECT_EQ(pane.output().find('\x1b'), std::string::npos) << pane.output();
+    const std::string screen = pane.tmux("capture-pane -p -J -t e2e");
+    EXPECT_NE(screen.find("prompt> " + c.says + "\n"), std::string::npos) << screen;
+  }
+}
+
 // A document of hundreds of volumes at 80x24: the first screen comes while its other
 // volumes are still laid out, End and the Up typed behind it wait for them, and the
 // screen they leave is the one quire --keys shows, which lays out everything first.

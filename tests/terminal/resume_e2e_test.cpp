@@ -194,5 +194,41 @@ TEST(ResumeEndToEnd, ADocumentResumesHoweverItWasOpened) {
   std::filesystem::remove_all(state);
 }
 
+// A document of many volumes, laid out behind its first screen: the place it was left in
+// a later volume is found from its first volume, and opens once that volume is laid out.
+TEST(ResumeEndToEnd, ADocumentOfManyVolumesResumesInALaterVolume) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string state = temp_path("resume-many-state");
+  std::filesystem::remove_all(state);
+  const std::string doc = temp_path("resume-many.txt");
+  std::string text;
+  for (int s = 1; s <= 3000; ++s) {
+    const std::string heading = "Section " + std::to_string(s) + " of the text";
+    text += heading + "\n" + std::string(heading.size(), '=') + "\n\n";
+    for (int p = 1; p <= 30; ++p)
+      text += "Paragraph " + std::to_string(p) + " of section " + std::to_string(s) + " says what it says.\n\n";
+  }
+  write_file(doc, text);
+  auto top_row_shows = [](const QuireRun& run, const std::string& what) {
+    return eventually([&] { return row_of(run.pane.screen(), 0).find(what) != std::string::npos; });
+  };
+  {
+    QuireRun run(state, {doc, "2900"});
+    ASSERT_TRUE(top_row_shows(run, "Chapter 2900 Line 1")) << run.pane.screen();
+    run.keys("Down");
+    ASSERT_TRUE(top_row_shows(run, "Chapter 2900 Line 2")) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  {
+    QuireRun run(state, {doc});
+    EXPECT_TRUE(top_row_shows(run, "Chapter 2900 Line 2")) << run.pane.screen();
+    EXPECT_EQ(row_of(run.pane.screen(), 0).find("(1/"), std::string::npos) << run.pane.screen();
+    run.keys("Escape");
+    run.leave(0);
+  }
+  std::filesystem::remove_all(state);
+}
+
 }  // namespace
 }  // namespace quire::testing
