@@ -232,10 +232,10 @@ int build(const Arguments& a) {
   quire::VolumeFiles targets{{*a.out}, {}};
   quire::DocumentPlan plan;
   plan.dos_program = format == "exe";
-  plan.check_volumes = [&](const quire::BookSource& whole, size_t volumes) -> std::string {
+  plan.check_volumes = [&](const quire::BookWeight& whole, size_t volumes) -> std::string {
     if (volumes > 1 && !a.split)
-      return shown_name(a.input) + ": the book takes " + std::to_string(quire::book_bytes(whole)) + " bytes (" +
-             kib(quire::book_bytes(whole)) + "); " + quire::image_limit_text(whole) + ": give --split to write it as " +
+      return shown_name(a.input) + ": the book takes " + std::to_string(whole.bytes) + " bytes (" +
+             kib(whole.bytes) + "); " + whole.limit + ": give --split to write it as " +
              std::to_string(volumes) + " volumes, or shorten it";
     // Volumes are named after OUT: never beside a device or standard output.
     if (volumes > 1 && !quire::names_a_file(*a.out)) {

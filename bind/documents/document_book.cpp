@@ -121,13 +121,14 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   out.kind = reading.value.kind;
   out.contents_first = contents_first;
   std::string unsplit;
-  // The caller's check sees the whole source; without one the split takes the chapters
-  // over instead of copying them, so that the text is held once.
-  std::vector<BookSource> volumes =
-      plan.check_volumes ? document_volumes(source, name, unsplit) : document_volumes(std::move(source), name, unsplit);
+  // The caller's check is given the whole book's weight, and the split takes the
+  // chapters over instead of copying them, so that the text is held once.
+  BookWeight weight;
+  if (plan.check_volumes) weight = {book_bytes(source), image_limit_text(source)};
+  std::vector<BookSource> volumes = document_volumes(std::move(source), name, unsplit);
   if (!unsplit.empty()) return stopped(DocumentFault::text, unsplit);
   if (plan.check_volumes)
-    if (std::string refusal = plan.check_volumes(source, volumes.size()); !refusal.empty())
+    if (std::string refusal = plan.check_volumes(weight, volumes.size()); !refusal.empty())
       return stopped(DocumentFault::volumes, refusal);
   source.chapters = {};
   // A volume mark counts volumes in one byte; a book of more is still read whole in

@@ -27,11 +27,17 @@ enum class DocumentFault {
   volumes,   // the caller's `check_volumes` refused the split; `error` is its line
 };
 
+// What the whole book would weigh as one image, for a caller's refusal of a split.
+struct BookWeight {
+  size_t bytes = 0;   // the one image's size
+  std::string limit;  // what an image may hold, in words
+};
+
 struct DocumentPlan {
   bool dos_program = false;  // laid out to fit a DOS program's room
   // The caller's own rules for the split, asked once the volumes are known and before
   // they are laid out: a line that refuses them, or nothing.
-  std::function<std::string(const BookSource& whole, size_t volumes)> check_volumes;
+  std::function<std::string(const BookWeight& whole, size_t volumes)> check_volumes;
   // The road stops before the layout, with every volume's source in `unbuilt`, for the
   // caller to lay them out one by one (lay_out_volume) as it needs them.
   bool one_by_one = false;
