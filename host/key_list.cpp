@@ -1,12 +1,18 @@
 #include "host/key_list.h"
 
+#include "keys/key_cursor.h"
+
 namespace quire {
 
 KeyList parse_key_list(std::string_view list, CodePage page) {
   KeyList out;
-  std::optional<std::string_view> unknown =
-      read_key_list(list, page, [&out](KeyItem item) { out.runs.push_back({item.key, item.count}); });
-  if (unknown) out.error = "unknown key '" + std::string(*unknown) + "' in --keys";
+  KeyListText bytes(list);
+  KeyCursor cursor(bytes, page, KeyCursor::End::as_written);
+  if (const std::optional<KeyCursor::Unknown> unknown = cursor.first_unknown()) {
+    out.error = "unknown key '" + std::string(list.substr(unknown->at, unknown->size)) + "' in --keys";
+    return out;
+  }
+  while (cursor.any_left()) out.runs.push_back(cursor.take_run());
   return out;
 }
 

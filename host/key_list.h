@@ -1,4 +1,5 @@
-// A --keys list read into runs, for the host's scripted runs and the tests.
+// A --keys list walked into runs, for the host's scripted runs and the tests: the
+// refusal names the first unknown item whole.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 namespace quire {
 
 struct KeyList {
-  std::vector<KeyRun> runs;  // ITEM*N is one run of N
+  std::vector<KeyItem> runs;  // ITEM*N is one run of N
   std::string error;  // empty when the list was read
 };
 

@@ -6,11 +6,11 @@ KeyScript::KeyScript(const std::vector<KeyEvent>& keys) {
   for (KeyEvent k : keys) add(k);
 }
 
-KeyScript::KeyScript(const std::vector<KeyRun>& runs) {
-  for (const KeyRun& r : runs) add(r.key, r.count);
+KeyScript::KeyScript(const std::vector<KeyItem>& runs) {
+  for (const KeyItem& r : runs) add(r.key, r.count);
 }
 
-void KeyScript::add(KeyEvent key, uint64_t count) {
+void KeyScript::add(KeyEvent key, KeyCount count) {
   if (count == 0) return;
   if (runs_.size() > next_run_ && runs_.back().key == key)
     runs_.back().count += count;
@@ -21,7 +21,7 @@ void KeyScript::add(KeyEvent key, uint64_t count) {
 
 void KeyScript::add(const KeyScript& more) {
   for (size_t r = more.next_run_; r < more.runs_.size(); ++r) {
-    uint64_t count = more.runs_[r].count - (r == more.next_run_ ? more.taken_from_run_ : 0);
+    KeyCount count = more.runs_[r].count - (r == more.next_run_ ? more.taken_from_run_ : 0);
     add(more.runs_[r].key, count);
   }
 }

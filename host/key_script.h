@@ -6,38 +6,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "keys/key_names.h"
 #include "screen/console.h"
 
 namespace quire {
-
-struct KeyRun {
-  KeyEvent key;
-  uint64_t count = 1;
-  friend bool operator==(const KeyRun&, const KeyRun&) = default;
-};
 
 class KeyScript {
  public:
   KeyScript() = default;
   explicit KeyScript(const std::vector<KeyEvent>& keys);
-  explicit KeyScript(const std::vector<KeyRun>& runs);
+  explicit KeyScript(const std::vector<KeyItem>& runs);
 
   // Appends `count` presses of `key`, joined to the last run when it is the same key.
-  void add(KeyEvent key, uint64_t count = 1);
+  void add(KeyEvent key, KeyCount count = 1);
   void add(const KeyScript& more);
 
   bool empty() const { return left_ == 0; }
-  uint64_t keys_left() const { return left_; }
+  KeyCount keys_left() const { return left_; }
   // The next key; only called when the script is not empty.
   KeyEvent take();
 
   size_t runs_held() const { return runs_.size(); }
 
  private:
-  std::vector<KeyRun> runs_;
+  std::vector<KeyItem> runs_;
   size_t next_run_ = 0;
-  uint64_t taken_from_run_ = 0;
-  uint64_t left_ = 0;
+  KeyCount taken_from_run_ = 0;
+  KeyCount left_ = 0;
 };
 
 }  // namespace quire

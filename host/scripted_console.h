@@ -34,7 +34,7 @@ class ScriptedConsole : public Console {
   void present() override {}
 
   size_t bells() const { return bells_; }
-  uint64_t keys_left() const { return keys_.keys_left(); }
+  KeyCount keys_left() const { return keys_.keys_left(); }
   void add_keys(const std::vector<KeyEvent>& keys) { keys_.add(KeyScript(keys)); }
 
  private:

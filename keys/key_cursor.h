@@ -1,9 +1,9 @@
 // The keys of a key list, read straight from where the list lies (the DOS program's
-// environment or a file) one item at a time, and taken one at a time as the reader asks
-// for them: the list costs no memory beside one item, however long it is, and ITEM*N is
-// N presses of one key, however large N. The items are read_key_list's, so the keys are
-// those --keys types. Freestanding and free of DOS, so that the host's tests walk it
-// beside --keys.
+// environment or a file, the web page's #keys, --keys) one item at a time, and taken one
+// at a time as the reader asks for them: the list costs no memory beside one item,
+// however long it is, and ITEM*N is N presses of one key, however large N. The one walker
+// of key lists, for every console and the host, so that the keys are those --keys types.
+// Freestanding and free of DOS.
 #pragma once
 
 #include <cstddef>
@@ -47,11 +47,38 @@ struct KeyListProblem {
 
 class KeyCursor {
  public:
-  // Longer than any key name or 0xSSCC with a count: a longer item is unknown.
+  // Longer than any key name or 0xSSCC: an item is kept up to this many bytes, and one
+  // that is longer is still read to its end, for its count (Down*000...0003 is a Down
+  // pressed three times) or as unknown.
   static constexpr size_t item_capacity = 40;
 
+  // How the list's end is read: a file's last line end closes it, while a list given
+  // as it is written (--keys, the web page's) keeps every byte in its items.
+  enum class End : uint8_t { file_line, as_written };
+
   // Characters beyond ASCII are typed in `page`, the book's code page.
-  KeyCursor(KeyListBytes& bytes, CodePage page) : bytes_(bytes), page_(page) {}
+  KeyCursor(KeyListBytes& bytes, CodePage page, End end = End::file_line) : bytes_(bytes), page_(page), end_(end) {}
+
+  // The first item that is no key: where it starts, from 0, and the size of its name
+  // (without its count). The bytes are taken as they are, not checked as text; the
+  // list goes back to its start.
+  struct Unknown {
+    uint32_t at = 0;
+    uint32_t size = 0;
+  };
+  std::optional<Unknown> first_unknown() {
+    std::optional<Unknown> unknown;
+    for (uint32_t at = 0, start = 0; read_item(nullptr, &at); start = at) {
+      const std::optional<RepeatedItem> repeated = item();
+      if (!repeated || !key_of_item(repeated->item, page_)) {
+        const size_t name = repeated ? repeated->item.size() : tail_.counts() ? tail_.star : size_;
+        unknown = Unknown{start, static_cast<uint32_t>(name)};
+        break;
+      }
+    }
+    restart();
+    return unknown;
+  }
 
   // Reads the whole list once and goes back to its start. A list's last line end is
   // not part of its last item: a file's last line may end as lines do.
@@ -88,6 +115,14 @@ class KeyCursor {
     return key_;
   }
 
+  // The presses of the item at hand still to come, all at once; only called when
+  // any_left().
+  KeyItem take_run() {
+    const KeyItem run{key_, left_};
+    left_ = 0;
+    return run;
+  }
+
   // From the list's first key again, as its bytes now are.
   void restart() {
     bytes_.rewind();
@@ -97,12 +132,36 @@ class KeyCursor {
   }
 
  private:
+  // What follows an item's last `*`, read as it comes, so that an item too long to keep
+  // still gives its count as split_repeat would.
+  struct Tail {
+    size_t star = 0;  // where the last `*` stands; 0 when none does past the first byte
+    KeyCount count = 0;
+    size_t digits = 0;
+    bool only_digits = false;
+
+    void take(char c, size_t at) {
+      if (c == '*' && at > 0) {
+        *this = {at, 0, 0, true};
+      } else if (star > 0 && only_digits && c >= '0' && c <= '9') {
+        if (count <= UINT32_MAX) count = count * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+      } else {
+        only_digits = false;
+      }
+    }
+    bool counts() const { return star > 0 && only_digits && digits > 0 && count <= UINT32_MAX; }
+  };
+
   // The next item into item_, false when the list has no more. While checking, the
   // first byte that is no text stops the read, as `problem`.
   bool read_item(KeyListProblem* problem, uint32_t* at) {
     if (done_) return false;
     length_ = 0;
-    overlong_ = false;
+    size_ = 0;
+    tail_ = {};
+    Tail before_line_ends;  // the tail as it was before the line ends that close the item
+    size_t line_ends = 0;
     for (;; ++*at_or(at)) {
       const int c = bytes_.next();
       if (c == ',') {
@@ -111,8 +170,12 @@ class KeyCursor {
       }
       if (c < 0) {
         done_ = true;
-        while (length_ > 0 && (item_[length_ - 1] == '\n' || item_[length_ - 1] == '\r')) --length_;
-        if (first_ && length_ == 0 && !overlong_) return false;  // an empty list has no items
+        if (line_ends > 0 && end_ == End::file_line) {
+          size_ -= line_ends;
+          tail_ = before_line_ends;
+          if (length_ > size_) length_ = size_;
+        }
+        if (first_ && size_ == 0) return false;  // an empty list has no items
         break;
       }
       if (problem && (c == 0 || (c < 0x20 && c != '\r' && c != '\n') || c >= 0x7F)) {
@@ -120,8 +183,14 @@ class KeyCursor {
                     static_cast<uint8_t>(c)};
         return false;
       }
+      if (c == '\r' || c == '\n') {
+        if (line_ends++ == 0) before_line_ends = tail_;
+      } else {
+        line_ends = 0;
+      }
+      tail_.take(static_cast<char>(c), size_);
       if (length_ < item_capacity) item_[length_++] = static_cast<char>(c);
-      else overlong_ = true;
+      ++size_;
     }
     first_ = false;
     return true;
@@ -129,20 +198,24 @@ class KeyCursor {
 
   // The item read last, or nothing when it was longer than any key's item.
   std::optional<RepeatedItem> item() const {
-    if (overlong_) return std::nullopt;
-    return split_repeat(std::string_view(item_, length_));
+    if (size_ <= item_capacity) return split_repeat(std::string_view(item_, length_));
+    if (tail_.counts() && tail_.star <= item_capacity) return RepeatedItem{std::string_view(item_, tail_.star), tail_.count};
+    return std::nullopt;
   }
 
   uint32_t* at_or(uint32_t* at) { return at ? at : &unused_at_; }
 
   KeyListBytes& bytes_;
   CodePage page_;
+  End end_;
   char item_[item_capacity] = {};
-  size_t length_ = 0;
-  bool first_ = true, done_ = false, overlong_ = false;
+  size_t length_ = 0;  // the bytes of the item kept
+  size_t size_ = 0;    // the bytes of the item read
+  Tail tail_;
+  bool first_ = true, done_ = false;
   uint32_t unused_at_ = 0;
   KeyEvent key_{};
-  uint32_t left_ = 0;
+  KeyCount left_ = 0;
 };
 
 }  // namespace quire

@@ -22,16 +22,22 @@ std::optional<KeyEvent> key_for_char(char c);
 // The scan code of a letter's key (a-z, either case).
 uint8_t letter_scan(char letter);
 
-// One item of a key list: a key and how many times it is pressed.
+// How many presses of a key: one type for every list, queue and walker of keys, wide
+// enough for a list's repeats joined (Down*4294967295,Down).
+using KeyCount = uint64_t;
+
+// One item of a key list, or a run of keys: a key and how many times it is pressed.
 struct KeyItem {
   KeyEvent key;
-  uint32_t count = 1;
+  KeyCount count = 1;
+  friend bool operator==(const KeyItem&, const KeyItem&) = default;
 };
 
-// ITEM or ITEM*N: N is the digits after the last `*` (so a lone `*` is the character).
+// ITEM or ITEM*N: N is the digits after the last `*` (so a lone `*` is the character),
+// at most 2^32 - 1.
 struct RepeatedItem {
   std::string_view item;
-  uint32_t count = 1;
+  KeyCount count = 1;
 };
 RepeatedItem split_repeat(std::string_view item);
 
@@ -39,25 +45,5 @@ RepeatedItem split_repeat(std::string_view item);
 // typed as its byte in `page`, the book's code page, with no scan code, as a PC's keyboard
 // driver for its language types it; one the page lacks is no key.
 std::optional<KeyEvent> key_of_item(std::string_view item, CodePage page);
-
-// A key list: items separated by commas; an empty list has none. Hands each item to
-// `take` in order, after every item has been read, so that a list with an unknown item
-// types nothing; returns that item.
-template <class Take>
-std::optional<std::string_view> read_key_list(std::string_view list, CodePage page, Take&& take) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t start = 0; !list.empty() && start <= list.size();) {
-      size_t comma = list.find(',', start);
-      std::string_view item = list.substr(start, comma == list.npos ? list.npos : comma - start);
-      RepeatedItem repeated = split_repeat(item);
-      std::optional<KeyEvent> key = key_of_item(repeated.item, page);
-      if (!key) return repeated.item;
-      if (pass == 1) take(KeyItem{*key, repeated.count});
-      if (comma == list.npos) break;
-      start = comma + 1;
-    }
-  }
-  return std::nullopt;
-}
 
 }  // namespace quire

@@ -34,8 +34,8 @@ std::vector<KeyEvent> walked(std::string_view list, size_t most = 100) {
 
 std::vector<KeyEvent> expanded(const KeyList& list, size_t most = 100) {
   std::vector<KeyEvent> out;
-  for (const KeyRun& run : list.runs)
-    for (uint64_t k = 0; k < run.count && out.size() < most; ++k) out.push_back(run.key);
+  for (const KeyItem& run : list.runs)
+    for (KeyCount k = 0; k < run.count && out.size() < most; ++k) out.push_back(run.key);
   return out;
 }
 
@@ -74,6 +74,39 @@ TEST(KeyCursor, RefusesWhatKeysRefuses) {
   }
   // An item longer than any key's is unknown, however it goes on.
   EXPECT_EQ(problem_of("Down," + std::string(300, 'x')).kind, KeyListProblem::Kind::unknown_key);
+}
+
+// An item longer than the cursor keeps is read to its end as --keys reads it: a count
+// with many leading zeros is still a count, and a long item is refused, never cut short
+// with the keys after it lost.
+TEST(KeyCursor, ReadsAnItemOfAnyLength) {
+  const std::string zeros(60, '0');
+  const std::vector<KeyEvent> three_downs(3, KeyEvent{0x50, 0});
+  EXPECT_EQ(walked("Down*" + zeros + "3"), three_downs);
+  EXPECT_EQ(walked("Up,Down*" + zeros + "3,Enter\n"),
+            (std::vector<KeyEvent>{{0x48, 0}, {0x50, 0}, {0x50, 0}, {0x50, 0}, {0x1C, 0x0D}}));
+  EXPECT_EQ(walked("Down*" + zeros + "2\r\n"), walked("Down*2"));  // a file's last line end
+  for (const std::string& list : {"Down*" + zeros + "3", "Esc*" + zeros + "4294967295", "Up,Down*" + std::string(35, '0') + "1"}) {
+    const KeyList host = parse_key_list(list, CodePage::cp437);
+    ASSERT_EQ(host.error, "") << list;
+    EXPECT_EQ(walked(list), expanded(host)) << list;
+  }
+  const struct {
+    std::string list, item;
+  } refused[] = {
+      {"Sideways*" + zeros + "3", "Sideways"},
+      {"Down*" + zeros + "4294967296", "Down*" + zeros + "4294967296"},
+      {"Down*" + zeros + "3x", "Down*" + zeros.substr(0, 35)},  // as far as an item is kept
+      {"Down*3*" + zeros, "Down*3"},
+      {"*" + zeros + "3", "*" + zeros.substr(0, 39)},
+      {std::string(50, 'x') + "*3", std::string(40, 'x')},
+  };
+  for (const auto& r : refused) {
+    ASSERT_NE(parse_key_list(r.list, CodePage::cp437).error, "") << r.list;
+    const Problem p = problem_of(r.list);
+    EXPECT_EQ(p.kind, KeyListProblem::Kind::unknown_key) << r.list;
+    EXPECT_EQ(p.item, r.item.substr(0, KeyCursor::item_capacity)) << r.list;
+  }
 }
 
 // A list's last line end is not part of it, as a file's last line ends; one inside is.

@@ -27,6 +27,24 @@ TEST(KeyNames, TableAndListSyntax) {
   EXPECT_FALSE(parse_key_list(" Up", CodePage::cp437).error.empty());  // items are taken as written
 }
 
+// --keys names the unknown item whole, however long, and keeps every byte of the list:
+// a line end in it is part of an item.
+TEST(KeyNames, AnUnknownItemIsNamedWhole) {
+  const std::string zeros(60, '0');
+  const struct {
+    std::string list, error;
+  } cases[] = {
+      {"Down," + std::string(300, 'x'), "unknown key '" + std::string(300, 'x') + "' in --keys"},
+      {"Sideways*" + zeros + "3", "unknown key 'Sideways' in --keys"},
+      {std::string(50, 'x') + "*" + zeros + "3", "unknown key '" + std::string(50, 'x') + "' in --keys"},
+      {"Down*" + zeros + "4294967296", "unknown key 'Down*" + zeros + "4294967296' in --keys"},
+      {"Down\n", "unknown key 'Down\n' in --keys"},
+      {"Up,Down,", "unknown key '' in --keys"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_key_list(c.list, CodePage::cp437).error, c.error) << c.list;
+  EXPECT_EQ(testing::keys("PgDn*" + zeros + "2"), (std::vector<KeyEvent>{{0x51, 0}, {0x51, 0}}));
+}
+
 // Each digit is its own key on the top row, 1 to 9 then 0, as the Chapter box reads
 // them: a table that gave 8 the scan code of 9 would type the wrong chapter.
 TEST(KeyNames, EveryDigitIsItsTopRowKey) {
@@ -56,7 +74,7 @@ TEST(KeyNames, CharactersBeyondAsciiAreTypedInTheBooksPage) {
 TEST(KeyNames, ARepeatIsACountNotCopies) {
   KeyList list = parse_key_list("Down*4294967295,Up*0,Down,Esc", CodePage::cp437);
   ASSERT_EQ(list.error, "");
-  EXPECT_EQ(list.runs.front(), (KeyRun{{0x50, 0}, 4294967295u}));
+  EXPECT_EQ(list.runs.front(), (KeyItem{{0x50, 0}, 4294967295u}));
   KeyScript script(list.runs);
   EXPECT_EQ(script.runs_held(), 2u);  // the two Down items joined, Up*0 dropped, then Esc
   EXPECT_EQ(script.keys_left(), 4294967297u);

@@ -47,7 +47,7 @@ void check(const std::vector<Case>& cases) {
     std::string input;
     for (const std::string& b : c.bursts) input += (input.empty() ? "" : " | ") + b;
     std::vector<KeyEvent> keys;
-    for (const KeyRun& run : expected.runs) keys.insert(keys.end(), run.count, run.key);
+    for (const KeyItem& run : expected.runs) keys.insert(keys.end(), run.count, run.key);
     EXPECT_EQ(show(decode(c.bursts)), show(keys)) << "bytes: " << testing::PrintToString(input);
   }
 }

@@ -1,6 +1,8 @@
 // The page's console on the host: the keys the page queues while the reader is busy.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "web/web_console.h"
@@ -36,6 +38,24 @@ TEST(WebConsole, AFullKeyQueueKeepsItsKeys) {
   console.queue_key({0x50, 0});
   ASSERT_TRUE(console.key_waiting());
   EXPECT_EQ(console.read_key(), (KeyEvent{0x50, 0}));
+}
+
+// A scripted list is counted and typed as --keys types it, a long item whole; one that
+// names no key is told whole and types nothing.
+TEST(WebConsole, AScriptIsTypedAsKeysTypesIt) {
+  const std::string zeros(60, '0');
+  WebConsole console(colour_video_mode, CodePage::cp437);
+  const std::string list = "Up,Down*" + zeros + "2,Esc*4294967295";
+  ASSERT_EQ(console.script(list), std::nullopt);
+  EXPECT_EQ(console.scripted_presses(), 4294967298u);
+  std::vector<KeyEvent> read;
+  for (int k = 0; k < 4 && console.key_waiting(); ++k) read.push_back(console.read_key());
+  EXPECT_EQ(read, (std::vector<KeyEvent>{{0x48, 0}, {0x50, 0}, {0x50, 0}, {0x01, 0x1B}}));
+
+  WebConsole refused(colour_video_mode, CodePage::cp437);
+  const std::string unknown = "Down," + std::string(60, 'x') + "*3,Up";
+  EXPECT_EQ(refused.script(unknown), std::optional<std::string_view>(std::string(60, 'x')));
+  EXPECT_FALSE(refused.key_waiting());
 }
 
 }  // namespace

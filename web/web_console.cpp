@@ -22,10 +22,15 @@ void WebConsole::queue_key(KeyEvent key) {
 std::optional<std::string_view> WebConsole::script(std::string_view list) {
   scripted_ = true;
   presses_ = 0;
-  std::optional<std::string_view> unknown = read_key_list(list, page_, [&](KeyItem item) { presses_ += item.count; });
-  list_ = KeyListText(unknown ? std::string_view() : list);
+  list_ = KeyListText(list);
   keys_.restart();
-  return unknown;
+  if (const std::optional<KeyCursor::Unknown> unknown = keys_.first_unknown()) {
+    list_ = KeyListText();
+    return list.substr(unknown->at, unknown->size);
+  }
+  while (keys_.any_left()) presses_ += keys_.take_run().count;
+  keys_.restart();
+  return std::nullopt;
 }
 
 void WebConsole::bell() {

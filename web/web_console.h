@@ -28,7 +28,7 @@ class WebConsole final : public Console {
   // key, if one does (then no key is typed).
   std::optional<std::string_view> script(std::string_view list);
   // The presses a scripted list types, counted before any is typed.
-  uint64_t scripted_presses() const { return presses_; }
+  KeyCount scripted_presses() const { return presses_; }
 
   uint8_t video_mode() override { return video_mode_; }
   uint16_t cursor_pos() override { return cursor_pos_; }
@@ -60,8 +60,8 @@ class WebConsole final : public Console {
   bool scripted_ = false;
   KeyListText list_;
   CodePage page_;
-  KeyCursor keys_{list_, page_};
-  uint64_t presses_ = 0;
+  KeyCursor keys_{list_, page_, KeyCursor::End::as_written};
+  KeyCount presses_ = 0;
   uint32_t since_turn_ = 0;
 };
 

@@ -86,7 +86,7 @@ std::vector<KeyEvent> keys(std::string_view list, CodePage page) {
   KeyList parsed = parse_key_list(list, page);
   if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
   std::vector<KeyEvent> out;
-  for (const KeyRun& run : parsed.runs) out.insert(out.end(), run.count, run.key);
+  for (const KeyItem& run : parsed.runs) out.insert(out.end(), run.count, run.key);
   return out;
 }
 
