@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <sstream>
+#include <string_view>
 
 #include "host/utf8.h"
 #include "terminal/glyphs.h"
@@ -24,9 +25,10 @@ char32_t special_graphic(char letter) {
   return static_cast<unsigned char>(letter);
 }
 
-// The one character a glyph's bytes make.
-char32_t character_of(const GlyphBytes& g) {
-  if (g.line_drawing) return special_graphic(g.bytes[0]);
+// The one character a glyph's bytes make, its line drawn through code page 437 where
+// the description's set is that page's bytes.
+char32_t character_of(const GlyphBytes& g, bool cp437_lines) {
+  if (g.line_drawing) return cp437_lines ? cp437_glyph(static_cast<uint8_t>(g.bytes[0])) : special_graphic(g.bytes[0]);
   auto b = static_cast<unsigned char>(g.bytes[0]);
   if (g.size == 1) return b;
   char32_t c = b & (0xFF >> (g.size + 1));
@@ -88,9 +90,12 @@ std::string differs(const Expected& want, const VTermScreenCell& got, int line, 
 
 const std::vector<std::string>& emulated_terminals() {
   static const std::vector<std::string> terms{"xterm-256color", "xterm", "screen", "tmux-256color",
-                                              "vt100", "linux", "xterm-mono"};
+                                              "vt100", "linux", "xterm-mono", "ansi", "cons25"};
   return terms;
 }
+
+// The PC consoles' descriptions: their line-drawing set is code page 437's own bytes.
+bool speaks_cp437(const std::string& term) { return term == "ansi" || term == "cons25"; }
 
 ScreenMemory::Bytes blank_screen(uint8_t attribute) {
   ScreenMemory::Bytes s{};
@@ -117,12 +122,16 @@ RenderCheck::RenderCheck(const RenderSetUp& set_up) : set_up_(set_up) {
     } else {
       GlyphFallback fallback = glyph_fallback(static_cast<uint8_t>(b), CodePage::cp437);
       char drawn = fallback.line_drawing ? out_.line_letter(fallback.line_drawing) : 0;
+      // A control byte the description draws a line with is a control to libvterm: its
+      // ASCII stand-in is drawn instead, as where the description has no such line.
+      if (static_cast<unsigned char>(drawn) < 0x20) drawn = 0;
       g.bytes[0] = drawn ? drawn : fallback.ascii;
       g.size = 1;
       g.line_drawing = drawn != 0;
     }
   }
   margin_default_ = out_.colour_pairs() > pair_slots;
+  cp437_lines_ = speaks_cp437(set_up.term) && set_up.glyphs == Glyphs::ascii_and_lines;
   out_.set_look(palette_, glyphs_, margin_default_);
   vt_ = vterm_new(set_up.lines, set_up.columns);
   vterm_set_utf8(vt_, 1);
@@ -152,7 +161,74 @@ void RenderCheck::resize(int lines, int columns) {
 
 void RenderCheck::feed(const std::string& bytes) {
   last_bytes_ = bytes.size();
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  std::string read = bytes;
+  if (cp437_lines_) {
+    // Every byte from 0x80 is a glyph of the terminal's own page: libvterm reads UTF-8.
+    read.clear();
+    for (char b : bytes)
+      if (static_cast<unsigned char>(b) < 0x80)
+        read += b;
+      else
+        append_utf8(read, cp437_glyph(static_cast<uint8_t>(b)));
+  }
+  const TerminalDescription& described = out_.description();
+  // libvterm waits in the last column, as xenl says; a terminal without it wraps at once.
+  bool wraps_at_once = described.wraps_at_margin && !described.wrap_delayed &&
+                       (described.wrap_off.empty() || described.wrap_on.empty());
+  if (described.erases_in_background && !wraps_at_once) {
+    vterm_input_write(vt_, read.data(), read.size());
+    return;
+  }
+  VTermState* state = vterm_obtain_state(vt_);
+  auto write = [&](size_t at, size_t n) { vterm_input_write(vt_, read.data() + at, n); };
+  size_t k = 0;
+  while (k < read.size()) {
+    auto b = static_cast<unsigned char>(read[k]);
+    if (b == 0x1b && k + 1 < read.size() && read[k + 1] == '[') {
+      size_t end = k + 2;
+      while (end < read.size() && static_cast<unsigned char>(read[end]) >= 0x20 &&
+             static_cast<unsigned char>(read[end]) < 0x40)
+        ++end;
+      if (end >= read.size()) end = read.size() - 1;
+      bool erase = std::string_view("XKJLMST@P").find(read[end]) != std::string_view::npos;
+      if (!erase || described.erases_in_background) {
+        write(k, end + 1 - k);
+      } else {
+        // libvterm erases in the pen's background, as back-colour erase does; a terminal
+        // without it erases in its own colours.
+        VTermValue bg{};
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+        vterm_input_write(vt_, "\x1b[49m", 5);
+        write(k, end + 1 - k);
+        if (VTERM_COLOR_IS_INDEXED(&bg.color) && !VTERM_COLOR_IS_DEFAULT_BG(&bg.color)) {
+          std::string again = "\x1b[48;5;" + std::to_string(bg.color.indexed.idx) + "m";
+          vterm_input_write(vt_, again.data(), again.size());
+        }
+      }
+      k = end + 1;
+    } else if (b == 0x1b) {
+      size_t end = k + 1;
+      while (end < read.size() && static_cast<unsigned char>(read[end]) >= 0x20 &&
+             static_cast<unsigned char>(read[end]) < 0x30)
+        ++end;
+      end = std::min(end, read.size() - 1);
+      write(k, end + 1 - k);
+      k = end + 1;
+    } else if (b < 0x20 || b == 0x7f) {
+      write(k, 1);
+      ++k;
+    } else {
+      size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      n = std::min(n, read.size() - k);
+      VTermPos before{};
+      vterm_state_get_cursorpos(state, &before);
+      write(k, n);
+      // The glyph went into the last column: the terminal is on the next line already,
+      // scrolling from the foot of its region.
+      if (wraps_at_once && before.col == set_up_.columns - 1) vterm_input_write(vt_, "\r\n", 2);
+      k += n;
+    }
+  }
 }
 
 std::string RenderCheck::show(const ScreenMemory::Bytes& screen, uint16_t cursor, bool hidden) {
@@ -168,16 +244,23 @@ std::string RenderCheck::show_notice(const std::string& first, const std::string
 }
 
 std::string RenderCheck::compare(const ScreenMemory::Bytes& screen, uint16_t cursor, bool hidden) const {
+  // A terminal that wraps at once, with no way to stop it, would scroll on its last
+  // cell: the renderer leaves that cell unwritten, whatever it shows.
+  const TerminalDescription& described = out_.description();
+  bool last_cell_unwritten = described.wraps_at_margin && !described.wrap_delayed &&
+                             (described.wrap_off.empty() || described.wrap_on.empty());
   Expected margin;
   if (!margin_default_ && palette_ != Palette::mono) margin.bg = cell_look(0x07, palette_).bg;
   for (int line = 0; line < set_up_.lines; ++line) {
     for (int column = 0; column < set_up_.columns; ++column) {
       int r = line - top_, c = column - left_;
       Expected want = margin;
+      bool in_margin = true;
       if (r >= 0 && r < rows_shown_ && c >= 0 && c < screen_columns) {
+        in_margin = false;
         size_t k = static_cast<size_t>((r * screen_columns + c) * 2);
         CellLook look = cell_look(screen[k + 1], palette_);
-        want.ch = look.hidden ? U' ' : character_of(glyphs_[screen[k]]);
+        want.ch = look.hidden ? U' ' : character_of(glyphs_[screen[k]], cp437_lines_);
         if (palette_ != Palette::mono) {
           want.fg = look.fg;
           want.bg = look.bg;
@@ -188,9 +271,17 @@ std::string RenderCheck::compare(const ScreenMemory::Bytes& screen, uint16_t cur
         want.blink = look.blink && !terminal.blink.empty();
         want.reverse = look.reverse && !terminal.reverse.empty();
       }
+      if (line == set_up_.lines - 1 && column == set_up_.columns - 1 && last_cell_unwritten) continue;
       VTermScreenCell got{};
       vterm_screen_get_cell(screen_, VTermPos{line, column}, &got);
       std::string fault = differs(want, got, line, column);
+      // The margin is cleared, and a terminal without back-colour erase clears in its
+      // own colours, whatever the margin's pen.
+      if (!fault.empty() && in_margin && !described.erases_in_background) {
+        Expected own = want;
+        own.bg = -1;
+        if (differs(own, got, line, column).empty()) fault.clear();
+      }
       if (!fault.empty()) return fault;
     }
   }

@@ -62,6 +62,7 @@ class RenderCheck {
   Palette palette_ = Palette::mono;
   std::array<GlyphBytes, 256> glyphs_{};
   bool margin_default_ = true;
+  bool cp437_lines_ = false;  // the line-drawing set's bytes are code page 437's
   int top_ = 0, left_ = 0, rows_shown_ = screen_rows;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
