@@ -16,11 +16,7 @@ namespace {
 using testing::run_program;
 using testing::shell_quote;
 
-std::vector<std::string> subjects_of(const BookSource& book) {
-  std::vector<std::string> out;
-  for (const SourceChapter& ch : book.chapters) out.emplace_back(ch.subject.begin(), ch.subject.end());
-  return out;
-}
+using testing::subjects_of;
 
 std::string title_of(const BookSource& book) {
   for (const Setting& s : book.settings)

@@ -17,11 +17,7 @@ namespace {
 using testing::run_program;
 using testing::shell_quote;
 
-std::vector<std::string> subjects_of(const BookSource& book) {
-  std::vector<std::string> out;
-  for (const SourceChapter& ch : book.chapters) out.emplace_back(ch.subject.begin(), ch.subject.end());
-  return out;
-}
+using testing::subjects_of;
 
 // The book's text as `quire-bind export --as text` writes it, or the errors that stopped it.
 std::string exported_text(const testing::ScratchDir& dir, const std::string& source) {

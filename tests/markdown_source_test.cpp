@@ -125,11 +125,7 @@ TEST(MarkdownSource, ListMarkersHangAtTheirItem) {
             (std::vector<std::string>{"\xE0W#4A#1", "", "  -\xE5quoted", "  -\xE5#6code", "  - plain"}));
 }
 
-std::vector<std::string> subjects_of(const BookSource& book) {
-  std::vector<std::string> out;
-  for (const SourceChapter& ch : book.chapters) out.emplace_back(ch.subject.begin(), ch.subject.end());
-  return out;
-}
+using testing::subjects_of;
 
 std::string title_of(const BuiltBook& built) {
   BookImage image(built.image);

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include <vector>
+
+#include "bind/documents/book_source.h"
 #include "support/run_program.h"
 
 namespace quire::testing {
@@ -34,6 +37,13 @@ class ScratchDir {
 
 inline std::string bind_tool() { return QUIRE_BIND_BINARY; }
 inline std::string reader_tool() { return QUIRE_BINARY; }
+
+// Every chapter's subject as it is stored.
+inline std::vector<std::string> subjects_of(const BookSource& book) {
+  std::vector<std::string> out;
+  for (const SourceChapter& ch : book.chapters) out.emplace_back(ch.subject.begin(), ch.subject.end());
+  return out;
+}
 
 inline bool have_program(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
