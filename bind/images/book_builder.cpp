@@ -64,11 +64,10 @@ int line_of(const std::string& message, const BookSource& source) {
   return 0;
 }
 
-BuiltBook lay_out(const BookSource& source) {
+// `chapters`: the source's, as the image holds them.
+BuiltBook lay_out(const BookSource& source, std::vector<BookChapter> chapters) {
   BuiltBook out{{}, source.problems};
   BookImage head = book_head(source);
-  std::vector<BookChapter> chapters;
-  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines, ch.shares});
   for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
     int line = 0;
     if (p.chapter >= 0) {
@@ -130,11 +129,30 @@ size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines) {
   return size;
 }
 
-BuiltBook build_book(const BookSource& source) {
-  BuiltBook out = lay_out(source);
+namespace {
+
+BuiltBook sorted(BuiltBook out) {
   std::stable_sort(out.problems.begin(), out.problems.end(),
                    [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
   return out;
+}
+
+}  // namespace
+
+BuiltBook build_book(const BookSource& source) {
+  std::vector<BookChapter> chapters;
+  chapters.reserve(source.chapters.size());
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines, ch.shares});
+  return sorted(lay_out(source, std::move(chapters)));
+}
+
+// The chapters' subjects and lines are taken over, not copied: the rest of the source
+// (where each line came from, the settings) still names the places of problems.
+BuiltBook build_book(BookSource&& source) {
+  std::vector<BookChapter> chapters;
+  chapters.reserve(source.chapters.size());
+  for (SourceChapter& ch : source.chapters) chapters.push_back({std::move(ch.subject), std::move(ch.lines), ch.shares});
+  return sorted(lay_out(source, std::move(chapters)));
 }
 
 }  // namespace quire

@@ -15,6 +15,9 @@ struct BuiltBook {
 // The image of `source`, checked as the loader checks it and against every invariant
 // of a well-made book. Any problem at all leaves the book unfit to write.
 BuiltBook build_book(const BookSource& source);
+// The same, taking the chapters' lines over: the source keeps all but its chapters'
+// subjects and lines.
+BuiltBook build_book(BookSource&& source);
 
 // The configuration block and code region of `source`'s image, its settings applied.
 BookImage book_head(const BookSource& source);
