@@ -163,7 +163,7 @@ ReadingPlace place_in(const std::vector<BookImage>& volumes, unsigned built, con
 // is ready the reader hands over to it at the same place, doing again the command it was
 // in, or opens where the book was left when no key was typed yet.
 int run_from_beginning(const Options& o, std::vector<BookImage>& beginning, PrinterPorts& ports, WholeReading& whole) {
-  whole.start(&TerminalConsole::hand_over_to_whole_book);
+  whole.start(&TerminalConsole::wake, &TerminalConsole::hand_over_to_whole_book);
   std::string error;
   std::unique_ptr<TerminalConsole> console = TerminalConsole::open(o.mono, book_code_page(beginning.front()), error);
   if (!console) {
@@ -191,6 +191,11 @@ int run_from_beginning(const Options& o, std::vector<BookImage>& beginning, Prin
   VolumeBuilder* builder = book.builder.get();
   std::vector<BookImage>& volumes = builder ? builder->volumes() : book.volumes;
   const unsigned built = builder ? builder->built() : static_cast<unsigned>(volumes.size());
+  // The beginning chose its code page from its own characters; the whole may choose another.
+  if (book_code_page(volumes.front()) != book_code_page(beginning.front()))
+    console->use_code_page(book_code_page(volumes.front()));
+  // The figure of how far the reading has come goes on from where the beginning's left it.
+  if (builder) builder->count_from(whole.percent());
   KeptPlace kept = recall(o, {volumes.front()}, false);
   TakingOver over{&ctx.image, place_in(volumes, built, at)};
   if (kept.place && !console->any_key_read()) over.place = kept.place;
