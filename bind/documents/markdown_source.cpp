@@ -70,7 +70,7 @@ struct ParsedMarkdown {
   std::unique_ptr<cmark_node, NodeDeleter> doc;
 
   explicit ParsedMarkdown(std::string_view markdown)
-      : bounded(bound_tables(markdown)), doc(parse(bounded.text)) {}
+      : bounded(bound_tables(markdown)), doc(parse(bounded.text())) {}
 };
 
 // Bytes of a markup string: # and ~ show as themselves.
@@ -112,7 +112,7 @@ class MarkdownBook {
     table_columns_ = parsed.bounded.columns;
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
-    plan_ = plan_chapters(doc, parsed.bounded.text, text_.options().chapter_level);
+    plan_ = plan_chapters(doc, parsed.bounded.text(), text_.options().chapter_level);
     walk(doc);
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1, 0);
@@ -536,10 +536,16 @@ class MarkdownBook {
 // The chapters' level is chosen from the headings of the one reading cmark makes, and
 // the book is made once, at that level.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
-  std::string text(markdown);
-  FrontMatter front = take_front_matter(text);
-  const ParsedMarkdown parsed(text);
-  MarkdownBook reader(text, options, std::move(front));
+  // The text is copied only to blank a front matter: most documents have none.
+  std::string blanked;
+  FrontMatter front;
+  if (may_begin_with_front_matter(markdown)) {
+    blanked = markdown;
+    front = take_front_matter(blanked);
+    if (front.last_line > 0) markdown = blanked;
+  }
+  const ParsedMarkdown parsed(markdown);
+  MarkdownBook reader(markdown, options, std::move(front));
   return reader.read(parsed);
 }
 
