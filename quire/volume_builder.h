@@ -15,10 +15,11 @@
 
 #include "bind/documents/book_source.h"
 #include "host/book_image.h"
+#include "quire/book_coming.h"
 
 namespace quire {
 
-class VolumeBuilder {
+class VolumeBuilder final : public BookComing {
  public:
   // Every volume's source, in order, not laid out: at least one.
   explicit VolumeBuilder(std::vector<BookSource> volumes);
@@ -49,6 +50,12 @@ class VolumeBuilder {
   unsigned volume_of_chapter(unsigned long number) const;
   // Why a volume could not be laid out, once done(): lines for standard error.
   const std::string& problems() const { return problems_; }
+
+  unsigned volumes_come() const override { return built(); }
+  bool whole() const override { return done(); }
+  unsigned percent() const override {
+    return static_cast<unsigned>(100 * static_cast<unsigned long>(built()) / volumes_.size());
+  }
 
  private:
   bool build_next();

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "host/attribute_colours.h"
 #include "terminal/glyphs.h"
@@ -80,6 +83,9 @@ GlyphBytes glyph_for(uint8_t byte, CodePage page, bool utf8, const std::string& 
   return g;
 }
 
+// Set from the thread that read the whole book, taken by the console's next wait.
+std::atomic<bool> whole_book_ready{false};
+
 bool no_color_asked() {
   const char* v = std::getenv("NO_COLOR");
   return v && *v;
@@ -106,6 +112,10 @@ struct TerminalConsole::State {
   explicit State(CodePage page) : input(page) {}
 
   TerminalInput input;
+  // The keys of the command under way, and those to give again after a hand-over.
+  std::vector<KeyEvent> command_keys;
+  std::deque<KeyEvent> again;
+  bool any_key = false;
 
   ~State() {
     if (taken) give_back();
@@ -196,6 +206,7 @@ struct TerminalConsole::State {
   }
   void end_on_signal() const {
     if (int sig = signals.stop_signal()) throw ConsoleClosed{ConsoleClosed::Reason::signal, sig};
+    if (whole_book_ready.exchange(false)) throw ConsoleClosed{ConsoleClosed::Reason::whole_book};
   }
 
   // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
@@ -317,6 +328,7 @@ void TerminalConsole::bell() {
 // the reader returns from its waits on its own.
 bool TerminalConsole::key_waiting() {
   if (closed()) return false;
+  if (!state_->again.empty()) return true;
   try {
     state_->present(screen());
     if (state_->input.empty()) state_->wait(screen(), 0);
@@ -330,8 +342,17 @@ bool TerminalConsole::key_waiting() {
 KeyEvent TerminalConsole::read_key() {
   if (closed()) return {};
   try {
-    while (state_->input.empty()) state_->wait_for_key(screen());
-    return state_->input.take();
+    KeyEvent key;
+    if (!state_->again.empty()) {
+      key = state_->again.front();
+      state_->again.pop_front();
+    } else {
+      while (state_->input.empty()) state_->wait_for_key(screen());
+      key = state_->input.take();
+    }
+    state_->command_keys.push_back(key);
+    state_->any_key = true;
+    return key;
   } catch (const ConsoleClosed& why) {
     close(why);
     return {};
@@ -339,7 +360,7 @@ KeyEvent TerminalConsole::read_key() {
 }
 
 void TerminalConsole::idle() {
-  if (closed()) return;
+  if (closed() || !state_->again.empty()) return;
   try {
     if (state_->input.empty()) state_->wait_for_key(screen());
   } catch (const ConsoleClosed& why) {
@@ -357,6 +378,27 @@ void TerminalConsole::wait_for_news() {
 }
 
 void TerminalConsole::wake() { TerminalSignals::wake(); }
+
+void TerminalConsole::hand_over_to_whole_book() {
+  whole_book_ready.store(true);
+  TerminalSignals::wake();
+}
+
+bool TerminalConsole::open_for_whole_book() {
+  const std::optional<ConsoleClosed> why = why_closed();
+  if (!why || why->reason != ConsoleClosed::Reason::whole_book) return false;
+  open_again();
+  state_->again.insert(state_->again.begin(), state_->command_keys.begin(), state_->command_keys.end());
+  state_->command_keys.clear();
+  return true;
+}
+
+bool TerminalConsole::any_key_read() const { return state_->any_key; }
+
+void TerminalConsole::command_begins(const std::optional<KeyEvent>& held) {
+  state_->command_keys.clear();
+  if (held) state_->command_keys.push_back(*held);
+}
 
 void TerminalConsole::present() { state_->present(screen()); }
 
