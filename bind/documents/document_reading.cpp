@@ -106,7 +106,9 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   out.source = read_book_source(reading.kind, decoded.utf8, input, reading.options());
   if (noted) out.source.warnings.push_back(decoded.note);
   if (!kind_warning.empty()) out.source.warnings.insert(out.source.warnings.begin(), {0, kind_warning});
-  return reading.kind == SourceKind::html ? unread_whole(std::move(out)) : out;
+  // Returned by name, not through ?:, which would copy every chapter's lines.
+  if (reading.kind == SourceKind::html) return unread_whole(std::move(out));
+  return out;
 }
 
 std::vector<BookSource> document_volumes(BookSource source, const std::string& input, std::string& error) {

@@ -76,7 +76,7 @@ struct ParsedMarkdown {
   std::unique_ptr<cmark_node, NodeDeleter> doc;
 
   explicit ParsedMarkdown(std::string_view markdown)
-      : bounded(bound_tables(markdown)), doc(parse(bounded.text)) {}
+      : bounded(bound_tables(markdown)), doc(parse(bounded.text())) {}
 };
 
 // Bytes of a markup string: # and ~ show as themselves.
@@ -118,7 +118,7 @@ class MarkdownBook {
     table_columns_ = parsed.bounded.columns;
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
-    plan_ = plan_chapters(doc, parsed.bounded.text, text_.options().chapter_level);
+    plan_ = plan_chapters(doc, parsed.bounded.text(), text_.options().chapter_level);
     lines_ = static_cast<size_t>(std::count(markdown_.begin(), markdown_.end(), '\n')) + 1;
     walk(doc);
     end_chapter();
@@ -545,15 +545,21 @@ class MarkdownBook {
 // The chapters' level is chosen from the headings of the one reading cmark makes, and
 // the book is made once, at that level.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
-  std::string text(markdown);
-  FrontMatter front = take_front_matter(text);
+  // The text is copied only to blank a front matter: most documents have none.
+  std::string blanked;
+  FrontMatter front;
+  if (may_begin_with_front_matter(markdown)) {
+    blanked = markdown;
+    front = take_front_matter(blanked);
+    if (front.last_line > 0) markdown = blanked;
+  }
   std::optional<ParsedMarkdown> parsed;
   {
     const ReadingStep parsing(0, 40);
-    parsed.emplace(text);
+    parsed.emplace(markdown);
   }
   const ReadingStep making(40, 100);
-  MarkdownBook reader(text, options, std::move(front));
+  MarkdownBook reader(markdown, options, std::move(front));
   return reader.read(*parsed);
 }
 
