@@ -8,6 +8,7 @@
 #include "host/book_image.h"
 #include "quire/command_line.h"
 #include "quire/volume_builder.h"
+#include "quire/whole_reading.h"
 #include "print/printer_ports.h"
 
 namespace quire {
@@ -17,7 +18,9 @@ namespace quire {
 // was left. Returns the status.
 // With a builder, the volumes are its own and come one by one: the first screen waits
 // only for the volume it shows (everything, under --keys).
+// With a whole reading, `volumes` are a large document's beginning, shown until the
+// whole book is ready (under --keys, the whole book alone).
 int run_book(const Options& options, std::vector<BookImage>& volumes, PrinterPorts& ports, unsigned first = 0,
-             VolumeBuilder* builder = nullptr);
+             VolumeBuilder* builder = nullptr, WholeReading* whole = nullptr);
 
 }  // namespace quire

@@ -1,5 +1,6 @@
 // quire's entry: the command line, the book, the console, and the reader's run.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "quire/command_line.h"
 #include "host/port_targets.h"
 #include "quire/opened_book.h"
+#include "quire/whole_reading.h"
 
 namespace {
 
@@ -36,16 +38,28 @@ int main(int argc, char** argv) {
     std::cout << "quire " QUIRE_VERSION_TEXT "\n";
     return 0;
   }
-  // A terminal's first screen waits only for its own volume; --keys reads everything first.
-  quire::OpenedBook book = quire::open_book(o, !o.keys);
+  // A terminal's first screen waits only for its own volume, or comes from a large
+  // document's beginning; --keys reads everything first.
+  quire::OpenedBook book = quire::open_book(o, !o.keys, !o.keys);
   // Said before the terminal is taken, where the user still sees it.
   std::cerr << book.said;
   if (!book.error.empty()) return fail(book.error);
   quire::Options run = o;
   run.tail = book.tail;
-  quire::TargetPorts ports(o.port_targets, o.print_timeout);
-  const int status = quire::run_book(run, book.volumes, ports, static_cast<unsigned>(book.opened), book.builder.get());
-  // The screen is the user's again: why a printout failed, where PRINT ERROR could not say.
-  for (const std::string& failure : ports.failures()) std::cerr << "quire: " << failure << "\n";
+  int status = 0;
+  {
+    quire::TargetPorts ports(o.port_targets, o.print_timeout);
+    status = quire::run_book(run, book.volumes, ports, static_cast<unsigned>(book.opened), book.builder.get(),
+                             book.whole.get());
+    // The screen is the user's again: why a printout failed, where PRINT ERROR could not say.
+    for (const std::string& failure : ports.failures()) std::cerr << "quire: " << failure << "\n";
+  }
+  // A reader who left before the whole document was read does not wait for it: quire
+  // ends without the destructors the reading thread may still be using.
+  if (book.whole && !book.whole->finished()) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+  }
   return status;
 }

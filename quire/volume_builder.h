@@ -15,10 +15,11 @@
 
 #include "bind/documents/book_source.h"
 #include "host/book_image.h"
+#include "quire/book_coming.h"
 
 namespace quire {
 
-class VolumeBuilder {
+class VolumeBuilder final : public BookComing {
  public:
   // Every volume's source, in order, not laid out: at least one.
   explicit VolumeBuilder(std::vector<BookSource> volumes);
@@ -50,6 +51,15 @@ class VolumeBuilder {
   // Why a volume could not be laid out, once done(): lines for standard error.
   const std::string& problems() const { return problems_; }
 
+  unsigned volumes_come() const override { return built(); }
+  bool whole() const override { return done(); }
+  unsigned percent() const override {
+    return from_ + static_cast<unsigned>((100 - from_) * static_cast<unsigned long>(built()) / volumes_.size());
+  }
+  // The document was read as far as `percent` before the first volume was laid out:
+  // percent() goes on from there.
+  void count_from(unsigned percent) { from_ = percent < 100 ? percent : 99; }
+
  private:
   bool build_next();
   void run();
@@ -59,6 +69,7 @@ class VolumeBuilder {
     uint8_t value;
   };
   std::vector<FieldByte> set_;
+  unsigned from_ = 0;
   std::vector<BookSource> sources_;
   std::vector<unsigned> chapters_;  // each volume's chapter count
   std::vector<BookImage> volumes_;

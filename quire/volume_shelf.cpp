@@ -6,8 +6,8 @@
 
 namespace quire {
 
-VolumeShelf::VolumeShelf(std::vector<BookImage>& volumes, unsigned first, const VolumeBuilder* builder)
-    : volumes_(volumes), builder_(builder), shown_(first < volume_count() ? first : 0) {
+VolumeShelf::VolumeShelf(std::vector<BookImage>& volumes, unsigned first, const BookComing* coming)
+    : volumes_(volumes), coming_(coming), shown_(first < volume_count() ? first : 0) {
   std::swap(in_hand_, volumes_[shown_]);
 }
 
@@ -18,7 +18,7 @@ const ProgramImage& VolumeShelf::volume(unsigned k) const {
 }
 
 unsigned VolumeShelf::volume_count() const {
-  return builder_ ? builder_->built() : static_cast<unsigned>(volumes_.size());
+  return coming_ ? coming_->volumes_come() : static_cast<unsigned>(volumes_.size());
 }
 
 // As the volumes' marks number them, where every volume up to `k` carries its number and
@@ -37,11 +37,9 @@ unsigned long VolumeShelf::chapters_before(unsigned k) const {
   return stood;
 }
 
-bool VolumeShelf::reading() const { return builder_ && !builder_->done(); }
+bool VolumeShelf::reading() const { return coming_ && !coming_->whole(); }
 
-unsigned VolumeShelf::percent_read() const {
-  return static_cast<unsigned>(100 * static_cast<unsigned long>(volume_count()) / volumes_.size());
-}
+unsigned VolumeShelf::percent_read() const { return coming_ ? coming_->percent() : 100; }
 
 // Only volumes laid out are shown: the builder writes the next one while the reader
 // swaps these.

@@ -9,16 +9,15 @@
 
 #include "host/book_image.h"
 #include "print/shelf.h"
-#include "quire/volume_builder.h"
+#include "quire/book_coming.h"
 
 namespace quire {
 
 class VolumeShelf : public Shelf {
  public:
-  // Takes volume `first` in hand; `volumes` holds at least one. With a builder,
-  // `volumes` is its own, and only the volumes it has laid out are on the shelf: volume
-  // `first` among them.
-  explicit VolumeShelf(std::vector<BookImage>& volumes, unsigned first = 0, const VolumeBuilder* builder = nullptr);
+  // Takes volume `first` in hand; `volumes` holds at least one. With a book still
+  // coming, only the volumes come are on the shelf: volume `first` among them.
+  explicit VolumeShelf(std::vector<BookImage>& volumes, unsigned first = 0, const BookComing* coming = nullptr);
   // Puts the volume in hand back, so that the caller's volumes are whole again.
   ~VolumeShelf();
   VolumeShelf(const VolumeShelf&) = delete;
@@ -27,8 +26,8 @@ class VolumeShelf : public Shelf {
   // The image for the reader's context: the volume in hand.
   ProgramImage& shown() { return in_hand_; }
   // The shelf for the reader's context: none for a book of one volume, which then runs
-  // exactly as a single image does.
-  Shelf* for_reader() { return volumes_.size() > 1 ? this : nullptr; }
+  // exactly as a single image does, unless more of it is still coming.
+  Shelf* for_reader() { return volumes_.size() > 1 || reading() ? this : nullptr; }
 
   unsigned volume_count() const override;
   unsigned shown_volume() const override { return shown_; }
@@ -40,7 +39,7 @@ class VolumeShelf : public Shelf {
 
  private:
   std::vector<BookImage>& volumes_;
-  const VolumeBuilder* builder_;
+  const BookComing* coming_;
   BookImage in_hand_;
   unsigned shown_ = 0;
 };

@@ -70,14 +70,20 @@ void restore_screen(Context& ctx) {
   ctx.save_area.put_back(std::span(screen).subspan(origin, n));
 }
 
-ViewChange start_up(Context& ctx, std::string_view command_tail) {
+ViewChange start_up(Context& ctx, std::string_view command_tail, const ProgramImage* taken_by) {
   ProgramImage& image = ctx.image;
   image.set_word(Field::save_segment, dos_save_distance);  // 64 KiB above the program's segment
   take_chapter_number(ctx, command_tail);
   adapt_to_screen(ctx);
-  image.set_word(Field::saved_cursor_pos, ctx.console.cursor_pos());
-  image.set_word(Field::saved_cursor_shape, ctx.console.cursor_shape());
-  save_screen(ctx);
+  if (taken_by) {
+    // The save area holds the user's screen still: this run shows the same book whole.
+    image.set_word(Field::saved_cursor_pos, taken_by->word(Field::saved_cursor_pos));
+    image.set_word(Field::saved_cursor_shape, taken_by->word(Field::saved_cursor_shape));
+  } else {
+    image.set_word(Field::saved_cursor_pos, ctx.console.cursor_pos());
+    image.set_word(Field::saved_cursor_shape, ctx.console.cursor_shape());
+    save_screen(ctx);
+  }
   ctx.console.set_cursor_shape(hidden_cursor_shape);
   image.set_byte(Field::redraw_level, redraw::all);
   return image.byte(Field::in_chapter_view) != 0 ? ViewChange::open_chapter
@@ -111,8 +117,9 @@ void enter_index(Context& ctx) {
 // leaves the stack as it was. A console that closes ends the run where it stands, the
 // exit steps left to the caller. A place to resume at is taken after start-up, which it
 // changes only by the view and the selection, and serves the first view alone.
-void run_reader(Context& ctx, std::string_view command_tail, const ReadingPlace* resume) {
-  ViewChange next = start_up(ctx, command_tail);
+void run_reader(Context& ctx, std::string_view command_tail, const ReadingPlace* resume,
+                const ProgramImage* taken_by) {
+  ViewChange next = start_up(ctx, command_tail, taken_by);
   if (resume && !scan_command_tail(command_tail) && go_to_place(ctx, *resume))
     next = resume->in_chapter_view ? ViewChange::open_chapter : ViewChange::enter_index;
   else

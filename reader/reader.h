@@ -9,8 +9,10 @@
 
 namespace quire {
 
-// Start-up steps up to the choice of the first view, which it returns.
-ViewChange start_up(Context& ctx, std::string_view command_tail);
+// Start-up steps up to the choice of the first view, which it returns. `taken_by`: the
+// image of a run that took the screen already and was handed over to this one; the
+// user's screen and cursor it kept are the ones given back at exit.
+ViewChange start_up(Context& ctx, std::string_view command_tail, const ProgramImage* taken_by = nullptr);
 
 // Puts the user's screen and cursor back.
 void exit_program(Context& ctx);
@@ -19,7 +21,9 @@ void exit_program(Context& ctx);
 // closes instead, it returns at once with the screen as the last wait left it and the
 // exit steps not taken: ctx.console.closed() tells the caller which. A command tail
 // without a chapter number opens at `resume`, where one is given and the book has it.
-void run_reader(Context& ctx, std::string_view command_tail, const ReadingPlace* resume = nullptr);
+// `taken_by` as for start_up.
+void run_reader(Context& ctx, std::string_view command_tail, const ReadingPlace* resume = nullptr,
+                const ProgramImage* taken_by = nullptr);
 
 // Copy screen_cells cells from screen_origin to the save area, and back.
 void save_screen(Context& ctx);

@@ -34,6 +34,9 @@ struct ConsoleClosed {
     signal,          // a signal asked quire to end: `signal` is its number
     interrupt_key,   // Ctrl+C at the terminal
     terminal_gone,   // the terminal's end of file or a read error: it hung up
+    // The host has the whole book ready in place of the beginning the reader has shown
+    // so far: it opens the console again, and the reader there, on the whole book.
+    whole_book,
   } reason;
   int signal = 0;
 };
@@ -61,6 +64,11 @@ class Console {
   // before it began; they take their turns as the views ask for them, so that what a
   // list of keys shows never depends on how long a search takes.
   virtual bool keys_come_while_working() const { return true; }
+  // The views are about to take the key of a new command: `held`, read already while
+  // the last one waited, or else the next key. A console whose reader may be handed
+  // over to a whole book (whole_book) keeps the keys of the command under way, to give
+  // them again to the reader that takes over.
+  virtual void command_begins(const std::optional<KeyEvent>& held) { (void)held; }
 
   ScreenMemory& screen() { return screen_; }
   const ScreenMemory& screen() const { return screen_; }
@@ -75,6 +83,8 @@ class Console {
   void close(ConsoleClosed why) {
     if (!closed_) closed_ = why;
   }
+  // Keys again, after a close for the whole book.
+  void open_again() { closed_.reset(); }
 
  private:
   ScreenMemory screen_;

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "host/attribute_colours.h"
 #include "terminal/glyphs.h"
@@ -80,6 +83,9 @@ GlyphBytes glyph_for(uint8_t byte, CodePage page, bool utf8, const std::string& 
   return g;
 }
 
+// Set from the thread that read the whole book, taken by the console's next wait.
+std::atomic<bool> whole_book_ready{false};
+
 bool no_color_asked() {
   const char* v = std::getenv("NO_COLOR");
   return v && *v;
@@ -105,7 +111,25 @@ struct TerminalConsole::State {
 
   explicit State(CodePage page) : input(page) {}
 
+  bool utf8 = true;  // the locale's
+  Palette palette = Palette::mono;
+
+  // The book's screen bytes drawn, and its keys typed, in `page`.
+  void use_page(CodePage page) {
+    std::array<GlyphBytes, 256> glyphs{};
+    for (unsigned b = 0; b < 256; ++b)
+      glyphs[b] = glyph_for(static_cast<uint8_t>(b), page, utf8, type.c1_line_letters, out);
+    // A terminal of 64 colour pairs or fewer may have no colours of its own to fall back
+    // on: its margin is light grey on black, as the screen's blank is.
+    out.set_look(palette, glyphs, out.colour_pairs() > pair_slots);
+    input.set_page(page);
+  }
+
   TerminalInput input;
+  // The keys of the command under way, and those to give again after a hand-over.
+  std::vector<KeyEvent> command_keys;
+  std::deque<KeyEvent> again;
+  bool any_key = false;
 
   ~State() {
     if (taken) give_back();
@@ -196,6 +220,7 @@ struct TerminalConsole::State {
   }
   void end_on_signal() const {
     if (int sig = signals.stop_signal()) throw ConsoleClosed{ConsoleClosed::Reason::signal, sig};
+    if (whole_book_ready.exchange(false)) throw ConsoleClosed{ConsoleClosed::Reason::whole_book};
   }
 
   // Waits up to `timeout_ms` (-1: for ever) for input, a signal or a resize, and takes
@@ -262,13 +287,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, CodePage
   }
   if (!state->signals.install(error)) return nullptr;
   bool mono = force_mono || no_color_asked() || state->out.colours() < 8;
-  Palette palette = palette_for(mono ? 0 : state->out.colours(), mono);
-  std::array<GlyphBytes, 256> glyphs{};
-  for (unsigned b = 0; b < 256; ++b)
-    glyphs[b] = glyph_for(static_cast<uint8_t>(b), page, utf8, state->type.c1_line_letters, state->out);
-  // A terminal of 64 colour pairs or fewer may have no colours of its own to fall back
-  // on: its margin is light grey on black, as the screen's blank is.
-  state->out.set_look(palette, glyphs, state->out.colour_pairs() > pair_slots);
+  state->utf8 = utf8;
+  state->palette = palette_for(mono ? 0 : state->out.colours(), mono);
+  state->use_page(page);
   const bool taken = state->take_over();
 
   auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
@@ -317,6 +338,7 @@ void TerminalConsole::bell() {
 // the reader returns from its waits on its own.
 bool TerminalConsole::key_waiting() {
   if (closed()) return false;
+  if (!state_->again.empty()) return true;
   try {
     state_->present(screen());
     if (state_->input.empty()) state_->wait(screen(), 0);
@@ -330,8 +352,17 @@ bool TerminalConsole::key_waiting() {
 KeyEvent TerminalConsole::read_key() {
   if (closed()) return {};
   try {
-    while (state_->input.empty()) state_->wait_for_key(screen());
-    return state_->input.take();
+    KeyEvent key;
+    if (!state_->again.empty()) {
+      key = state_->again.front();
+      state_->again.pop_front();
+    } else {
+      while (state_->input.empty()) state_->wait_for_key(screen());
+      key = state_->input.take();
+    }
+    state_->command_keys.push_back(key);
+    state_->any_key = true;
+    return key;
   } catch (const ConsoleClosed& why) {
     close(why);
     return {};
@@ -339,7 +370,7 @@ KeyEvent TerminalConsole::read_key() {
 }
 
 void TerminalConsole::idle() {
-  if (closed()) return;
+  if (closed() || !state_->again.empty()) return;
   try {
     if (state_->input.empty()) state_->wait_for_key(screen());
   } catch (const ConsoleClosed& why) {
@@ -357,6 +388,32 @@ void TerminalConsole::wait_for_news() {
 }
 
 void TerminalConsole::wake() { TerminalSignals::wake(); }
+
+void TerminalConsole::hand_over_to_whole_book() {
+  whole_book_ready.store(true);
+  TerminalSignals::wake();
+}
+
+bool TerminalConsole::open_for_whole_book() {
+  const std::optional<ConsoleClosed> why = why_closed();
+  if (!why || why->reason != ConsoleClosed::Reason::whole_book) return false;
+  open_again();
+  state_->again.insert(state_->again.begin(), state_->command_keys.begin(), state_->command_keys.end());
+  state_->command_keys.clear();
+  return true;
+}
+
+bool TerminalConsole::any_key_read() const { return state_->any_key; }
+
+void TerminalConsole::use_code_page(CodePage page) {
+  state_->use_page(page);
+  state_->resize();  // every cell drawn again, in the page's glyphs
+}
+
+void TerminalConsole::command_begins(const std::optional<KeyEvent>& held) {
+  state_->command_keys.clear();
+  if (held) state_->command_keys.push_back(*held);
+}
 
 void TerminalConsole::present() { state_->present(screen()); }
 

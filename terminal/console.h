@@ -29,6 +29,18 @@ class TerminalConsole final : public Console {
   void wait_for_news() override;
   // Wakes the wait for a key from any thread, while a console is open.
   static void wake();
+  // From any thread: the whole book is ready in place of the beginning shown, and the
+  // reader is to hand over to it. The console closes (whole_book) at its next wait.
+  static void hand_over_to_whole_book();
+  // After that close: the console takes keys again, and gives first those of the
+  // command that was under way, so that the reader on the whole book does it again.
+  // False, changing nothing, when the console closed for another reason.
+  bool open_for_whole_book();
+  // Whether the reader has taken a key yet.
+  bool any_key_read() const;
+  // The book taken over is written in `page`: its screen is drawn, and keys typed, so.
+  void use_code_page(CodePage page);
+  void command_begins(const std::optional<KeyEvent>& held) override;
   void present() override;
 
   // The reader has ended: ending signals wait until quire has finished leaving (the

@@ -399,8 +399,8 @@ TEST(MarkdownSource, TablesAreBoundedBeforeTheyAreRead) {
   for (int k = 0; k < 20'000; ++k) sparse += "x\n";
   const std::string doc = "# A\n\n| a |\n|---|\n" + pipes + "\n\n" + fenced + "\n" + sparse + "\nlast\n";
   BoundedMarkdown bounded = bound_tables(doc);
-  EXPECT_EQ(std::count(bounded.text.begin(), bounded.text.end(), '\n'), std::count(doc.begin(), doc.end(), '\n'));
-  EXPECT_NE(bounded.text.find(fenced), std::string::npos);
+  EXPECT_EQ(std::count(bounded.text().begin(), bounded.text().end(), '\n'), std::count(doc.begin(), doc.end(), '\n'));
+  EXPECT_NE(bounded.text().find(fenced), std::string::npos);
   book = parse_markdown_source(doc);
   EXPECT_TRUE(book.problems.empty());
   std::vector<std::pair<int, std::string>> warnings;

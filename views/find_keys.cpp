@@ -171,6 +171,7 @@ std::optional<ViewChange> handle_find_key(Context& ctx, KeyEvent key) {
 }
 
 std::optional<KeyEvent> next_view_key(Context& ctx) {
+  ctx.console.command_begins(ctx.find.held_key);
   std::optional<KeyEvent> key = ctx.find.held_key ? ctx.find.held_key : wait_key(ctx.console);
   ctx.find.held_key.reset();
   ctx.find.mark_match = false;

@@ -29,11 +29,17 @@ bool is_yaml_key(std::string_view line) {
 
 }  // namespace
 
+bool may_begin_with_front_matter(std::string_view markdown) {
+  const size_t start = markdown.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const size_t end = markdown.find('\n', start);
+  return end != std::string_view::npos && trimmed(markdown.substr(start, end - start)) == "---";
+}
+
 FrontMatter take_front_matter(std::string& markdown) {
   const size_t start = markdown.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   FrontMatter found;
+  if (!may_begin_with_front_matter(markdown)) return found;
   size_t end = markdown.find('\n', start);
-  if (end == std::string::npos || trimmed(std::string_view(markdown).substr(start, end - start)) != "---") return found;
   std::optional<std::string> title;
   int line = 1;
   for (size_t at = end + 1; at < markdown.size(); at = end + 1) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quire {
 
@@ -16,5 +17,9 @@ struct FrontMatter {
 // Takes the front matter out of `markdown`: its lines become empty lines, so that every
 // line after it keeps its number.
 FrontMatter take_front_matter(std::string& markdown);
+
+// Whether `markdown` begins as a front matter does, with a line of "---": only then can
+// take_front_matter find one.
+bool may_begin_with_front_matter(std::string_view markdown);
 
 }  // namespace quire

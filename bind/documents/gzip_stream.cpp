@@ -28,7 +28,8 @@ std::string holds_too_much(size_t limit) {
 // them are trailing bytes, counted and left out.
 class Inflater {
  public:
-  explicit Inflater(size_t limit) : limit_(limit) {
+  // `cut_at_limit`: the bytes past the limit are not wanted, rather than too many.
+  explicit Inflater(size_t limit, bool cut_at_limit = false) : limit_(limit), cut_at_limit_(cut_at_limit) {
     // 16 + the largest window: a gzip header and trailer, checked.
     if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) error_ = "cannot unpack gzip";
     else ready_ = true;
@@ -74,7 +75,12 @@ class Inflater {
       }
       text_.append(chunk, sizeof chunk - z_.avail_out);
       if (text_.size() > limit_) {
-        error_ = holds_too_much(limit_);
+        if (cut_at_limit_) {
+          text_.resize(limit_);
+          cut_ = true;
+        } else {
+          error_ = holds_too_much(limit_);
+        }
         return false;
       }
       if (status == Z_STREAM_END) {
@@ -89,6 +95,7 @@ class Inflater {
   // The stream's end: false when a member was cut short.
   bool finish() {
     if (!error_.empty()) return false;
+    if (cut_) return true;
     if (!between_members_ && trailing_ == 0) {
       error_ = "the gzip stream is cut short";
       return false;
@@ -99,12 +106,14 @@ class Inflater {
 
   std::string& text() { return text_; }
   const std::string& error() const { return error_; }
+  bool cut() const { return cut_; }
   size_t trailing() const { return trailing_; }
 
  private:
   z_stream z_{};
   bool ready_ = false;
   size_t limit_;
+  bool cut_at_limit_ = false, cut_ = false;
   std::string text_, pending_, error_;
   bool between_members_ = false;
   size_t trailing_ = 0;
@@ -124,7 +133,10 @@ std::string trailing_bytes_warning(size_t trailing) {
   return std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") + " after the gzip stream's end, left out";
 }
 
-UnpackedInput read_unpacked(const std::string& path, size_t limit) {
+namespace {
+
+// read_unpacked, or with `beginning` only the first `limit` bytes.
+UnpackedInput read_input(const std::string& path, size_t limit, bool beginning) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? std::string("standard input") : path;
   UnpackedInput out;
@@ -144,16 +156,21 @@ UnpackedInput read_unpacked(const std::string& path, size_t limit) {
     const std::string_view got(chunk, n);
     read += n;
     // fread fills the chunk unless the input ends: its first bytes say what it is.
-    if (first && is_gzip(got)) inflater.emplace(limit);
+    if (first && is_gzip(got)) inflater.emplace(limit, beginning);
     first = false;
-    if (read > limit) {
+    if (beginning && !inflater && read > limit) {
+      out.bytes.append(got.substr(0, n - (read - limit)));
+      out.cut = true;
+      break;
+    }
+    if (read > limit && !beginning) {
       out.error = name + ": " + (inflater ? holds_too_much(limit) : too_large(limit));
       break;
     }
     if (!inflater) {
       out.bytes.append(got);
     } else if (!inflater->feed(got)) {
-      out.error = name + ": " + inflater->error();
+      if (!inflater->cut()) out.error = name + ": " + inflater->error();
       break;
     }
   }
@@ -166,6 +183,7 @@ UnpackedInput read_unpacked(const std::string& path, size_t limit) {
       out.error = name + ": " + inflater->error();
     } else {
       out.gzipped = true;
+      out.cut = inflater->cut();
       out.trailing = inflater->trailing();
       out.bytes = std::move(inflater->text());
     }
@@ -173,5 +191,11 @@ UnpackedInput read_unpacked(const std::string& path, size_t limit) {
   if (!out.error.empty()) out.bytes.clear();
   return out;
 }
+
+}  // namespace
+
+UnpackedInput read_unpacked(const std::string& path, size_t limit) { return read_input(path, limit, false); }
+
+UnpackedInput read_unpacked_beginning(const std::string& path, size_t bytes) { return read_input(path, bytes, true); }
 
 }  // namespace quire

@@ -23,10 +23,15 @@ Result<std::string> gunzip(std::string_view bytes, size_t limit);
 struct UnpackedInput {
   std::string bytes;
   bool gzipped = false;
+  bool cut = false;     // a beginning: there is more after `bytes`
   size_t trailing = 0;  // bytes after the last gzip member, left out
   std::string error;    // one line naming the input and what kept it from being read
 };
 UnpackedInput read_unpacked(const std::string& path, size_t limit);
+
+// The first `bytes` bytes of what read_unpacked gives, no more read or unpacked than they
+// need: `cut` when there is more. A file too short for them is read whole.
+UnpackedInput read_unpacked_beginning(const std::string& path, size_t bytes);
 
 // The one line that says bytes after the last member were left out.
 std::string trailing_bytes_warning(size_t trailing);

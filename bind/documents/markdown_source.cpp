@@ -20,6 +20,7 @@
 #include "bind/documents/markdown_chapters.h"
 #include "bind/documents/markdown_table.h"
 #include "bind/documents/plain_source.h"
+#include "bind/documents/reading_progress.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_kind.h"
 #include "bind/documents/stored_line.h"
@@ -73,7 +74,12 @@ cmark_node* parse(std::string_view markdown) {
   cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
   for (const char* name : {"table", "strikethrough", "tasklist", "autolink"})
     if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, e);
-  cmark_parser_feed(parser, markdown.data(), markdown.size());
+  // Fed a piece at a time, as cmark allows, so that a long parse says how far it is.
+  constexpr size_t piece = size_t{1} << 20;
+  for (size_t at = 0; at < markdown.size(); at += piece) {
+    cmark_parser_feed(parser, markdown.data() + at, std::min(piece, markdown.size() - at));
+    reading_advanced(at, markdown.size());
+  }
   cmark_node* doc = cmark_parser_finish(parser);
   cmark_parser_free(parser);
   return doc;
@@ -86,7 +92,7 @@ struct ParsedMarkdown {
   std::unique_ptr<cmark_node, NodeDeleter> doc;
 
   explicit ParsedMarkdown(std::string_view markdown)
-      : bounded(bound_tables(markdown)), doc(parse(bounded.text)) {}
+      : bounded(bound_tables(markdown)), doc(parse(bounded.text())) {}
 };
 
 // Bytes of a markup string: # and ~ show as themselves.
@@ -128,7 +134,8 @@ class MarkdownBook {
     table_columns_ = parsed.bounded.columns;
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
-    plan_ = plan_chapters(doc, parsed.bounded.text, text_.options().chapter_level);
+    plan_ = plan_chapters(doc, parsed.bounded.text(), text_.options().chapter_level);
+    lines_ = static_cast<size_t>(std::count(markdown_.begin(), markdown_.end(), '\n')) + 1;
     walk(doc);
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1, 0);
@@ -350,6 +357,7 @@ class MarkdownBook {
   // `level`: the heading's, or 0 for a chapter that stands above the outline (the text
   // before the first heading, the book's title).
   void start_chapter(Bytes subject, int line, int level) {
+    reading_advanced(static_cast<size_t>(line), lines_);
     book_.chapters.push_back({std::move(subject), line, {}, {}});
     chapter_levels_.push_back(level);
     blank_pending_ = false;
@@ -533,6 +541,7 @@ class MarkdownBook {
   }
 
   std::string_view markdown_;
+  size_t lines_ = 1;  // the document's, for how far the reading has come
   // A paragraph's glyphs and its lines, a code line's glyphs and a row of them: the
   // memory of each is kept for the next, so that a block takes none of its own.
   Glyphs paragraph_;
@@ -561,11 +570,22 @@ class MarkdownBook {
 // The chapters' level is chosen from the headings of the one reading cmark makes, and
 // the book is made once, at that level.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
-  std::string text(markdown);
-  FrontMatter front = take_front_matter(text);
-  const ParsedMarkdown parsed(text);
-  MarkdownBook reader(text, options, std::move(front));
-  return reader.read(parsed);
+  // The text is copied only to blank a front matter: most documents have none.
+  std::string blanked;
+  FrontMatter front;
+  if (may_begin_with_front_matter(markdown)) {
+    blanked = markdown;
+    front = take_front_matter(blanked);
+    if (front.last_line > 0) markdown = blanked;
+  }
+  std::optional<ParsedMarkdown> parsed;
+  {
+    const ReadingStep parsing(0, 40);
+    parsed.emplace(markdown);
+  }
+  const ReadingStep making(40, 100);
+  MarkdownBook reader(markdown, options, std::move(front));
+  return reader.read(*parsed);
 }
 
 }  // namespace quire

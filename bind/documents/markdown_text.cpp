@@ -26,10 +26,7 @@ struct IterDeleter {
 }  // namespace
 
 MarkdownText::MarkdownText(std::string_view markdown, const MarkdownOptions& options, BookSource& book)
-    : options_(options), book_(book) {
-  // As cmark counts them: a CR alone ends a line too.
-  for (size_t start = 0; start <= markdown.size();) lines_.push_back(next_source_line(markdown, start));
-}
+    : markdown_(markdown), options_(options), book_(book) {}
 
 namespace {
 
@@ -49,6 +46,11 @@ size_t first_malformed(std::string_view text, size_t from) {
 // the characters before them are counted once, as the search moves on. cmark gives a
 // byte that is no UTF-8 as U+FFFD, which is looked for as that byte.
 int MarkdownText::column_of(int line, size_t from, const ShownCharacter& ch) {
+  // The lines are found when a place is first asked for: most documents need none, and
+  // a list of every line would cost more than a text of short lines itself.
+  // As cmark counts them: a CR alone ends a line too.
+  if (lines_.empty())
+    for (size_t start = 0; start <= markdown_.size();) lines_.push_back(next_source_line(markdown_, start));
   if (line < 1 || static_cast<size_t>(line) > lines_.size()) return 1;
   std::string_view text = lines_[line - 1];
   LineSearch& search = searched_[line];

@@ -69,7 +69,8 @@ class MarkdownText {
   int column_of(int line, size_t from, const ShownCharacter& ch);
   void end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes);
 
-  std::vector<std::string_view> lines_;  // the source, line by line from line 1
+  std::string_view markdown_;
+  std::vector<std::string_view> lines_;  // the source, line by line from line 1, once asked for
   struct LineSearch {
     size_t searched = 0;    // where the next character is looked for
     size_t counted_to = 0;  // the byte up to which characters are counted

@@ -6,23 +6,48 @@ namespace quire {
 
 namespace {
 
+// A line of the document: where it begins, its text without its end, and its end.
 struct Line {
-  std::string_view text;  // without its end
-  std::string_view end;   // "\n", "\r\n", "\r" or nothing
+  size_t start;
+  std::string_view text;
+  std::string_view end;  // "\n", "\r\n", "\r" or nothing
+  size_t next() const { return start + text.size() + end.size(); }
 };
 
-std::vector<Line> lines_of(std::string_view doc) {
-  std::vector<Line> out;
-  for (size_t start = 0; start < doc.size();) {
-    // Looked for byte by byte: find_first_of asks after each byte whether it is in the set.
-    size_t end = start;
-    while (end < doc.size() && doc[end] != '\n' && doc[end] != '\r') ++end;
-    size_t next = end == doc.size() ? end : end + (doc.substr(end, 2) == "\r\n" ? 2 : 1);
-    out.push_back({doc.substr(start, end - start), doc.substr(end, next - end)});
-    start = next;
-  }
-  return out;
+// The line at `start`, or nothing past the document's end. Lines are read one at a
+// time, so that a document of many short lines costs no list of them.
+std::optional<Line> line_at(std::string_view doc, size_t start) {
+  if (start >= doc.size()) return std::nullopt;
+  // Looked for byte by byte: find_first_of asks after each byte whether it is in the set.
+  size_t end = start;
+  while (end < doc.size() && doc[end] != '\n' && doc[end] != '\r') ++end;
+  size_t next = end == doc.size() ? end : end + (doc.substr(end, 2) == "\r\n" ? 2 : 1);
+  return Line{start, doc.substr(start, end - start), doc.substr(end, next - end)};
 }
+
+// The bounded text, made only once a line must change: until then it is the document
+// itself, and no copy of it is held.
+class BoundedText {
+ public:
+  BoundedText(std::string_view doc, std::optional<std::string>& cut) : doc_(doc), cut_(cut) {}
+  // A stretch of the document as it is.
+  void keep(size_t from, size_t to) {
+    if (cut_) cut_->append(doc_.substr(from, to - from));
+  }
+  // What stands at `from` in place of the document's own bytes there.
+  void put(size_t from, std::string_view other) {
+    if (!cut_) {
+      cut_.emplace();
+      cut_->reserve(doc_.size());
+      cut_->append(doc_.substr(0, from));
+    }
+    cut_->append(other);
+  }
+
+ private:
+  std::string_view doc_;
+  std::optional<std::string>& cut_;
+};
 
 // The row without the blanks, quote marks and list markers in front of it and the
 // blanks behind: a table in a quote or a list item is a table too. It stays a part of
@@ -85,31 +110,49 @@ std::string_view cut(std::string_view line, size_t& cuts) {
 
 BoundedMarkdown bound_tables(std::string_view markdown) {
   BoundedMarkdown out;
-  out.text.reserve(markdown.size());
-  const std::vector<Line> lines = lines_of(markdown);
+  out.source = markdown;
+  BoundedText text(markdown, out.cut);
   bool in_fence = false;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    if (opens_or_closes_a_fence(lines[l].text)) in_fence = !in_fence;
-    const bool table = !in_fence && l + 1 < lines.size() && is_delimiter_row(row_of(lines[l + 1].text)) &&
-                       !blank(lines[l].text) && cells_of(row_of(lines[l].text)) == cells_of(row_of(lines[l + 1].text));
+  size_t number = 0;  // of `line`, from 0
+  std::optional<Line> line = line_at(markdown, 0);
+  const auto advance = [&] {
+    line = line_at(markdown, line->next());
+    ++number;
+  };
+  while (line) {
+    if (opens_or_closes_a_fence(line->text)) in_fence = !in_fence;
+    const std::optional<Line> below = line_at(markdown, line->next());
+    const bool table = !in_fence && below && is_delimiter_row(row_of(below->text)) && !blank(line->text) &&
+                       cells_of(row_of(line->text)) == cells_of(row_of(below->text));
     if (!table) {
-      out.text.append(lines[l].text).append(lines[l].end);
+      text.keep(line->start, line->next());
+      advance();
       continue;
     }
     // The header, the delimiter row and the rows up to the first blank line.
-    const size_t first = l;
-    const size_t header = cells_of(row_of(lines[l].text));
+    const size_t first = number;
+    const size_t header = cells_of(row_of(line->text));
     const size_t columns = std::min(header, most_table_cells);
     if (header > most_table_cells - 1) out.columns[static_cast<int>(first) + 1] = header;
     size_t cuts = 0, rows_dropped = 0, cells = 0, bytes = 0;
-    for (; l < lines.size() && !blank(lines[l].text); ++l) {
+    for (; line && !blank(line->text); advance()) {
       cells += columns;
-      bytes += lines[l].text.size() + lines[l].end.size();
-      if (cells > most_table_cells_in_all + bytes) ++rows_dropped;
-      else out.text.append(cut(lines[l].text, cuts));
-      out.text.append(lines[l].end);
+      bytes += line->text.size() + line->end.size();
+      const size_t end = line->start + line->text.size();
+      if (cells > most_table_cells_in_all + bytes) {
+        ++rows_dropped;
+        text.put(line->start, {});
+      } else if (const std::string_view row = cut(line->text, cuts); row.size() < line->text.size()) {
+        text.put(line->start, row);
+      } else {
+        text.keep(line->start, end);
+      }
+      text.keep(end, line->next());
     }
-    if (l < lines.size()) out.text.append(lines[l].text).append(lines[l].end);
+    if (line) {  // the blank line that ends the table
+      text.keep(line->start, line->next());
+      advance();
+    }
     if (cuts == 0 && rows_dropped == 0) continue;
     std::string what = cuts ? std::to_string(cuts) + (cuts == 1 ? " row" : " rows") + " cut after " +
                                   std::to_string(most_table_cells) + " cells, more than a screen shows"

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,15 @@ inline constexpr size_t most_table_cells = 64;
 inline constexpr size_t most_table_cells_in_all = size_t{1} << 18;
 
 struct BoundedMarkdown {
-  std::string text;
+  std::string_view source;         // the document as given
+  std::optional<std::string> cut;  // the document with its tables cut, where one was
+  // What cmark reads: the document itself unless a table was cut.
+  std::string_view text() const { return cut ? std::string_view(*cut) : source; }
   std::vector<SourceProblem> warnings;  // one for each table cut, at its first line
   std::map<int, size_t> columns;        // a table whose header was cut: its columns, by its line
 };
 
+// The result points into `markdown`: keep it while the result is used.
 BoundedMarkdown bound_tables(std::string_view markdown);
 
 }  // namespace quire

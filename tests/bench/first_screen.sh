@@ -2,7 +2,8 @@
 # quire FILE beside less FILE on generated documents of 10 KB, 1 MB, 30 MB and 300 MB,
 # plain text and Markdown, in the same 80x25 pseudo-terminal (TERM=xterm-256color,
 # LANG=C.UTF-8): the time from start to the first full screen of each (median of the
-# runs), their ratio, and quire's peak memory (largest run) beside the most its built
+# runs), their ratio, and quire's peak memory (largest run), both when it is left at its
+# first screen and when End has waited for the whole document, beside the most its built
 # volumes can hold (64 KiB each). Prints one table.
 #   bash tests/bench/first_screen.sh [BUILD_DIR]
 #     RUNS=N    timing runs per document (default 5; the 300 MB ones run once)
@@ -38,14 +39,14 @@ make_document() {  # KIND SIZE OUT
 
 export LESSHISTFILE=- LESS=  # less as it comes, keeping no history
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-time_of() { grep "^startup_ms " "$1" | awk '{ print $2 }' | median; }
+time_of() { grep "^first_screen_ms " "$1" | awk '{ print $2 }' | median; }
 peak_of() { grep "^peak_rss_kib " "$1" | awk '{ print $2 }' | sort -n | tail -1; }
 label() { awk -v b="$1" 'BEGIN { if (b >= 1e6) printf "%g MB", b / 1e6; else printf "%g KB", b / 1e3 }'; }
 
 echo "quire $("$quire" --version | awk '{ print $2 }') beside $(less --version | head -1); 80x25, TERM=xterm-256color"
 echo
-row() { printf '%-16s %14s %10s %9s %14s %14s\n' "$@"; }
-row "document" "quire first ms" "less ms" "quire/less" "quire peak MiB" "volumes MiB <="
+row() { printf '%-16s %14s %8s %10s %10s %10s %14s\n' "$@"; }
+row "document" "quire first ms" "less ms" "quire/less" "peak MiB" "whole MiB" "volumes MiB <="
 for kind in $kinds; do
   for size in $sizes; do
     doc=$tmp/doc-$size.$kind
@@ -57,13 +58,16 @@ for kind in $kinds; do
       "$meter" --quiet-ms 300 --quit '\e' -- "$quire" "$doc" >>"$tmp/quire.runs" 2>/dev/null
       "$meter" --quiet-ms 300 --quit 'q' -- less "$doc" >>"$tmp/less.runs"
     done
+    # Once more to the end of the book, which waits for the whole of it.
+    "$meter" --quiet-ms 1000 --key 'end=\e[F' --press 'end*1' --quit '\e' -- "$quire" "$doc" >"$tmp/whole.run" 2>/dev/null
     # What the book holds: its volumes, each an image of at most 64 KiB (the count from
     # the first volume's title, "Title (1/N)").
     count=$("$quire" --keys '' "$doc" 2>/dev/null | head -1 | sed -n 's|.*(1/\([0-9]*\)).*|\1|p')
     volumes=$(awk -v n="${count:-1}" 'BEGIN { printf "%.1f", n * 64 / 1024 }')
     q=$(time_of "$tmp/quire.runs") l=$(time_of "$tmp/less.runs")
     row "$(label "$size") $kind" "$q" "$l" "$(awk -v q="$q" -v l="$l" 'BEGIN { printf "%.1fx", q / l }')" \
-      "$(peak_of "$tmp/quire.runs" | awk '{ printf "%.1f", $1 / 1024 }')" "$volumes"
+      "$(peak_of "$tmp/quire.runs" | awk '{ printf "%.1f", $1 / 1024 }')" \
+      "$(peak_of "$tmp/whole.run" | awk '{ printf "%.1f", $1 / 1024 }')" "$volumes"
     rm -f "$doc"
   done
 done

@@ -1,6 +1,8 @@
 // Runs a full-screen program in an 80x25 pseudo-terminal, types keys, and measures what
 // the program sends back: bytes at start-up and per key, the time to the first full
-// screen, the time from the quitting key to the program's end, and its peak memory.
+// screen (the first bytes up to a pause of 4 ms: a screen is sent in one go) and to the
+// end of all it sends at start, the time from the quitting key to the program's end, and
+// its peak memory.
 // One line per measure, "name value", for bench scripts.
 //
 //   pty_meter [--term T] [--quiet-ms N] [--out FILE] --key NAME=BYTES ...
@@ -54,13 +56,18 @@ std::string unescape(const std::string& s) {
 struct Burst {
   size_t bytes = 0;
   Clock::time_point last_byte;
+  // The last byte before the first pause of `screen_gap` or more: the end of the first
+  // screen drawn, where a program draws another soon after it.
+  Clock::time_point first_screen;
+  bool first_screen_seen = false;
   bool ended = false;  // the program closed the terminal (it has exited)
 };
 
 // Reads until the program has been silent for `quiet` (before its first byte: for
 // `first`), or has ended.
 Burst drain(int fd, std::chrono::milliseconds quiet, std::string& record,
-            std::chrono::milliseconds first = std::chrono::milliseconds(-1)) {
+            std::chrono::milliseconds first = std::chrono::milliseconds(-1),
+            std::chrono::milliseconds screen_gap = std::chrono::milliseconds(4)) {
   Burst b;
   b.last_byte = Clock::now();
   char buf[65536];
@@ -68,14 +75,23 @@ Burst drain(int fd, std::chrono::milliseconds quiet, std::string& record,
     auto wait = b.bytes == 0 && first.count() >= 0 ? first : quiet;
     pollfd p{fd, POLLIN, 0};
     int r = poll(&p, 1, static_cast<int>(wait.count()));
-    if (r == 0) return b;
+    if (r == 0) {
+      if (!b.first_screen_seen) b.first_screen = b.last_byte;
+      return b;
+    }
     ssize_t n = r > 0 ? read(fd, buf, sizeof buf) : -1;
     if (n <= 0) {
+      if (!b.first_screen_seen) b.first_screen = b.last_byte;
       b.ended = true;
       return b;
     }
+    const auto now = Clock::now();
+    if (b.bytes > 0 && !b.first_screen_seen && now - b.last_byte >= screen_gap) {
+      b.first_screen = b.last_byte;
+      b.first_screen_seen = true;
+    }
     b.bytes += static_cast<size_t>(n);
-    b.last_byte = Clock::now();
+    b.last_byte = now;
     record.append(buf, static_cast<size_t>(n));
   }
 }
@@ -139,6 +155,7 @@ int main(int argc, char** argv) {
   Burst first = drain(master, quiet, record, std::chrono::milliseconds(20000));
   std::printf("startup_bytes %zu\n", first.bytes);
   std::printf("startup_ms %.1f\n", ms_between(start, first.last_byte));
+  std::printf("first_screen_ms %.1f\n", ms_between(start, first.first_screen));
 
   std::vector<std::string> order;
   std::map<std::string, std::pair<size_t, int>> per_key;  // bytes, presses

@@ -167,12 +167,9 @@ TEST(OpenFileEndToEnd, ARefusedCommandLineLeavesTheTerminalUntouched) {
   }
 }
 
-// A document of hundreds of volumes at 80x24: the first screen comes while its other
-// volumes are still laid out, End and the Up typed behind it wait for them, and the
-// screen they leave is the one quire --keys shows, which lays out everything first.
-TEST(OpenFileEndToEnd, KeysThatNeedTheWholeBookWaitForIt) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const std::string doc = temp_path("many.txt");
+// A text of hundreds of volumes, whose last section alone holds a zebrafinch.
+std::string large_text(const std::string& name) {
+  const std::string doc = temp_path(name);
   std::string text;
   for (int s = 1; text.size() < (size_t{24} << 20); ++s) {
     const std::string heading = "Section " + std::to_string(s) + " of the text";
@@ -181,7 +178,67 @@ TEST(OpenFileEndToEnd, KeysThatNeedTheWholeBookWaitForIt) {
       text += "Paragraph " + std::to_string(p) + " of section " + std::to_string(s) +
               " says what every paragraph here says, in words enough to fill a line.\n\n";
   }
+  text += "Last words\n==========\n\nThe zebrafinch sings here alone.\n";
   write_file(doc, text);
+  return doc;
+}
+
+// A document of hundreds of volumes at 80x24: the first screen comes from its beginning
+// while the rest is read; the keys typed meanwhile act on the whole book (End and the Up
+// behind it wait for all of it, a search finds the last section, a chapter opened in the
+// beginning stays open), and the screen they leave is the one quire --keys shows, which
+// reads everything first.
+TEST(OpenFileEndToEnd, KeysTypedWhileTheDocumentIsReadActOnTheWholeBook) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string doc = large_text("many.txt");
+  struct Case {
+    std::string keys, bytes;
+  } cases[] = {
+      {"End,Up", "\x1b[F\x1b[A"},
+      {"/,z,e,b,r,a,f,i,n,c,h,Enter", "/zebrafinch\r"},
+      {"Down,Down,Enter,Down", "\x1b[B\x1b[B\r\x1b[B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    PaneSetup setup;
+    setup.args = {doc};
+    setup.term = "xterm-256color";
+    setup.rows = 24;
+    TmuxPane pane(setup);
+    wait_for_shell(pane);
+    ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+    pane.send_bytes(c.bytes);
+    const ScreenDump dump =
+        read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys '" + c.keys + "' " + shell_quote(doc)).out);
+    std::string difference;
+    eventually([&] {
+      difference = first_difference(read_capture(pane.screen_with_colours(), 24, 80), dump, PaneLook{}, {24, 80, 0, 0, 24});
+      return difference.empty();
+    });
+    EXPECT_EQ(difference, "") << pane.screen();
+  }
+}
+
+// A document whose beginning is English and whose rest is Russian: the beginning is shown
+// in the code page of its own characters, the whole book in the one the whole chooses,
+// and the screen is drawn in that one once the whole book has come.
+TEST(OpenFileEndToEnd, TheWholeBookIsShownInItsOwnCodePage) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string text;
+  for (int s = 1; text.size() < 40000; ++s) {
+    const std::string heading = "Section " + std::to_string(s);
+    text += heading + "\n" + std::string(heading.size(), '=') + "\n\n";
+    for (int p = 0; p < 12; ++p) text += "A line of plain English text that fills the section.\n\n";
+  }
+  for (int s = 1; s < 300; ++s) {
+    text += "Глава " + std::to_string(s) + "\n=========\n\n";
+    for (int p = 0; p < 12; ++p) text += "Строка русского текста, которая заполняет главу книги.\n\n";
+  }
+  text += "Последняя глава\n===============\n\nЗдесь книга кончается.\n";
+  const std::string doc = temp_path("mixed.txt");
+  write_file(doc, text);
+  ASSERT_NE(run_program(shell_quote(QUIRE_BINARY) + " --keys End " + shell_quote(doc)).out.find("Последняя глава"),
+            std::string::npos);
   PaneSetup setup;
   setup.args = {doc};
   setup.term = "xterm-256color";
@@ -189,17 +246,46 @@ TEST(OpenFileEndToEnd, KeysThatNeedTheWholeBookWaitForIt) {
   TmuxPane pane(setup);
   wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
-  pane.send_bytes("\x1b[F\x1b[A");  // End, Up
-  const ScreenDump dump = read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys End,Up " + shell_quote(doc)).out);
-  std::string difference;
-  eventually([&] {
-    difference = first_difference(read_capture(pane.screen_with_colours(), 24, 80), dump, PaneLook{}, {24, 80, 0, 0, 24});
-    return difference.empty();
-  });
-  EXPECT_EQ(difference, "") << pane.screen();
-  pane.send_bytes("\x1b");
-  ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
-  EXPECT_EQ(pane.file("status"), "0\n");
+  pane.send_bytes("\x1b[F");  // End
+  EXPECT_TRUE(eventually([&] { return pane.screen().find("Последняя глава") != std::string::npos; })) << pane.screen();
+}
+
+// Leaving while the rest of a large document is still read ends quire at once, with the
+// user's screen back; a document that turns out not to be one past its beginning (a
+// byte no text holds) gives the screen back and says so.
+TEST(OpenFileEndToEnd, ALargeDocumentCanBeLeftOrRefusedBeforeItIsRead) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string large = large_text("leave-early.txt");
+  const std::string binary = temp_path("late-nul.txt");
+  std::string text;
+  while (text.size() < 200000) text += "A line of text that reads as text does.\n";
+  write_file(binary, text + std::string(1, '\0') + text);
+  struct Case {
+    std::string file, bytes, status, says;
+  } cases[] = {
+      {large, "\x1b", "0\n", ""},
+      {binary, "", "2\n", "quire: " + binary + ": a binary file, neither a book nor a document"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    PaneSetup setup;
+    setup.args = {c.file};
+    setup.rows = 24;
+    TmuxPane pane(setup);
+    const ShellScreen before = wait_for_shell(pane);
+    pane.start_quire();
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(eventually([&] { return pane.screen().find("Chapter Subject") != std::string::npos; })) << pane.screen();
+      pane.send_bytes(c.bytes);
+    }
+    ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
+    EXPECT_EQ(pane.file("status"), c.status);
+    EXPECT_EQ(pane.file("stty.after"), before.modes);
+    const std::string screen = pane.tmux("capture-pane -p -J -t e2e");
+    if (!c.says.empty()) {
+      EXPECT_NE(screen.find(c.says), std::string::npos) << screen;
+    }
+  }
 }
 
 }  // namespace
