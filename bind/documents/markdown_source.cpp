@@ -415,7 +415,8 @@ class MarkdownBook {
   void end_chapter() {
     std::vector<std::string> notes = text_.take_notes();
     if (notes.empty() || book_.chapters.empty()) return;
-    const int line = book_.chapters.back().line_at.empty() ? 0 : book_.chapters.back().line_at.back();
+    const ChapterLines& lines = book_.chapters.back().lines;
+    const int line = lines.empty() ? 0 : lines.last_source_line();
     separate();
     for (size_t k = 0; k < notes.size(); ++k) {
       std::string mark = "[" + std::to_string(k + 1) + "] ";
@@ -435,13 +436,9 @@ class MarkdownBook {
   void emit(Bytes line, int source_line) {
     ensure_chapter(source_line);
     SourceChapter& ch = book_.chapters.back();
-    if (blank_pending_ && !ch.lines.empty()) {
-      ch.lines.push_back({});
-      ch.line_at.push_back(source_line);
-    }
+    if (blank_pending_ && !ch.lines.empty()) ch.lines.add(ChapterLines::Line(), source_line);
     blank_pending_ = false;
-    ch.lines.push_back(std::move(line));
-    ch.line_at.push_back(source_line);
+    ch.lines.add(line, source_line);
   }
   void separate() { blank_pending_ = true; }
 

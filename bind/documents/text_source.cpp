@@ -198,8 +198,7 @@ class TextBook {
       SourceChapter out{{}, ch.line_at[first], {}, {}};
       for (size_t l = first; l < last; ++l)
         for (const Cells& row : fold(ch.lines[l])) {
-          out.lines.push_back(stored(row));
-          out.line_at.push_back(ch.line_at[l]);
+          out.lines.add(stored(row), ch.line_at[l]);
         }
       book_.chapters.push_back(std::move(out));
       ch = {};  // its cells are stored now: the text is not held twice over
