@@ -345,14 +345,12 @@ class MarkdownBook {
   void outline() {
     unsigned levels_used = 0;
     for (int level : chapter_levels_) levels_used |= 1u << level;
-    std::vector<OutlineChapter> chapters;
-    for (size_t k = 0; k < book_.chapters.size(); ++k) {
+    std::vector<unsigned> depths(book_.chapters.size());
+    for (size_t k = 0; k < depths.size(); ++k) {
       const unsigned above = levels_used & ((1u << chapter_levels_[k]) - 1) & ~1u;
-      chapters.push_back({std::move(book_.chapters[k].subject),
-                          chapter_levels_[k] == 0 ? 0u : static_cast<unsigned>(std::popcount(above))});
+      depths[k] = chapter_levels_[k] == 0 ? 0u : static_cast<unsigned>(std::popcount(above));
     }
-    std::vector<Bytes> subjects = outline_subjects(chapters, longest_subject);
-    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
+    outline_subjects(book_.chapters, depths, longest_subject);
   }
 
   // Text before the first chapter heading: a chapter of its own, named for the book
