@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "quire/place_in_whole.h"
 #include "quire/reading_state.h"
 #include "quire/scripted_run.h"
 #include "terminal/console.h"
@@ -129,41 +130,11 @@ int run_on_console(const Options& o, std::unique_ptr<TerminalConsole>& console, 
   return leave(ctx, console, waker, builder, &kept);
 }
 
-// The chapter the beginning's reader is at, by its number through the book, and how
-// it shows it.
-struct PlaceThrough {
-  unsigned long chapter = 1;
-  ReadingPlace shown;
-};
-
-PlaceThrough place_through(const Context& ctx) {
-  PlaceThrough at{0, reading_place(ctx)};
-  const Shelf* shelf = shelf_of(ctx);
-  at.chapter = (shelf ? shelf->chapters_before(at.shown.volume) : 0) + at.shown.index_top + at.shown.selection_row;
-  return at;
-}
-
-// The same place in the whole book: the same chapter, on the same row of the index
-// where its volume has chapters enough above it, in the same view at the same line.
-ReadingPlace place_in(const std::vector<BookImage>& volumes, unsigned built, const PlaceThrough& at) {
-  unsigned long before = 0;
-  unsigned v = 0;
-  for (; v + 1 < built && at.chapter > before + volumes[v].word(Field::chapter_count); ++v)
-    before += volumes[v].word(Field::chapter_count);
-  ReadingPlace place = at.shown;
-  place.volume = v;
-  const unsigned long chapter = std::min<unsigned long>(at.chapter - before, volumes[v].word(Field::chapter_count));
-  const unsigned row = std::min<unsigned long>(at.shown.selection_row, chapter);
-  place.index_top = static_cast<uint16_t>(chapter - row);
-  place.selection_row = static_cast<uint16_t>(row);
-  return place;
-}
-
 // A large document: its beginning is read at once, the whole behind it; once the whole
 // is ready the reader hands over to it at the same place, doing again the command it was
 // in, or opens where the book was left when no key was typed yet.
 int run_from_beginning(const Options& o, std::vector<BookImage>& beginning, PrinterPorts& ports, WholeReading& whole) {
-  whole.start(&TerminalConsole::hand_over_to_whole_book);
+  whole.start(&TerminalConsole::wake, &TerminalConsole::hand_over_to_whole_book);
   std::string error;
   std::unique_ptr<TerminalConsole> console = TerminalConsole::open(o.mono, book_code_page(beginning.front()), error);
   if (!console) {
@@ -178,7 +149,7 @@ int run_from_beginning(const Options& o, std::vector<BookImage>& beginning, Prin
   ctx.shelf = shelf.for_reader();
   run_reader(ctx, o.tail);
   if (!console->open_for_whole_book()) return leave(ctx, console, waker, nullptr, nullptr);
-  const PlaceThrough at = place_through(ctx);
+  const ReadingPlace at = reading_place(ctx);
   OpenedBook book = whole.take();
   if (!book.error.empty()) {
     // The whole document is not a book after all (a byte no text holds, say): said
@@ -191,8 +162,13 @@ int run_from_beginning(const Options& o, std::vector<BookImage>& beginning, Prin
   VolumeBuilder* builder = book.builder.get();
   std::vector<BookImage>& volumes = builder ? builder->volumes() : book.volumes;
   const unsigned built = builder ? builder->built() : static_cast<unsigned>(volumes.size());
+  // The beginning chose its code page from its own characters; the whole may choose another.
+  if (book_code_page(volumes.front()) != book_code_page(beginning.front()))
+    console->use_code_page(book_code_page(volumes.front()));
+  // The figure of how far the reading has come goes on from where the beginning's left it.
+  if (builder) builder->count_from(whole.percent());
   KeptPlace kept = recall(o, {volumes.front()}, false);
-  TakingOver over{&ctx.image, place_in(volumes, built, at)};
+  TakingOver over{&ctx.image, place_in_whole(shelf, at, volumes, built)};
   if (kept.place && !console->any_key_read()) over.place = kept.place;
   const int status = run_on_console(o, console, waker, volumes, ports, 0, builder, kept, save_area, over);
   // What quire says of the whole document, now that the screen is the user's.

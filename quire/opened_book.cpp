@@ -10,6 +10,7 @@
 #include "bind/documents/gzip_stream.h"
 #include "bind/documents/info_source.h"
 #include "bind/documents/man_source.h"
+#include "bind/documents/reading_progress.h"
 #include "bind/documents/source_kind.h"
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
@@ -113,7 +114,9 @@ std::optional<OpenedBook> open_beginning(const std::string& path, const Options&
 OpenedBook open_file(const std::string& path, const Options& o, std::string tail, bool one_by_one) {
   OpenedBook out;
   out.tail = std::move(tail);
+  std::optional<ReadingStep> step(std::in_place, 0, 8);
   OpenedFile file = read_opened_file(path);
+  step.emplace(8, 100);
   if (!file.error.empty()) {
     out.error = file.error;
     return out;

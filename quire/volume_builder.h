@@ -54,8 +54,11 @@ class VolumeBuilder final : public BookComing {
   unsigned volumes_come() const override { return built(); }
   bool whole() const override { return done(); }
   unsigned percent() const override {
-    return static_cast<unsigned>(100 * static_cast<unsigned long>(built()) / volumes_.size());
+    return from_ + static_cast<unsigned>((100 - from_) * static_cast<unsigned long>(built()) / volumes_.size());
   }
+  // The document was read as far as `percent` before the first volume was laid out:
+  // percent() goes on from there.
+  void count_from(unsigned percent) { from_ = percent < 100 ? percent : 99; }
 
  private:
   bool build_next();
@@ -66,6 +69,7 @@ class VolumeBuilder final : public BookComing {
     uint8_t value;
   };
   std::vector<FieldByte> set_;
+  unsigned from_ = 0;
   std::vector<BookSource> sources_;
   std::vector<unsigned> chapters_;  // each volume's chapter count
   std::vector<BookImage> volumes_;

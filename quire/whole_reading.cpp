@@ -4,6 +4,8 @@
 #include <csignal>
 #include <thread>
 
+#include "bind/documents/reading_progress.h"
+
 namespace quire {
 
 struct WholeReading::Shared {
@@ -11,7 +13,7 @@ struct WholeReading::Shared {
   OpenedBook book;
   std::atomic<bool> ready{false};
   std::atomic<bool> finished{false};
-  std::atomic<unsigned> percent{0};
+  ReadingPercent percent{0};
 };
 
 WholeReading::WholeReading(std::function<OpenedBook()> read, unsigned shown_volumes, unsigned long shown_chapters)
@@ -21,19 +23,26 @@ WholeReading::WholeReading(std::function<OpenedBook()> read, unsigned shown_volu
 
 WholeReading::~WholeReading() = default;
 
-void WholeReading::start(std::function<void()> ready) {
+void WholeReading::start(std::function<void()> moved, std::function<void()> ready) {
   // Signals are the reader's, as for the volume builder: the thread is born with them
   // all blocked.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  std::thread([shared = shared_, chapters = shown_chapters_, ready = std::move(ready)] {
-    OpenedBook book = shared->read();
-    // The whole book takes over once it has laid out every chapter the beginning shows,
-    // so that the place the reader is at is there.
-    if (book.error.empty() && book.builder) book.builder->wait_for(book.builder->volume_of_chapter(chapters) + 1);
+  std::thread([shared = shared_, chapters = shown_chapters_, moved = std::move(moved), ready = std::move(ready)] {
+    OpenedBook book;
+    {
+      const WatchedReading watched(shared->percent, moved);
+      {
+        // What is left after the reading is laying out the volumes, about a sixth of it.
+        const ReadingStep reading(0, 85);
+        book = shared->read();
+      }
+      // The whole book takes over once it has laid out every chapter the beginning
+      // shows, so that the place the reader is at is there.
+      if (book.error.empty() && book.builder) book.builder->wait_for(book.builder->volume_of_chapter(chapters) + 1);
+    }
     shared->book = std::move(book);
-    shared->percent.store(100);
     shared->ready.store(true, std::memory_order_release);
     if (ready) ready();
     shared->finished.store(true, std::memory_order_release);

@@ -24,8 +24,9 @@ class WholeReading final : public BookComing {
   WholeReading(const WholeReading&) = delete;
   WholeReading& operator=(const WholeReading&) = delete;
 
-  // Reads on the thread, calling `ready` (from there) once the whole book can take over.
-  void start(std::function<void()> ready);
+  // Reads on the thread, calling `moved` (from there) as the figure of how far it has
+  // come grows, and `ready` once the whole book can take over.
+  void start(std::function<void()> moved, std::function<void()> ready);
   // The whole book can take over: take() gives it.
   bool ready() const;
   OpenedBook take();

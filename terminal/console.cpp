@@ -111,6 +111,20 @@ struct TerminalConsole::State {
 
   explicit State(CodePage page) : input(page) {}
 
+  bool utf8 = true;  // the locale's
+  Palette palette = Palette::mono;
+
+  // The book's screen bytes drawn, and its keys typed, in `page`.
+  void use_page(CodePage page) {
+    std::array<GlyphBytes, 256> glyphs{};
+    for (unsigned b = 0; b < 256; ++b)
+      glyphs[b] = glyph_for(static_cast<uint8_t>(b), page, utf8, type.c1_line_letters, out);
+    // A terminal of 64 colour pairs or fewer may have no colours of its own to fall back
+    // on: its margin is light grey on black, as the screen's blank is.
+    out.set_look(palette, glyphs, out.colour_pairs() > pair_slots);
+    input.set_page(page);
+  }
+
   TerminalInput input;
   // The keys of the command under way, and those to give again after a hand-over.
   std::vector<KeyEvent> command_keys;
@@ -273,13 +287,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool force_mono, CodePage
   }
   if (!state->signals.install(error)) return nullptr;
   bool mono = force_mono || no_color_asked() || state->out.colours() < 8;
-  Palette palette = palette_for(mono ? 0 : state->out.colours(), mono);
-  std::array<GlyphBytes, 256> glyphs{};
-  for (unsigned b = 0; b < 256; ++b)
-    glyphs[b] = glyph_for(static_cast<uint8_t>(b), page, utf8, state->type.c1_line_letters, state->out);
-  // A terminal of 64 colour pairs or fewer may have no colours of its own to fall back
-  // on: its margin is light grey on black, as the screen's blank is.
-  state->out.set_look(palette, glyphs, state->out.colour_pairs() > pair_slots);
+  state->utf8 = utf8;
+  state->palette = palette_for(mono ? 0 : state->out.colours(), mono);
+  state->use_page(page);
   const bool taken = state->take_over();
 
   auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(state)));
@@ -394,6 +404,11 @@ bool TerminalConsole::open_for_whole_book() {
 }
 
 bool TerminalConsole::any_key_read() const { return state_->any_key; }
+
+void TerminalConsole::use_code_page(CodePage page) {
+  state_->use_page(page);
+  state_->resize();  // every cell drawn again, in the page's glyphs
+}
 
 void TerminalConsole::command_begins(const std::optional<KeyEvent>& held) {
   state_->command_keys.clear();

@@ -38,6 +38,8 @@ class TerminalConsole final : public Console {
   bool open_for_whole_book();
   // Whether the reader has taken a key yet.
   bool any_key_read() const;
+  // The book taken over is written in `page`: its screen is drawn, and keys typed, so.
+  void use_code_page(CodePage page);
   void command_begins(const std::optional<KeyEvent>& held) override;
   void present() override;
 

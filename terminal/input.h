@@ -18,6 +18,8 @@ class TerminalInput {
 
   // Characters beyond ASCII are typed in `page`, the book's code page.
   explicit TerminalInput(CodePage page) : decoder_(page) {}
+  // From the next key on, characters beyond ASCII are typed in `page`.
+  void set_page(CodePage page) { decoder_.set_page(page); }
 
   bool empty() const { return count_ == 0; }
   KeyEvent take();

@@ -30,6 +30,8 @@ class KeyDecoder {
   std::optional<KeyEvent> time_out();
   // True while the bytes fed so far may still be the start of a longer key.
   bool pending() const { return state_ != State::ground; }
+  // Characters from the next one on are typed in `page`.
+  void set_page(CodePage page) { page_ = page; }
 
  private:
   enum class State { ground, escape, csi, csi_linux, ss3, utf8 };

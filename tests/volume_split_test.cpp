@@ -95,6 +95,24 @@ TEST(VolumeSplit, VolumesAreWholeBooksOfWholeChapters) {
   EXPECT_EQ(build_book(one[0]).image, build_book(book_of({10})).image);
 }
 
+// A title as long as a frame holds gives way to its volume's number, never the frame's
+// corners: the title shortened, the number whole.
+TEST(VolumeSplit, ALongTitleGivesWayToTheVolumesNumber) {
+  BookSource source = book_of({300, 500, 3000, 10, 400});
+  const std::string title = " " + std::string(74, 'T') + " ";
+  add_setting(source, "title", title, 1);
+  std::vector<BookSource> volumes = split_volumes(source);
+  ASSERT_GE(volumes.size(), 4u);
+  for (size_t v = 0; v < volumes.size(); ++v) {
+    BookImage image(build_book(volumes[v]).image);
+    const std::string shown = title_of(image);
+    SCOPED_TRACE(shown);
+    EXPECT_LE(shown.size(), 77u);
+    EXPECT_TRUE(shown.ends_with("... (" + std::to_string(v + 1) + "/" + std::to_string(volumes.size()) + ") "));
+    EXPECT_TRUE(shown.starts_with(" TTTT"));
+  }
+}
+
 std::string many_pages(int pages) {
   std::string text;
   for (int p = 1; p <= pages; ++p) {

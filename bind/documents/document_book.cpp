@@ -6,6 +6,7 @@
 #include "bind/documents/laid_text.h"
 #include "bind/documents/man_format.h"
 #include "bind/documents/man_source.h"
+#include "bind/documents/reading_progress.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
 
@@ -105,7 +106,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   const bool long_build = text.size() >= long_build_bytes;
   if (long_build) progress("reading " + (path == "-" ? std::string("standard input") : path) + " (" +
                            std::to_string(text.size() >> 20) + " MiB)");
+  std::optional<ReadingStep> step(std::in_place, 5, 85);
   ReadDocument doc = read_document(std::move(text), reading.value, name);
+  step.emplace(85, 92);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
   // A character --strict refuses is said before the split is weighed, so that a text
@@ -138,8 +141,10 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     out.unbuilt = std::move(volumes);
     return out;
   }
+  step.emplace(92, 100);
   std::vector<SourceProblem> problems;
   for (size_t v = 0; v < volumes.size(); ++v) {
+    reading_advanced(v, volumes.size());
     if (long_build) progress("laying out volume " + std::to_string(v + 1) + " of " + std::to_string(volumes.size()));
     BuiltBook built = lay_out_volume(volumes[v]);
     problems.insert(problems.end(), built.problems.begin(), built.problems.end());

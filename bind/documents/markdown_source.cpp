@@ -20,6 +20,7 @@
 #include "bind/documents/markdown_chapters.h"
 #include "bind/documents/markdown_table.h"
 #include "bind/documents/plain_source.h"
+#include "bind/documents/reading_progress.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_kind.h"
 #include "bind/documents/stored_line.h"
@@ -57,7 +58,12 @@ cmark_node* parse(std::string_view markdown) {
   cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
   for (const char* name : {"table", "strikethrough", "tasklist", "autolink"})
     if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, e);
-  cmark_parser_feed(parser, markdown.data(), markdown.size());
+  // Fed a piece at a time, as cmark allows, so that a long parse says how far it is.
+  constexpr size_t piece = size_t{1} << 20;
+  for (size_t at = 0; at < markdown.size(); at += piece) {
+    cmark_parser_feed(parser, markdown.data() + at, std::min(piece, markdown.size() - at));
+    reading_advanced(at, markdown.size());
+  }
   cmark_node* doc = cmark_parser_finish(parser);
   cmark_parser_free(parser);
   return doc;
@@ -113,6 +119,7 @@ class MarkdownBook {
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
     plan_ = plan_chapters(doc, parsed.bounded.text(), text_.options().chapter_level);
+    lines_ = static_cast<size_t>(std::count(markdown_.begin(), markdown_.end(), '\n')) + 1;
     walk(doc);
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1, 0);
@@ -335,6 +342,7 @@ class MarkdownBook {
   // `level`: the heading's, or 0 for a chapter that stands above the outline (the text
   // before the first heading, the book's title).
   void start_chapter(Bytes subject, int line, int level) {
+    reading_advanced(static_cast<size_t>(line), lines_);
     book_.chapters.push_back({std::move(subject), line, {}, {}});
     chapter_levels_.push_back(level);
     blank_pending_ = false;
@@ -508,6 +516,7 @@ class MarkdownBook {
   }
 
   std::string_view markdown_;
+  size_t lines_ = 1;  // the document's, for how far the reading has come
   BookSource book_;
   MarkdownText text_;
   FrontMatter front_;
@@ -539,9 +548,14 @@ BookSource parse_markdown_source(std::string_view markdown, const MarkdownOption
     front = take_front_matter(blanked);
     if (front.last_line > 0) markdown = blanked;
   }
-  const ParsedMarkdown parsed(markdown);
+  std::optional<ParsedMarkdown> parsed;
+  {
+    const ReadingStep parsing(0, 40);
+    parsed.emplace(markdown);
+  }
+  const ReadingStep making(40, 100);
   MarkdownBook reader(markdown, options, std::move(front));
-  return reader.read(parsed);
+  return reader.read(*parsed);
 }
 
 }  // namespace quire

@@ -6,6 +6,7 @@
 
 #include "bind/documents/chapter_outline.h"
 #include "bind/documents/cp437_fallback.h"
+#include "bind/documents/reading_progress.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_input.h"
 #include "bind/documents/source_lines.h"
@@ -31,7 +32,9 @@ class TextBook {
   BookSource read(std::string_view text) {
     text = without_byte_order_mark(text);
     int number = 0;
+    std::optional<ReadingStep> step(std::in_place, 0, 55);
     for (size_t start = 0; start < text.size();) {
+      if ((number & 0xFFF) == 0) reading_advanced(start, text.size());
       std::string_view line = next_source_line(text, start);
       ++number;
       // A form feed ends a page: what follows it begins the next chapter.
@@ -47,6 +50,7 @@ class TextBook {
         piece = feed + 1;
       }
     }
+    step.emplace(55, 100);
     finish();
     refused_.finish(book_.problems);
     if (replaced_.count > 0)
@@ -188,6 +192,7 @@ class TextBook {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
     std::vector<std::optional<unsigned>> heading_depths;
     for (Chapter& ch : chapters_) {
+      reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
       size_t first = 0, last = ch.lines.size();
       while (first < last && blank(ch.lines[first])) ++first;
       while (last > first && blank(ch.lines[last - 1])) --last;

@@ -7,6 +7,7 @@
 #include "bind/images/image_head.h"
 #include "host/book_loader.h"
 #include "host/volume_mark.h"
+#include "screen/draw.h"
 
 namespace quire {
 
@@ -80,6 +81,9 @@ std::vector<size_t> balanced_starts(const std::vector<size_t>& sizes, size_t roo
   return volume_starts(sizes, high);
 }
 
+// The most cells a title centred over the frame's top may take without reaching a corner.
+constexpr size_t longest_framed_title = 77;
+
 // "Title (2/3)", the title's blanks around it kept.
 Bytes volume_title(const ProgramImage& head, size_t volume, size_t volumes) {
   std::span<const uint8_t> field = head.field_bytes(Field::title);
@@ -92,6 +96,19 @@ Bytes volume_title(const ProgramImage& head, size_t volume, size_t volumes) {
   while (end > 0 && title[end - 1] == ' ') --end;
   std::string number = " (" + std::to_string(volume) + "/" + std::to_string(volumes) + ")";
   if (end == 0) number.erase(0, 1);
+  // The title and its number stay clear of the frame's corners: a long title gives way
+  // before its number, shortened as a subject is.
+  const auto visible = [&](size_t title_end) {
+    return markup_width(Text{std::span<const uint8_t>(title.data(), title_end), 0}) + (title.size() - end) + number.size();
+  };
+  if (visible(end) > longest_framed_title && end > 3) {
+    size_t keep = end - 3;
+    while (keep > 0 && visible(keep) + 3 > longest_framed_title) --keep;
+    while (keep > 0 && title[keep - 1] == ' ') --keep;
+    title.erase(title.begin() + static_cast<std::ptrdiff_t>(keep), title.begin() + static_cast<std::ptrdiff_t>(end));
+    title.insert(title.begin() + static_cast<std::ptrdiff_t>(keep), {'.', '.', '.'});
+    end = keep + 3;
+  }
   title.insert(title.begin() + static_cast<std::ptrdiff_t>(end), number.begin(), number.end());
   if (title.size() >= field.size()) title.erase(title.begin(), title.begin() + (title.size() - field.size() + 1));
   title.resize(field.size(), 0);

@@ -123,8 +123,14 @@ TEST(DosPageFont, TheScreenDrawsTheBooksPageAndTheAdaptersFontComesBack) {
   };
   screen.type("cls");
   screen.type("type HIGH.TXT");
-  DosboxScreen::pause(1000);
-  const std::optional<testing::Pixels> before = screen.shot("before");
+  // The prompt's look once DOSBox has drawn it all: two shots in a row alike.
+  std::optional<testing::Pixels> before, last;
+  DosboxScreen::pause(500);
+  before = shot_until("before", [&](const testing::Pixels& p) {
+    const bool settled = last && prompt_rows(*last) == prompt_rows(p);
+    last = p;
+    return settled;
+  });
   ASSERT_TRUE(before && before->width == 640 && before->height == 400) << "no screenshot of 640x400 this test can read";
 
   const std::string cells = run_program(testing::reader_tool() + " --keys '' --dump cells " + (dir / "c/RU.EXE") + " 0").out;

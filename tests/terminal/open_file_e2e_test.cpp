@@ -219,6 +219,37 @@ TEST(OpenFileEndToEnd, KeysTypedWhileTheDocumentIsReadActOnTheWholeBook) {
   }
 }
 
+// A document whose beginning is English and whose rest is Russian: the beginning is shown
+// in the code page of its own characters, the whole book in the one the whole chooses,
+// and the screen is drawn in that one once the whole book has come.
+TEST(OpenFileEndToEnd, TheWholeBookIsShownInItsOwnCodePage) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string text;
+  for (int s = 1; text.size() < 40000; ++s) {
+    const std::string heading = "Section " + std::to_string(s);
+    text += heading + "\n" + std::string(heading.size(), '=') + "\n\n";
+    for (int p = 0; p < 12; ++p) text += "A line of plain English text that fills the section.\n\n";
+  }
+  for (int s = 1; s < 300; ++s) {
+    text += "Глава " + std::to_string(s) + "\n=========\n\n";
+    for (int p = 0; p < 12; ++p) text += "Строка русского текста, которая заполняет главу книги.\n\n";
+  }
+  text += "Последняя глава\n===============\n\nЗдесь книга кончается.\n";
+  const std::string doc = temp_path("mixed.txt");
+  write_file(doc, text);
+  ASSERT_NE(run_program(shell_quote(QUIRE_BINARY) + " --keys End " + shell_quote(doc)).out.find("Последняя глава"),
+            std::string::npos);
+  PaneSetup setup;
+  setup.args = {doc};
+  setup.term = "xterm-256color";
+  setup.rows = 24;
+  TmuxPane pane(setup);
+  wait_for_shell(pane);
+  ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
+  pane.send_bytes("\x1b[F");  // End
+  EXPECT_TRUE(eventually([&] { return pane.screen().find("Последняя глава") != std::string::npos; })) << pane.screen();
+}
+
 // Leaving while the rest of a large document is still read ends quire at once, with the
 // user's screen back; a document that turns out not to be one past its beginning (a
 // byte no text holds) gives the screen back and says so.

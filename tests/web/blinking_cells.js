@@ -1,6 +1,6 @@
-// Which cells of a page's screen change as it blinks: the page is watched for up to two
-// seconds, and the cells whose pixels differ from the first look are written out as
-// screen offsets (row * 80 + column), one line.
+// Which cells of a page's screen change as it blinks: the page is watched for two
+// seconds or more, and the cells whose pixels differ from the first look are written out
+// as screen offsets (row * 80 + column), one line.
 //   node blinking_cells.js URL OUT [chromium|firefox]
 "use strict";
 const fs = require("fs");
@@ -29,9 +29,16 @@ const cellSums = `(() => {
     await tab.waitFor(`!!document.getElementById("quire-dump")`);
     const look = () => tab.evaluate(cellSums);
     const first = await look();
-    for (const until = Date.now() + 2000; Date.now() < until;) {
+    // Two seconds and ten looks at least, so that a loaded machine, whose looks come
+    // slowly, still sees both phases; then on while cells are still found to change.
+    const start = Date.now();
+    let looks = 0, lastNew = start;
+    while (Date.now() - start < 10000 && (Date.now() - start < 2000 || looks < 10 || Date.now() - lastNew < 1000)) {
       await new Promise((r) => setTimeout(r, 150));
+      const before = changed.size;
       (await look()).forEach((sum, k) => sum !== first[k] && changed.add(k));
+      if (changed.size > before) lastNew = Date.now();
+      ++looks;
     }
   } finally {
     await browser.close();
