@@ -190,7 +190,6 @@ class TextBook {
   // lines (two form feeds in a row) is none at all.
   void finish() {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
-    std::vector<OutlineChapter> outline;
     std::vector<std::optional<unsigned>> heading_depths;
     for (Chapter& ch : chapters_) {
       reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
@@ -198,13 +197,11 @@ class TextBook {
       while (first < last && blank(ch.lines[first])) ++first;
       while (last > first && blank(ch.lines[last - 1])) --last;
       if (first == last) continue;
-      outline.push_back({subject(ch.lines[first])});
       heading_depths.push_back(ch.depth);
-      SourceChapter out{{}, ch.line_at[first], {}, {}};
+      SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
       for (size_t l = first; l < last; ++l)
         for (const Cells& row : fold(ch.lines[l])) {
-          out.lines.push_back(stored(row));
-          out.line_at.push_back(ch.line_at[l]);
+          out.lines.add(stored(row), ch.line_at[l]);
         }
       book_.chapters.push_back(std::move(out));
       ch = {};  // its cells are stored now: the text is not held twice over
@@ -216,12 +213,11 @@ class TextBook {
       if (d) depths.push_back(*d);
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    std::vector<unsigned> outline(heading_depths.size());
     for (size_t k = 0; k < outline.size(); ++k)
       if (heading_depths[k])
-        outline[k].depth =
-            static_cast<unsigned>(std::lower_bound(depths.begin(), depths.end(), *heading_depths[k]) - depths.begin());
-    std::vector<Bytes> subjects = outline_subjects(outline, layout_.subject_room);
-    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
+        outline[k] = static_cast<unsigned>(std::lower_bound(depths.begin(), depths.end(), *heading_depths[k]) - depths.begin());
+    outline_subjects(book_.chapters, outline, layout_.subject_room);
   }
 
   // A text that nothing divides into chapters is divided at its plain headings, when it

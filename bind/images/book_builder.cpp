@@ -68,12 +68,13 @@ BuiltBook lay_out(const BookSource& source) {
   BuiltBook out{{}, source.problems};
   BookImage head = book_head(source);
   std::vector<BookChapter> chapters;
-  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines, ch.shares});
+  chapters.reserve(source.chapters.size());
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines.copies(), ch.shares});
   for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
     int line = 0;
     if (p.chapter >= 0) {
       const SourceChapter& ch = source.chapters[static_cast<size_t>(p.chapter)];
-      line = p.line >= 0 ? ch.line_at[static_cast<size_t>(p.line)] : ch.line;
+      line = p.line >= 0 ? ch.lines.source_line(static_cast<size_t>(p.line)) : ch.line;
     }
     out.problems.push_back({line, p.message});
   }
@@ -122,6 +123,10 @@ BookImage book_head(const BookSource& source) {
   centre_texts(head);
   apply(head, source.settings);
   return head;
+}
+
+size_t chapter_size(const Bytes& subject, const ChapterLines& lines) {
+  return 4 + subject.size() + 1 + lines.text_bytes() + lines.size();
 }
 
 size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines) {

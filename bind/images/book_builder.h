@@ -22,5 +22,6 @@ BookImage book_head(const BookSource& source);
 // An image is its head, the chapter table's two end words, and its chapters.
 inline constexpr size_t chapter_table_ends = 4;
 size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines);
+size_t chapter_size(const Bytes& subject, const ChapterLines& lines);
 
 }  // namespace quire
