@@ -56,7 +56,7 @@ struct Folded {
 Folded folded(const BookSource& book) {
   Folded f;
   for (const SourceChapter& ch : book.chapters)
-    for (const Bytes& line : ch.lines) {
+    for (const Bytes& line : ch.lines.copies()) {
       const std::string row = shown(line);
       f.text += letters(row);
       f.widest = std::max(f.widest, row.size());

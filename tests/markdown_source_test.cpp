@@ -20,7 +20,7 @@ using testing::bytes_of;
 
 std::vector<std::string> lines_of(const SourceChapter& ch) {
   std::vector<std::string> out;
-  for (const Bytes& line : ch.lines) out.emplace_back(line.begin(), line.end());
+  for (const Bytes& line : ch.lines.copies()) out.emplace_back(line.begin(), line.end());
   return out;
 }
 
@@ -69,7 +69,7 @@ TEST(MarkdownSource, MapsAFixture) {
             (std::vector<std::string>{"\xE0\x54#4Second#1", "", "  1. first"}));
   // Source lines travel with the stored lines, for the problems reported later.
   EXPECT_EQ(book.chapters[0].line, 6);
-  EXPECT_EQ(book.chapters[0].line_at.back(), 19);
+  EXPECT_EQ(book.chapters[0].lines.last_source_line(), 19);
 
   BuiltBook built = build_book(book);
   ASSERT_TRUE(built.problems.empty()) << built.problems[0].message;

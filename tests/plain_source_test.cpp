@@ -57,9 +57,11 @@ TEST(PlainSource, SettingsTitleAndChapters) {
   EXPECT_EQ(image.word(Field::title_pos), cell_offset(0, (79 - 9) / 2));  // centred on its text
   EXPECT_EQ(image.word(Field::index_help_pos), cell_offset(24, (79 - 12) / 2));
   ASSERT_EQ(book.chapters.size(), 2u);
-  EXPECT_EQ(book.chapters[0].lines, (std::vector<Bytes>{bytes_of("first"), {}, bytes_of("third")}));
-  EXPECT_EQ(book.chapters[0].line_at, (std::vector<int>{8, 9, 10}));
-  EXPECT_EQ(book.chapters[1].lines, std::vector<Bytes>{bytes_of("@at")});
+  EXPECT_EQ(book.chapters[0].lines.copies(), (std::vector<Bytes>{bytes_of("first"), {}, bytes_of("third")}));
+  std::vector<int> line_at;
+  for (size_t l = 0; l < book.chapters[0].lines.size(); ++l) line_at.push_back(book.chapters[0].lines.source_line(l));
+  EXPECT_EQ(line_at, (std::vector<int>{8, 9, 10}));
+  EXPECT_EQ(book.chapters[1].lines.copies(), std::vector<Bytes>{bytes_of("@at")});
 }
 
 // A short list of colours or frame characters is padded with zeros, which can hide the

@@ -20,7 +20,7 @@ BookSource text_book(std::string_view text, const ChapterPattern* chapters = nul
   return parse_text_source(text, TextLayout{width, subject_room, chapters});
 }
 
-std::string line_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string line_text(std::span<const uint8_t> b) { return std::string(b.begin(), b.end()); }
 
 std::vector<std::string> subjects_of(const BookSource& book) {
   std::vector<std::string> subjects;
@@ -66,7 +66,7 @@ TEST(TextSource, LinesAreStoredAsTheyShow) {
     EXPECT_TRUE(book.problems.empty()) << c.text << ": " << book.problems.front().message;
     ASSERT_EQ(book.chapters.size(), 1u) << c.text;
     std::vector<std::string> got;
-    for (const Bytes& line : book.chapters[0].lines) got.push_back(line_text(line));
+    for (const Bytes& line : book.chapters[0].lines.copies()) got.push_back(line_text(line));
     EXPECT_EQ(got, c.lines) << c.text;
   }
 }
@@ -77,7 +77,7 @@ TEST(TextSource, FoldedLinesFitTheText) {
   BookSource book = text_book(text);
   ASSERT_EQ(book.chapters.size(), 1u);
   EXPECT_GT(book.chapters[0].lines.size(), 3u);
-  for (const Bytes& line : book.chapters[0].lines)
+  for (const Bytes& line : book.chapters[0].lines.copies())
     EXPECT_LE(measure_stored(Text{line}, Encoding::text_line).cells, width) << line_text(line);
 }
 
@@ -112,7 +112,7 @@ TEST(TextSource, ChaptersBeginAtFormFeedsOrMatchedLines) {
   // The matched line is the chapter's first line.
   BookSource book = text_book("  2. Two\ntext", &numbered);
   ASSERT_EQ(book.chapters.size(), 1u);
-  EXPECT_EQ(line_text(book.chapters[0].lines[0]), "  2. Two");
+  EXPECT_EQ(line_text(book.chapters[0].lines.copies()[0]), "  2. Two");
 }
 
 // A text nothing else divides is divided at its plain headings, when it has several:
@@ -195,7 +195,7 @@ TEST(TextSource, PlainHeadingsDivideATextNothingElseDivides) {
   // The underline stays with its heading.
   BookSource book = text_book("Install\n=======\n\nsteps\n\nUse\n---\n\nmore\n");
   ASSERT_EQ(book.chapters.size(), 2u);
-  EXPECT_EQ(line_text(book.chapters[1].lines[1]), "---");
+  EXPECT_EQ(line_text(book.chapters[1].lines.copies()[1]), "---");
 }
 
 // As in Markdown: the closest form, and one warning that counts them and names the first
@@ -205,7 +205,7 @@ TEST(TextSource, CharactersWithoutAFormTakeTheClosestAndAreCountedInOneWarning) 
   EXPECT_TRUE(book.problems.empty());
   ASSERT_EQ(book.chapters.size(), 1u);
   std::vector<std::string> got;
-  for (const Bytes& line : book.chapters[0].lines) got.push_back(line_text(line));
+  for (const Bytes& line : book.chapters[0].lines.copies()) got.push_back(line_text(line));
   EXPECT_EQ(got, (std::vector<std::string>{"fine", "the euro EUR", "? bad", "Zuk"}));
   ASSERT_EQ(book.warnings.size(), 1u);
   EXPECT_EQ(book.warnings[0].message,
@@ -285,7 +285,7 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
     BookSource book = parse_text_source(c.text, TextLayout{width, 69, nullptr, "t.txt"});
     ASSERT_EQ(book.chapters.size(), 1u) << c.text;
     std::vector<std::string> got;
-    for (const Bytes& line : book.chapters[0].lines) got.push_back(line_text(line));
+    for (const Bytes& line : book.chapters[0].lines.copies()) got.push_back(line_text(line));
     EXPECT_EQ(got, c.lines) << c.text;
     EXPECT_EQ(book.warnings.empty() ? "" : book.warnings[0].message, c.warning) << c.text;
   }

@@ -41,9 +41,8 @@ BookSource book_of(std::vector<size_t> lines) {
   for (size_t c = 0; c < lines.size(); ++c) {
     SourceChapter ch{bytes_of("Chapter " + std::to_string(c + 1)), static_cast<int>(c + 2), {}, {}};
     for (size_t l = 0; l < lines[c]; ++l) {
-      ch.lines.push_back(bytes_of("chapter " + std::to_string(c + 1) + " line " + std::to_string(l + 1) +
-                                  std::string(40, 'x')));
-      ch.line_at.push_back(static_cast<int>(l));
+      ch.lines.add(bytes_of("chapter " + std::to_string(c + 1) + " line " + std::to_string(l + 1) + std::string(40, 'x')),
+                   static_cast<int>(l));
     }
     book.chapters.push_back(std::move(ch));
   }
@@ -71,12 +70,12 @@ TEST(VolumeSplit, VolumesAreWholeBooksOfWholeChapters) {
               "  Big Book (" + std::to_string(v + 1) + "/" + std::to_string(volumes.size()) + ") ");
     for (const SourceChapter& ch : volumes[v].chapters) {
       subjects.push_back(std::string(ch.subject.begin(), ch.subject.end()));
-      for (const Bytes& l : ch.lines) lines.emplace_back(l.begin(), l.end());
+      for (const Bytes& l : ch.lines.copies()) lines.emplace_back(l.begin(), l.end());
     }
   }
   std::vector<std::string> all_lines;
   for (const SourceChapter& ch : source.chapters)
-    for (const Bytes& l : ch.lines) all_lines.emplace_back(l.begin(), l.end());
+    for (const Bytes& l : ch.lines.copies()) all_lines.emplace_back(l.begin(), l.end());
   EXPECT_EQ(lines, all_lines);  // every line once, in order
   ASSERT_GE(subjects.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(subjects.begin(), subjects.begin() + 3),

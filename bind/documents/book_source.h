@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/documents/chapter_lines.h"
 #include "bind/images/image_writer.h"
 #include "image/config_fields.h"
 #include "screen/code_page.h"
@@ -31,8 +32,7 @@ struct Setting {
 struct SourceChapter {
   Bytes subject;
   int line;                 // where the chapter begins
-  std::vector<Bytes> lines;  // stored lines
-  std::vector<int> line_at;  // the source line of each stored line
+  ChapterLines lines = {};  // stored lines, each with its source line
   std::optional<SharedLines> shares = std::nullopt;  // @same: an earlier chapter's lines
 };
 

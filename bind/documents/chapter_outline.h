@@ -7,20 +7,16 @@
 
 #include <vector>
 
-#include "bind/images/image_writer.h"
+#include "bind/documents/book_source.h"
 
 namespace quire {
-
-struct OutlineChapter {
-  Bytes subject;       // code page 437, blanks squeezed, as long as the heading is
-  unsigned depth = 0;  // 0: the document's top chapter level
-};
 
 // A subject too long for `room` cells, cut at a blank where one is near and ended in "...".
 Bytes shortened_subject(Bytes subject, size_t room);
 
-// The subjects as the index shows them, in the chapters' order, each at most `room`
-// cells long.
-std::vector<Bytes> outline_subjects(const std::vector<OutlineChapter>& chapters, size_t room);
+// Each chapter's subject (in the book's code page, blanks squeezed, as long as the heading
+// is) made what the index shows, at most `room` cells long; `depths` gives each chapter's
+// depth, 0 for the document's top chapter level.
+void outline_subjects(std::vector<SourceChapter>& chapters, const std::vector<unsigned>& depths, size_t room);
 
 }  // namespace quire

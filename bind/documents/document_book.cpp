@@ -155,7 +155,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
 }
 
 BuiltBook lay_out_volume(BookSource& volume) {
-  BuiltBook built = build_book(std::move(volume));
+  BuiltBook built = build_book(volume);
   volume = {};
   return built;
 }

@@ -16,7 +16,7 @@ int placed(int line, const std::vector<int>& lines) {
 void place_lines(BookSource& book, const std::vector<int>& lines) {
   for (SourceChapter& ch : book.chapters) {
     ch.line = placed(ch.line, lines);
-    for (int& at : ch.line_at) at = placed(at, lines);
+    ch.lines.renumber([&lines](int at) { return placed(at, lines); });
   }
   for (std::vector<SourceProblem>* said : {&book.warnings, &book.problems})
     for (SourceProblem& p : *said) {

@@ -147,8 +147,7 @@ class LaidText {
     SourceChapter out{subject(chapter), chapter.line > 0 ? chapter.line : line_at[first], {}, {}};
     for (size_t l = first; l < last; ++l)
       for (const Glyphs& row : fold(lines[l], hang[l])) {
-        out.lines.push_back(stored(row));
-        out.line_at.push_back(line_at[l]);
+        out.lines.add(stored(row), line_at[l]);
       }
     book_.chapters.push_back(std::move(out));
   }

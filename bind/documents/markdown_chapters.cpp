@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,33 @@ constexpr size_t filled_width = 77;
 // before the next starts chapters too.
 constexpr int alike_at_chapters = 2, alike_deeper = 1;
 
+// A document may be nothing but headings: each is kept in a few bytes, the words in
+// front of its number once for all the headings that share them.
 struct Heading {
-  int level;
-  size_t line;         // from 1
-  std::string words;   // the text in front of its first number ("Version", "v", "")
-  bool numbered;       // a number stands in it
+  uint32_t line;      // from 1
+  uint32_t words;     // the text in front of its first number ("Version", "v", ""), by its number
+  uint8_t level;
+  bool numbered;      // a number stands in it
+};
+
+// The words in front of the headings' numbers, each once, numbered in the order found.
+class HeadingWords {
+ public:
+  uint32_t number_of(std::string words) {
+    const auto [at, added] = numbers_.try_emplace(std::move(words), static_cast<uint32_t>(numbers_.size()));
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::string, uint32_t> numbers_;
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The words in front of the heading's first number, read from its text as far as that.
-void read_words(cmark_node* heading, Heading& h) {
+// The words in front of the heading's first number, read from its text as far as that;
+// only a numbered heading's are kept, as only they are compared.
+void read_words(cmark_node* heading, Heading& h, HeadingWords& all) {
+  std::string words;
   cmark_iter* it = cmark_iter_new(heading);
   for (cmark_event_type ev; !h.numbered && (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
     cmark_node* n = cmark_iter_get_node(it);
@@ -36,13 +53,15 @@ void read_words(cmark_node* heading, Heading& h) {
     const char* s = cmark_node_get_literal(n);
     for (; s && *s && !h.numbered; ++s) {
       if (is_digit(*s)) h.numbered = true;
-      else h.words += *s;
+      else words += *s;
     }
   }
   cmark_iter_free(it);
-  const size_t start = h.words.find_first_not_of(' ');
-  h.words = start == std::string::npos ? std::string() : h.words.substr(start);
-  while (!h.words.empty() && h.words.back() == ' ') h.words.pop_back();
+  if (!h.numbered) return;
+  const size_t start = words.find_first_not_of(' ');
+  words = start == std::string::npos ? std::string() : words.substr(start);
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  h.words = all.number_of(std::move(words));
 }
 
 // The lines of the book before each heading, and in the whole document: every source
@@ -95,7 +114,7 @@ class Levels {
   // Whether headings of `deeper` are numbered as the chapters down to `level` are: the
   // same words in front of a number, at both.
   bool numbered_alike(int level, int deeper) const {
-    std::map<std::string, std::array<int, 2>> counts;
+    std::unordered_map<uint32_t, std::array<int, 2>> counts;
     for (const Heading& h : headings_)
       if (h.numbered && (h.level <= level || h.level == deeper)) ++counts[h.words][h.level == deeper];
     return std::any_of(counts.begin(), counts.end(), [](const auto& c) {
@@ -135,6 +154,7 @@ ChapterPlan plan_chapters(cmark_node* document, std::string_view text, int wante
   ChapterPlan plan;
   std::array<int, 7> count{};
   std::vector<Heading> headings;
+  HeadingWords words;
   for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n)) {
     if (cmark_node_get_type(n) != CMARK_NODE_HEADING) continue;
     int level = cmark_node_get_heading_level(n);
@@ -142,8 +162,9 @@ ChapterPlan plan_chapters(cmark_node* document, std::string_view text, int wante
     if (level == 1) plan.only_top = count[1] == 0 ? n : nullptr;
     ++count[level];
     if (wanted == 0) {
-      headings.push_back({level, static_cast<size_t>(std::max(cmark_node_get_start_line(n), 1)), {}, false});
-      read_words(n, headings.back());
+      headings.push_back({static_cast<uint32_t>(std::max(cmark_node_get_start_line(n), 1)), 0,
+                          static_cast<uint8_t>(level), false});
+      read_words(n, headings.back(), words);
     }
   }
   if (wanted > 0) {

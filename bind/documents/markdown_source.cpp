@@ -368,14 +368,12 @@ class MarkdownBook {
   void outline() {
     unsigned levels_used = 0;
     for (int level : chapter_levels_) levels_used |= 1u << level;
-    std::vector<OutlineChapter> chapters;
-    for (size_t k = 0; k < book_.chapters.size(); ++k) {
+    std::vector<unsigned> depths(book_.chapters.size());
+    for (size_t k = 0; k < depths.size(); ++k) {
       const unsigned above = levels_used & ((1u << chapter_levels_[k]) - 1) & ~1u;
-      chapters.push_back({std::move(book_.chapters[k].subject),
-                          chapter_levels_[k] == 0 ? 0u : static_cast<unsigned>(std::popcount(above))});
+      depths[k] = chapter_levels_[k] == 0 ? 0u : static_cast<unsigned>(std::popcount(above));
     }
-    std::vector<Bytes> subjects = outline_subjects(chapters, longest_subject);
-    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
+    outline_subjects(book_.chapters, depths, longest_subject);
   }
 
   // Text before the first chapter heading: a chapter of its own, named for the book
@@ -438,7 +436,8 @@ class MarkdownBook {
   void end_chapter() {
     std::vector<std::string> notes = text_.take_notes();
     if (notes.empty() || book_.chapters.empty()) return;
-    const int line = book_.chapters.back().line_at.empty() ? 0 : book_.chapters.back().line_at.back();
+    const ChapterLines& lines = book_.chapters.back().lines;
+    const int line = lines.empty() ? 0 : lines.last_source_line();
     separate();
     for (size_t k = 0; k < notes.size(); ++k) {
       std::string mark = "[" + std::to_string(k + 1) + "] ";
@@ -458,13 +457,9 @@ class MarkdownBook {
   void emit(Bytes line, int source_line) {
     ensure_chapter(source_line);
     SourceChapter& ch = book_.chapters.back();
-    if (blank_pending_ && !ch.lines.empty()) {
-      ch.lines.push_back({});
-      ch.line_at.push_back(source_line);
-    }
+    if (blank_pending_ && !ch.lines.empty()) ch.lines.add(ChapterLines::Line(), source_line);
     blank_pending_ = false;
-    ch.lines.push_back(std::move(line));
-    ch.line_at.push_back(source_line);
+    ch.lines.add(line, source_line);
   }
   void separate() { blank_pending_ = true; }
 

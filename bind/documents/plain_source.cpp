@@ -191,8 +191,7 @@ BookSource parse_plain_source(std::string_view source) {
       if (!line.empty()) book.problems.push_back({number, "a chapter that shares another's lines (@same) has none of its own"});
       continue;
     }
-    chapter.lines.push_back(encode_source_line(line, number, book));
-    chapter.line_at.push_back(number);
+    chapter.lines.add(encode_source_line(line, number, book), number);
   }
   return book;
 }

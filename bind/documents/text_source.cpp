@@ -173,18 +173,17 @@ class TextBook {
     return width;
   }
 
-  // A row as stored, as a LineWriter writes it: blanks as runs (none at the end), # and
-  // ~ behind #, a byte the encoding reads as a run behind # too. The cells between are
-  // copied as they stand.
-  static Bytes stored(size_t pad, std::string_view cells) {
+  // A row as stored into `out`, as a LineWriter writes it: blanks as runs (none at the
+  // end), # and ~ behind #, a byte the encoding reads as a run behind # too. The cells
+  // between are copied as they stand.
+  static void stored(Bytes& out, size_t pad, std::string_view cells) {
     static constexpr std::array<bool, 256> as_is = [] {
       std::array<bool, 256> plain{};
       for (unsigned b = 0; b < 256; ++b)
         plain[b] = b != ' ' && b != '#' && b != '~' && !encoding::is_run_byte(static_cast<uint8_t>(b));
       return plain;
     }();
-    Bytes out;
-    out.reserve(pad + cells.size());
+    out.clear();
     size_t blanks = pad;
     const auto* b = reinterpret_cast<const uint8_t*>(cells.data());
     const auto* end = b + cells.size();
@@ -203,7 +202,6 @@ class TextBook {
       while (b < end && as_is[*b]) ++b;
       out.insert(out.end(), run, b);
     }
-    return out;
   }
 
   Bytes subject(const Cells& line) const {
@@ -218,7 +216,6 @@ class TextBook {
   // lines (two form feeds in a row) is none at all.
   void finish() {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
-    std::vector<OutlineChapter> outline;
     std::vector<std::optional<unsigned>> heading_depths;
     for (Chapter& ch : chapters_) {
       reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
@@ -226,13 +223,12 @@ class TextBook {
       while (first < last && blank(ch.lines[first])) ++first;
       while (last > first && blank(ch.lines[last - 1])) --last;
       if (first == last) continue;
-      outline.push_back({subject(ch.lines[first])});
       heading_depths.push_back(ch.depth);
-      SourceChapter out{{}, ch.line_at[first], {}, {}};
+      SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
       for (size_t l = first; l < last; ++l)
         fold(ch.lines[l], [&](size_t pad, std::string_view cells) {
-          out.lines.push_back(stored(pad, cells));
-          out.line_at.push_back(ch.line_at[l]);
+          stored(row_, pad, cells);
+          out.lines.add(row_, ch.line_at[l]);
         });
       book_.chapters.push_back(std::move(out));
       ch = {};  // its cells are stored now: the text is not held twice over
@@ -244,12 +240,11 @@ class TextBook {
       if (d) depths.push_back(*d);
     std::sort(depths.begin(), depths.end());
     depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    std::vector<unsigned> outline(heading_depths.size());
     for (size_t k = 0; k < outline.size(); ++k)
       if (heading_depths[k])
-        outline[k].depth =
-            static_cast<unsigned>(std::lower_bound(depths.begin(), depths.end(), *heading_depths[k]) - depths.begin());
-    std::vector<Bytes> subjects = outline_subjects(outline, layout_.subject_room);
-    for (size_t k = 0; k < subjects.size(); ++k) book_.chapters[k].subject = std::move(subjects[k]);
+        outline[k] = static_cast<unsigned>(std::lower_bound(depths.begin(), depths.end(), *heading_depths[k]) - depths.begin());
+    outline_subjects(book_.chapters, outline, layout_.subject_room);
   }
 
   // A text that nothing divides into chapters is divided at its plain headings, when it
@@ -281,6 +276,7 @@ class TextBook {
   BookSource book_;
   FormTally replaced_;     // characters shown in their closest form
   StrictRefusal refused_;  // or, with --strict, refused
+  Bytes row_;              // a row as stored, its memory kept for the next
 };
 
 }  // namespace

@@ -64,15 +64,17 @@ int line_of(const std::string& message, const BookSource& source) {
   return 0;
 }
 
-// `chapters`: the source's, as the image holds them.
-BuiltBook lay_out(const BookSource& source, std::vector<BookChapter> chapters) {
+BuiltBook lay_out(const BookSource& source) {
   BuiltBook out{{}, source.problems};
   BookImage head = book_head(source);
+  std::vector<BookChapter> chapters;
+  chapters.reserve(source.chapters.size());
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines.copies(), ch.shares});
   for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
     int line = 0;
     if (p.chapter >= 0) {
       const SourceChapter& ch = source.chapters[static_cast<size_t>(p.chapter)];
-      line = p.line >= 0 ? ch.line_at[static_cast<size_t>(p.line)] : ch.line;
+      line = p.line >= 0 ? ch.lines.source_line(static_cast<size_t>(p.line)) : ch.line;
     }
     out.problems.push_back({line, p.message});
   }
@@ -123,36 +125,21 @@ BookImage book_head(const BookSource& source) {
   return head;
 }
 
+size_t chapter_size(const Bytes& subject, const ChapterLines& lines) {
+  return 4 + subject.size() + 1 + lines.text_bytes() + lines.size();
+}
+
 size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines) {
   size_t size = 4 + subject.size() + 1;  // its entry in the chapter table, its subject
   for (const Bytes& line : lines) size += line.size() + 1;
   return size;
 }
 
-namespace {
-
-BuiltBook sorted(BuiltBook out) {
+BuiltBook build_book(const BookSource& source) {
+  BuiltBook out = lay_out(source);
   std::stable_sort(out.problems.begin(), out.problems.end(),
                    [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
   return out;
-}
-
-}  // namespace
-
-BuiltBook build_book(const BookSource& source) {
-  std::vector<BookChapter> chapters;
-  chapters.reserve(source.chapters.size());
-  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines, ch.shares});
-  return sorted(lay_out(source, std::move(chapters)));
-}
-
-// The chapters' subjects and lines are taken over, not copied: the rest of the source
-// (where each line came from, the settings) still names the places of problems.
-BuiltBook build_book(BookSource&& source) {
-  std::vector<BookChapter> chapters;
-  chapters.reserve(source.chapters.size());
-  for (SourceChapter& ch : source.chapters) chapters.push_back({std::move(ch.subject), std::move(ch.lines), ch.shares});
-  return sorted(lay_out(source, std::move(chapters)));
 }
 
 }  // namespace quire

@@ -15,9 +15,6 @@ struct BuiltBook {
 // The image of `source`, checked as the loader checks it and against every invariant
 // of a well-made book. Any problem at all leaves the book unfit to write.
 BuiltBook build_book(const BookSource& source);
-// The same, taking the chapters' lines over: the source keeps all but its chapters'
-// subjects and lines.
-BuiltBook build_book(BookSource&& source);
 
 // The configuration block and code region of `source`'s image, its settings applied.
 BookImage book_head(const BookSource& source);
@@ -25,5 +22,6 @@ BookImage book_head(const BookSource& source);
 // An image is its head, the chapter table's two end words, and its chapters.
 inline constexpr size_t chapter_table_ends = 4;
 size_t chapter_size(const Bytes& subject, const std::vector<Bytes>& lines);
+size_t chapter_size(const Bytes& subject, const ChapterLines& lines);
 
 }  // namespace quire

@@ -33,20 +33,19 @@ void add_parts(SourceChapter&& ch, size_t room, size_t longest, std::vector<Sour
   if (chapter_bytes(ch) <= room) return out.push_back(std::move(ch));
   // Every part's subject is counted at its longest, before its number is known.
   const size_t part_room = room - (4 + longest + 1);
-  size_t text = 0;
-  for (const Bytes& line : ch.lines) text += line.size() + 1;
+  const size_t text = ch.lines.text_bytes() + ch.lines.size();
   const size_t count = (text + part_room - 1) / part_room;
   const size_t share = (text + count - 1) / count;
   std::vector<SourceChapter> parts;
   size_t used = part_room;
-  for (size_t l = 0; l < ch.lines.size(); ++l) {
-    const size_t bytes = ch.lines[l].size() + 1;
+  size_t l = 0;
+  for (ChapterLines::Line line : ch.lines) {
+    const size_t bytes = line.size() + 1;
     if (used >= share || used + bytes > part_room || parts.back().lines.size() == 0xFFFF) {
-      parts.push_back({{}, ch.line_at[l], {}, {}});
+      parts.push_back({{}, ch.lines.source_line(l), {}, {}});
       used = 0;
     }
-    parts.back().lines.push_back(ch.lines[l]);
-    parts.back().line_at.push_back(ch.line_at[l]);
+    parts.back().lines.add(line, ch.lines.source_line(l++));
     used += bytes;
   }
   for (size_t p = 0; p < parts.size(); ++p) {
@@ -174,16 +173,28 @@ std::vector<BookSource> split_volumes(BookSource source) {
   }
   const BookImage head = book_head(source);
   const size_t room = image_limit(source) - head.size() - chapter_table_ends;
+  // The chapters are the pieces themselves unless one must be cut: a book of many small
+  // chapters is not held twice over.
   std::vector<SourceChapter> pieces;
-  for (SourceChapter& ch : source.chapters) add_parts(std::move(ch), room, longest_subject(head), pieces);
-  source.chapters = {};
+  const bool cut = std::any_of(source.chapters.begin(), source.chapters.end(),
+                               [room](const SourceChapter& ch) { return chapter_bytes(ch) > room; });
+  if (cut) {
+    pieces.reserve(source.chapters.size());
+    for (SourceChapter& ch : source.chapters) add_parts(std::move(ch), room, longest_subject(head), pieces);
+    source.chapters = {};
+  } else {
+    pieces = std::move(source.chapters);
+  }
   std::vector<size_t> sizes;
+  sizes.reserve(pieces.size());
   for (const SourceChapter& piece : pieces) sizes.push_back(chapter_bytes(piece));
   std::vector<size_t> starts = balanced_starts(sizes, room);
+  sizes = {};
 
   for (size_t k = 0, v = 0; k < pieces.size(); ++k) {
     if (v < starts.size() && starts[v] == k) {
       BookSource volume;
+      volume.chapters.reserve((v + 1 < starts.size() ? starts[v + 1] : pieces.size()) - k);
       volume.settings = source.settings;
       volume.jump = source.jump;
       volume.code = source.code;
