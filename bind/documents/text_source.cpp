@@ -9,6 +9,7 @@
 #include "bind/documents/reading_progress.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_input.h"
+#include "bind/documents/read_text_release.h"
 #include "bind/documents/source_lines.h"
 #include "bind/documents/stored_line.h"
 #include "bind/documents/text_headings.h"
@@ -20,6 +21,8 @@ namespace quire {
 namespace {
 
 constexpr unsigned tab_stop = 8;
+// Read text is given back in pieces of this size at least.
+constexpr size_t give_back_bytes = size_t{1} << 20;
 
 using Cells = std::string;  // bytes of the book's code page, one a cell
 
@@ -33,8 +36,13 @@ class TextBook {
     text = without_byte_order_mark(text);
     int number = 0;
     std::optional<ReadingStep> step(std::in_place, 0, 55);
+    size_t kept = 0;  // the text before this is given back, when the caller allows
     for (size_t start = 0; start < text.size();) {
       if ((number & 0xFFF) == 0) reading_advanced(start, text.size());
+      if (layout_.give_back_read && start - kept >= give_back_bytes) {
+        give_back_read_text(text.substr(kept, start - kept));
+        kept = start;
+      }
       std::string_view line = next_source_line(text, start);
       ++number;
       // A form feed ends a page: what follows it begins the next chapter.
