@@ -158,6 +158,24 @@ TEST(BookReading, KeysTypedDuringTheWaitKeepTheirTurn) {
   EXPECT_FALSE(r.waits.top_rows.empty());
 }
 
+TEST(BookReading, MovesDownPastTheChaptersReadWaitForThem) {
+  // From the first volume's last chapter, the moves that reach into the next volume: each
+  // waits for it and lands where it would on the whole book.
+  const std::string last_of_first = std::to_string(first_volume_chapters());
+  for (const char* keys : {"Down", "PgDn", "Enter,Right", "Down,Down,Enter,Right,Right"}) {
+    SCOPED_TRACE(keys);
+    ReadingRun coming(keys);
+    coming.run(last_of_first);
+    ReadingRun whole(keys);
+    whole.builder.wait_for(~0u);
+    whole.run(last_of_first);
+    EXPECT_EQ(coming.volume, 1u);  // the next volume
+    EXPECT_EQ(coming.selected, whole.selected);
+    EXPECT_EQ(coming.volume, whole.volume);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(coming.row(r), whole.row(r)) << r;
+  }
+}
+
 TEST(BookReading, VolumesLaidOutOneByOneAreThoseOfTheWholeRoad) {
   DocumentBook whole = planned(false);
   VolumeBuilder builder(planned(true).unbuilt);

@@ -1,6 +1,7 @@
 #include "views/book_list.h"
 
 #include "image/selection.h"
+#include "views/book_reading.h"
 #include "views/volumes.h"
 
 namespace quire {
@@ -117,8 +118,16 @@ void move_in_list(Context& ctx, ListMove move) {
     }
     return;
   }
-  const unsigned long count = book_chapters(ctx);
+  unsigned long count = book_chapters(ctx);
   ListPlace p = list_place(ctx);
+  // A book still coming: a move down past the chapters read waits for those it reaches,
+  // as End waits for them all; Esc leaves the bar where it was.
+  const unsigned long reach = p.top + p.row + (move == ListMove::down ? 1 : move == ListMove::page_down ? page : 0);
+  if (reach > count && (move == ListMove::down || move == ListMove::page_down)) {
+    if (!wait_for_chapters(ctx, reach)) return;
+    count = book_chapters(ctx);
+    p = list_place(ctx);
+  }
   bool redraw = false;
   switch (move) {
     case ListMove::up: redraw = up(p); break;
