@@ -276,6 +276,10 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
       {"e\u0301x\u0301\u0302 \x80!", {"\x82x?? ?!"}, "3 characters outside code page 437 shown in the closest form "
                                                     "(3 with none, shown as ?): t.txt:1:4, t.txt:1:5, t.txt:1:7"},
       {"old\rMac\r\rlines\r\nand\nmore\r", {"old", "Mac", "", "lines", "and", "more"}, ""},
+      // ASCII is taken a run at a time but for the byte a mark follows; columns count on
+      // across runs, tabs and composed letters alike.
+      {"x\tye\u0301 \u2014\tz\t\u0301", {"x\xE7y\x82 --\xE3z\xE7?"},
+       "1 character outside code page 437 shown in the closest form (1 with none, shown as ?): t.txt:1:11"},
   };
   for (const Case& c : cases) {
     BookSource book = parse_text_source(c.text, TextLayout{width, 69, nullptr, "t.txt"});
