@@ -193,23 +193,28 @@ TEST(OpenFileEndToEnd, KeysTypedWhileTheDocumentIsReadActOnTheWholeBook) {
   const std::string doc = large_text("many.txt");
   struct Case {
     std::string keys, bytes;
+    bool piped = false;  // the document on standard input, quire as a pager
   } cases[] = {
       {"End,Up", "\x1b[F\x1b[A"},
       {"/,z,e,b,r,a,f,i,n,c,h,Enter", "/zebrafinch\r"},
       {"Down,Down,Enter,Down", "\x1b[B\x1b[B\r\x1b[B"},
+      {"End,Up", "\x1b[F\x1b[A", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.keys + (c.piped ? " piped" : ""));
     PaneSetup setup;
-    setup.args = {doc};
+    if (c.piped) setup.piped_from = "cat " + shell_quote(doc);
+    else setup.args = {doc};
     setup.term = "xterm-256color";
     setup.rows = 24;
     TmuxPane pane(setup);
     wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
     pane.send_bytes(c.bytes);
-    const ScreenDump dump =
-        read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys '" + c.keys + "' " + shell_quote(doc)).out);
+    const std::string scripted = " --dump cells --keys '" + c.keys + "' ";
+    const ScreenDump dump = read_dump(run_program(c.piped ? "cat " + shell_quote(doc) + " | " + shell_quote(QUIRE_BINARY) + scripted + "-"
+                                                          : shell_quote(QUIRE_BINARY) + scripted + shell_quote(doc))
+                                          .out);
     std::string difference;
     eventually([&] {
       difference = first_difference(read_capture(pane.screen_with_colours(), 24, 80), dump, PaneLook{}, {24, 80, 0, 0, 24});
