@@ -3,12 +3,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace quire {
 
 inline constexpr char32_t bad_utf8 = 0xFFFFFFFF;
+
+// Whether the eight bytes at `p` are all ASCII: how long stretches of it, most of any
+// text, are passed over a word at a time.
+inline bool ascii_word(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return (w & 0x8080808080808080u) == 0;
+}
 
 // The character that starts at `k`, and `k` moved past it; bad_utf8 on a malformed
 // sequence (then `k` has moved past its first byte).

@@ -276,6 +276,10 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
       {"e\u0301x\u0301\u0302 \x80!", {"\x82x?? ?!"}, "3 characters outside code page 437 shown in the closest form "
                                                     "(3 with none, shown as ?): t.txt:1:4, t.txt:1:5, t.txt:1:7"},
       {"old\rMac\r\rlines\r\nand\nmore\r", {"old", "Mac", "", "lines", "and", "more"}, ""},
+      // ASCII is taken a run at a time but for the byte a mark follows; columns count on
+      // across runs, tabs and composed letters alike.
+      {"x\tye\u0301 \u2014\tz\t\u0301", {"x\xE7y\x82 --\xE3z\xE7?"},
+       "1 character outside code page 437 shown in the closest form (1 with none, shown as ?): t.txt:1:11"},
   };
   for (const Case& c : cases) {
     BookSource book = parse_text_source(c.text, TextLayout{width, 69, nullptr, "t.txt"});
@@ -284,6 +288,38 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
     for (const Bytes& line : book.chapters[0].lines.copies()) got.push_back(line_text(line));
     EXPECT_EQ(got, c.lines) << c.text;
     EXPECT_EQ(book.warnings.empty() ? "" : book.warnings[0].message, c.warning) << c.text;
+  }
+}
+
+// A large text whose memory is given back as it is read makes the same book as one read
+// whole: nothing is read again once it has been read (its pages read as zeros after).
+TEST(TextSource, TextGivenBackAsItIsReadMakesTheSameBook) {
+  for (const bool paged : {false, true}) {  // chapters at capital headings, or at form feeds
+    std::string text;
+    for (int k = 0; text.size() < (size_t{3} << 20); ++k) {
+      text += "CHAPTER " + std::to_string(k) + "\n\n";
+      for (int p = 0; p < 12; ++p)
+        text += "\tthe euro \u20AC and \u041C\u043E\u0441\u043A\u0432\u0430, a line long enough to be folded at "
+                "the width of the text, with more words behind it " + std::string(p * 9, 'w') + "\n\n";
+      if (paged && k % 50 == 49) text += "\f";
+    }
+    const TextLayout layout{width, 69, nullptr, "big.txt"};
+    const BookSource whole = parse_text_source(text, layout);
+    TextLayout giving = layout;
+    giving.give_back_read = true;
+    std::string owned = text;  // given back as it is read, and never read again here
+    const BookSource given = parse_text_source(owned, giving);
+    ASSERT_GT(whole.chapters.size(), 20u) << paged;
+    ASSERT_EQ(given.chapters.size(), whole.chapters.size()) << paged;
+    for (size_t c = 0; c < whole.chapters.size(); ++c) {
+      const SourceChapter &a = whole.chapters[c], &b = given.chapters[c];
+      ASSERT_EQ(b.subject, a.subject) << paged << " " << c;
+      ASSERT_EQ(b.line, a.line) << paged << " " << c;
+      ASSERT_EQ(b.lines.copies(), a.lines.copies()) << paged << " " << c;
+      for (size_t l = 0; l < a.lines.size(); ++l) ASSERT_EQ(b.lines.source_line(l), a.lines.source_line(l));
+    }
+    ASSERT_EQ(given.warnings.size(), 1u) << paged;
+    EXPECT_EQ(given.warnings[0].message, whole.warnings[0].message) << paged;
   }
 }
 

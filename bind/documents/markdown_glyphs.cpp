@@ -21,32 +21,34 @@ size_t word_break(Glyphs::const_iterator word, unsigned room) {
 
 // A word is a run of the input between blanks: it is placed from a cursor into it, so
 // that a word of any length costs its length once.
-std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
+void fill_glyphs(const Glyphs& glyphs, unsigned room, FilledLines& lines) {
   if (room == 0) room = 1;
-  // Each line has room for a full line at once, but never more than there is to fill.
-  const size_t line_room = std::min<size_t>(room, glyphs.size());
-  std::vector<Glyphs> lines(1);
-  lines.back().reserve(line_room);
+  Glyphs& cells = lines.cells;
+  cells.clear();
+  lines.starts.assign(1, 0);
+  // Room for every glyph and a blank between words at most.
+  cells.reserve(glyphs.size());
+  const auto line_empty = [&] { return cells.size() == lines.starts.back(); };
   unsigned used = 0;
   auto new_line = [&] {
-    lines.emplace_back().reserve(line_room);
+    lines.starts.push_back(cells.size());
     used = 0;
   };
   auto place_word = [&](Glyphs::const_iterator from, Glyphs::const_iterator to) {
     while (from != to) {
       const auto length = static_cast<size_t>(to - from);
-      unsigned gap = lines.back().empty() ? 0 : 1;
+      unsigned gap = line_empty() ? 0 : 1;
       if (used + gap + length <= room) {
         if (gap) {
-          Look between = from->look == lines.back().back().look ? from->look : Look::plain;
-          lines.back().push_back({' ', between});
+          Look between = from->look == cells.back().look ? from->look : Look::plain;
+          cells.push_back({' ', between});
         }
-        lines.back().insert(lines.back().end(), from, to);
+        cells.insert(cells.end(), from, to);
         used += gap + static_cast<unsigned>(length);
         from = to;
-      } else if (lines.back().empty()) {  // a word longer than a line is broken
+      } else if (line_empty()) {  // a word longer than a line is broken
         const auto take = static_cast<long>(word_break(from, room));
-        lines.back().insert(lines.back().end(), from, from + take);
+        cells.insert(cells.end(), from, from + take);
         from += take;
         new_line();
       } else {
@@ -66,11 +68,22 @@ std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
     }
   }
   place_word(word, glyphs.end());
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  if (lines.size() > 1 && line_empty()) lines.starts.pop_back();
+}
+
+std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room) {
+  FilledLines filled;
+  fill_glyphs(glyphs, room, filled);
+  std::vector<Glyphs> lines;
+  lines.reserve(filled.size());
+  for (size_t k = 0; k < filled.size(); ++k) {
+    const std::span<const Glyph> line = filled.line(k);
+    lines.emplace_back(line.begin(), line.end());
+  }
   return lines;
 }
 
-void store_glyphs(LineWriter& w, const Glyphs& glyphs) {
+void store_glyphs(LineWriter& w, std::span<const Glyph> glyphs) {
   w.reserve(glyphs.size() + 8);  // a cell a byte, and a few colour codes
   Look look = Look::plain;
   for (const Glyph& g : glyphs) {

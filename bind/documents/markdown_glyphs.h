@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bind/documents/stored_line.h"
@@ -22,8 +23,22 @@ struct Glyph {
 };
 using Glyphs = std::vector<Glyph>;
 
+// Filled lines held in one row of glyphs, each line a stretch of it: kept by a reader of
+// many paragraphs, so that filling the next one takes no new memory.
+struct FilledLines {
+  Glyphs cells;
+  std::vector<size_t> starts;  // where each line begins in `cells`
+
+  size_t size() const { return starts.size(); }
+  std::span<const Glyph> line(size_t k) const {
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : cells.size();
+    return std::span<const Glyph>(cells).subspan(starts[k], end - starts[k]);
+  }
+};
+
 // Glyphs in lines of at most `room` cells, broken at blanks; a word longer than a line
-// is cut. Blanks at the breaks are dropped.
+// is cut. Blanks at the breaks are dropped. `lines` is emptied first.
+void fill_glyphs(const Glyphs& glyphs, unsigned room, FilledLines& lines);
 std::vector<Glyphs> fill_glyphs(const Glyphs& glyphs, unsigned room);
 
 // One cell as stored: # and ~ behind #, so they show as themselves; blanks as runs.
@@ -34,6 +49,6 @@ inline void store_byte(LineWriter& w, uint8_t b) {
 }
 
 // Glyphs with the colour codes their looks need, the line starting in colour #1.
-void store_glyphs(LineWriter& w, const Glyphs& glyphs);
+void store_glyphs(LineWriter& w, std::span<const Glyph> glyphs);
 
 }  // namespace quire

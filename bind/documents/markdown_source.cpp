@@ -53,8 +53,24 @@ std::string_view literal(cmark_node* n) {
 
 bool is(cmark_node* n, std::string_view type) { return cmark_node_get_type_string(n) == type; }
 
+// cmark reads an address in the text (www.example.com, https://example.com) as a link
+// where it meets it, and then walks the whole tree twice more: to join the pieces of
+// text it read, and to make links of e-mail addresses. An address's link shows its text
+// alone, so the second walk changes nothing the book shows, and the text's pieces are
+// joined as it is read (MarkdownText::inlines). In a large document a walk through the
+// whole tree, which is many times the size of the text, waits on memory at every node.
+void read_addresses_as_met() {
+  static const bool once = [] {
+    if (cmark_syntax_extension* autolink = cmark_find_syntax_extension("autolink"))
+      cmark_syntax_extension_set_postprocess_func(autolink, nullptr);
+    return true;
+  }();
+  (void)once;
+}
+
 cmark_node* parse(std::string_view markdown) {
   cmark_gfm_core_extensions_ensure_registered();
+  read_addresses_as_met();
   cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
   for (const char* name : {"table", "strikethrough", "tasklist", "autolink"})
     if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, e);
@@ -265,7 +281,8 @@ class MarkdownBook {
   void leaf(cmark_node* n) {
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_PARAGRAPH:
-        fill(text_.inlines(n, Look::plain), line_of(n));
+        text_.inlines(paragraph_, n, Look::plain);
+        fill(paragraph_, line_of(n));
         break;
       case CMARK_NODE_HEADING:
         heading(n);
@@ -298,10 +315,8 @@ class MarkdownBook {
     }
     // Below the chapter level: the next level bright with a rule under it, deeper ones bright.
     Glyphs glyphs = text_.inlines(n, Look::bright);
-    std::vector<Glyphs> lines = fill(glyphs, line_of(n));
+    const unsigned widest = fill(glyphs, line_of(n));
     if (level > plan_.level + 1 && plan_.level > 0) return;
-    unsigned widest = 0;
-    for (const Glyphs& l : lines) widest = std::max(widest, static_cast<unsigned>(l.size()));
     LineWriter w;
     w.blanks(indent());
     for (unsigned k = 0; k < widest; ++k) w.character(rule_line);
@@ -467,21 +482,25 @@ class MarkdownBook {
     w.blanks(at > after ? at - after : 0);
   }
 
-  // Glyphs filled into lines at the indent, a list marker hanging in front of the first.
-  std::vector<Glyphs> fill(const Glyphs& glyphs, int source_line) {
+  // Glyphs filled into lines at the indent, a list marker hanging in front of the first;
+  // the width of the widest line.
+  unsigned fill(const Glyphs& glyphs, int source_line) {
     std::string marker = take_marker();
     bool visible = std::any_of(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return !g.breakable; });
-    if (!visible && marker.empty()) return {};
+    if (!visible && marker.empty()) return 0;
     const unsigned at = indent();
     const unsigned width = fill_width();
-    std::vector<Glyphs> lines = fill_glyphs(glyphs, at < width ? width - at : 1);
-    for (size_t l = 0; l < lines.size(); ++l) {
+    fill_glyphs(glyphs, at < width ? width - at : 1, filled_);
+    unsigned widest = 0;
+    for (size_t l = 0; l < filled_.size(); ++l) {
+      const std::span<const Glyph> line = filled_.line(l);
+      widest = std::max(widest, static_cast<unsigned>(line.size()));
       LineWriter w;
       lead_in(w, at, l == 0 ? marker : std::string());
-      store_glyphs(w, lines[l]);
+      store_glyphs(w, line);
       emit(w.finish(), source_line);
     }
-    return lines;
+    return widest;
   }
 
   void code_block(cmark_node* n) {
@@ -492,23 +511,24 @@ class MarkdownBook {
     int line = line_of(n) + (cmark_node_get_fenced(n, &length, &offset, &fence) ? 1 : 0);
     const unsigned at = indent();
     const unsigned room = std::max(fill_width() - std::min(fill_width(), at + code_indent), 8u);
+    Glyphs& glyphs = code_line_;
     for (size_t start = 0; start < code.size(); ++line) {
       size_t end = code.find('\n', start);
       if (end == std::string_view::npos) end = code.size();
-      Glyphs glyphs;
+      glyphs.clear();
       text_.code(glyphs, code.substr(start, end - start), line);
       start = end + 1;
       if (glyphs.size() > room && code_wrapped_++ == 0) code_wrapped_line_ = line;
       size_t from = 0;
       do {
         size_t take = glyphs.size() - from > room ? room - 1 : glyphs.size() - from;
-        Glyphs row(glyphs.begin() + static_cast<long>(from), glyphs.begin() + static_cast<long>(from + take));
+        code_row_.assign(glyphs.begin() + static_cast<long>(from), glyphs.begin() + static_cast<long>(from + take));
         from += take;
-        if (from < glyphs.size()) row.push_back({continued, Look::code});
+        if (from < glyphs.size()) code_row_.push_back({continued, Look::code});
         LineWriter w;
         lead_in(w, at, marker);
         w.blanks(code_indent);
-        store_glyphs(w, row);
+        store_glyphs(w, code_row_);
         emit(w.finish(), line);
         marker.clear();
       } while (from < glyphs.size());
@@ -517,6 +537,11 @@ class MarkdownBook {
 
   std::string_view markdown_;
   size_t lines_ = 1;  // the document's, for how far the reading has come
+  // A paragraph's glyphs and its lines, a code line's glyphs and a row of them: the
+  // memory of each is kept for the next, so that a block takes none of its own.
+  Glyphs paragraph_;
+  FilledLines filled_;
+  Glyphs code_line_, code_row_;
   BookSource book_;
   MarkdownText text_;
   FrontMatter front_;

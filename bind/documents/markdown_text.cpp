@@ -119,6 +119,8 @@ void MarkdownText::text(Glyphs& out, std::string_view s, Look look, int line, si
     else other();
     after_blank = blank;
   };
+  // Room for the text's bytes at once, as the vector grows: most are a cell each.
+  if (out.capacity() - out.size() < s.size()) out.reserve(std::max(out.capacity() * 2, out.size() + s.size()));
   for (size_t at = 0; at < s.size();) {
     for (; at < s.size() && stands_alone(s, at, true); ++at) {
       const auto b = static_cast<uint8_t>(s[at]);
@@ -133,6 +135,7 @@ void MarkdownText::text(Glyphs& out, std::string_view s, Look look, int line, si
 
 void MarkdownText::code(Glyphs& out, std::string_view s, int line) {
   constexpr size_t tab_stop = 8;
+  if (out.capacity() - out.size() < s.size()) out.reserve(std::max(out.capacity() * 2, out.size() + s.size()));
   const auto cell = [&](char32_t c, auto&& other) {
     if (c == U'\t') out.resize((out.size() / tab_stop + 1) * tab_stop, Glyph{' ', Look::code});
     else if (c == U' ' || c == U'\r') out.push_back({' ', Look::code});
@@ -173,6 +176,12 @@ void MarkdownText::end_link(Glyphs& out, cmark_node* link, size_t text_from, boo
 
 Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
   Glyphs out;
+  inlines(out, block, look, notes);
+  return out;
+}
+
+void MarkdownText::inlines(Glyphs& out, cmark_node* block, Look look, bool notes) {
+  out.clear();
   const int block_line = cmark_node_get_start_line(block);
   int emphasis = 0;
   std::vector<size_t> opened;  // where each open link's or image's text begins
@@ -186,9 +195,24 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
     size_t column = cmark_node_get_start_column(n) > 0 ? cmark_node_get_start_column(n) - 1 : 0;
     if (line <= 0) line = block_line;
     switch (cmark_node_get_type(n)) {
-      case CMARK_NODE_TEXT:
-        text(out, literal(n), now, line, column);
+      case CMARK_NODE_TEXT: {
+        // Text that cmark read in pieces (at characters that might have begun markup) is
+        // one text, as its first piece's place: a mark composes with the letter before
+        // it across the pieces. The pieces stand side by side in the tree.
+        cmark_node* last = n;
+        if (cmark_node* next = cmark_node_next(n); next && cmark_node_get_type(next) == CMARK_NODE_TEXT) {
+          joined_.assign(literal(n));
+          for (; next && cmark_node_get_type(next) == CMARK_NODE_TEXT; next = cmark_node_next(next)) {
+            joined_ += literal(next);
+            last = next;
+          }
+          cmark_iter_reset(it.get(), last, CMARK_EVENT_ENTER);
+          text(out, joined_, now, line, column);
+        } else {
+          text(out, literal(n), now, line, column);
+        }
         break;
+      }
       case CMARK_NODE_CODE:
         text(out, literal(n), Look::code, line, column);
         break;
@@ -231,7 +255,6 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
         break;
     }
   }
-  return out;
 }
 
 std::vector<std::string> MarkdownText::take_notes() {

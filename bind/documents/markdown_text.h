@@ -50,6 +50,8 @@ class MarkdownText {
   // The inline content of a paragraph, heading or table cell. Without `notes` (a
   // chapter's subject, the title) links show their text alone.
   Glyphs inlines(cmark_node* block, Look look, bool notes = true);
+  // The same into `out`, emptied first, whose memory a reader of many blocks keeps.
+  void inlines(Glyphs& out, cmark_node* block, Look look, bool notes = true);
 
   // Inline HTML and HTML blocks: tags dropped at `line`.
   void dropped_html(int line, int tags);
@@ -80,6 +82,7 @@ class MarkdownText {
   std::map<int, LineSearch> searched_;
   MarkdownOptions options_;
   BookSource& book_;
+  std::string joined_;  // the pieces of one text, joined
   std::vector<std::string> notes_;
   std::unordered_map<std::string, size_t> note_numbers_;  // the number of each of notes_, by address
   FormTally replaced_;

@@ -29,6 +29,10 @@ CodePage page_showing_most(std::string_view utf8) {
   std::array<size_t, code_pages.size()> shown{};
   std::unordered_map<char32_t, uint8_t> pages_of;  // a bit for each page that shows it
   for (size_t k = 0; k < utf8.size();) {
+    if (k + 8 <= utf8.size() && ascii_word(utf8.data() + k)) {
+      k += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(utf8[k]) < 0x80) {
       ++k;  // ASCII: every page shows it
       continue;

@@ -1,5 +1,6 @@
 #include "bind/documents/source_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,29 +68,37 @@ constexpr char32_t windows_1252_high[32] = {
 std::string from_single_bytes(std::string_view text, bool windows_1252) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
-    append_utf8(out, windows_1252 && b >= 0x80 && b < 0xA0 ? windows_1252_high[b - 0x80] : char32_t{b});
+  for (size_t k = 0; k < text.size();) {
+    size_t ascii = k;  // ASCII is the same in UTF-8: taken a run at a time
+    while (ascii + 8 <= text.size() && ascii_word(text.data() + ascii)) ascii += 8;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text.data() + k, ascii - k);
+    if (ascii == text.size()) break;
+    const auto b = static_cast<unsigned char>(text[ascii]);
+    append_utf8(out, windows_1252 && b < 0xA0 ? windows_1252_high[b - 0x80] : char32_t{b});
+    k = ascii + 1;
   }
   return out;
 }
 
-// The first byte that is not UTF-8: its line and its column in characters, from 1.
+// The first byte that is not UTF-8: its line and its column in characters, from 1. The
+// lines are counted only when one is found; ASCII, most of any text and always UTF-8, is
+// passed over eight bytes at a time.
 std::optional<SourceProblem> first_bad_byte(std::string_view text) {
-  int line = 1;
-  size_t line_start = 0;
   for (size_t k = 0; k < text.size();) {
-    const size_t at = k;
-    if (text[k] == '\n') {
-      ++line;
-      line_start = ++k;
+    if (k + 8 <= text.size() && ascii_word(text.data() + k)) {
+      k += 8;
       continue;
     }
-    if (static_cast<unsigned char>(text[k]) < 0x80) {  // ASCII, most of any text, is UTF-8
+    const size_t at = k;
+    if (static_cast<unsigned char>(text[k]) < 0x80) {
       ++k;
       continue;
     }
     if (next_utf8(text, k) != bad_utf8) continue;
+    const std::string_view before = text.substr(0, at);
+    const int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[at]));
     const int column = static_cast<int>(utf8_length(text.substr(line_start, at - line_start)) + 1);

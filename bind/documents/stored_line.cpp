@@ -16,7 +16,10 @@ using namespace encoding;
 void put_blanks(Bytes& out, unsigned blanks) {
   while (blanks > 0) {
     unsigned n = blanks > longest_long_run ? longest_long_run : blanks;
-    if (n <= 2) out.insert(out.end(), n, ' ');
+    if (n <= 2) {
+      out.push_back(' ');
+      if (n == 2) out.push_back(' ');
+    }
     else if (n < longest_short_run) out.push_back(static_cast<uint8_t>(long_run + n));
     else {
       out.push_back(long_run);

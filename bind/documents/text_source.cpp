@@ -9,6 +9,7 @@
 #include "bind/documents/reading_progress.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_input.h"
+#include "bind/documents/read_text_release.h"
 #include "bind/documents/source_lines.h"
 #include "bind/documents/stored_line.h"
 #include "bind/documents/text_headings.h"
@@ -20,6 +21,8 @@ namespace quire {
 namespace {
 
 constexpr unsigned tab_stop = 8;
+// Read text is given back in pieces of this size at least.
+constexpr size_t give_back_bytes = size_t{1} << 20;
 
 using Cells = std::string;  // bytes of the book's code page, one a cell
 
@@ -33,8 +36,13 @@ class TextBook {
     text = without_byte_order_mark(text);
     int number = 0;
     std::optional<ReadingStep> step(std::in_place, 0, 55);
+    size_t kept = 0;  // the text before this is given back, when the caller allows
     for (size_t start = 0; start < text.size();) {
       if ((number & 0xFFF) == 0) reading_advanced(start, text.size());
+      if (layout_.give_back_read && start - kept >= give_back_bytes) {
+        give_back_read_text(text.substr(kept, start - kept));
+        kept = start;
+      }
       std::string_view line = next_source_line(text, start);
       ++number;
       // A form feed ends a page: what follows it begins the next chapter.
@@ -85,18 +93,28 @@ class TextBook {
   Cells cells_of(std::string_view text, int number) {
     Cells out;
     out.reserve(text.size());
-    const auto plain = [&text](size_t at) {
+    const auto printable = [&text](size_t at) {
       const auto b = static_cast<unsigned char>(text[at]);
-      return ((b >= 0x20 && b < 0x7F) || b == '\t') && ascii_stands_alone(text, at);
+      return (b >= 0x20 && b < 0x7F) || b == '\t';
     };
+    const auto plain = [&](size_t at) { return printable(at) && ascii_stands_alone(text, at); };
     size_t column = 1;  // of text[at]
     for (size_t at = 0; at < text.size();) {
-      for (; at < text.size() && plain(at); ++at, ++column) {
-        if (text[at] == '\t') out.append(tab_stop - out.size() % tab_stop, ' ');
-        else out.push_back(text[at]);
+      // A run of printable ASCII stands alone but for its last byte, which a mark after
+      // it may compose with: it is taken whole, a tab at a time.
+      size_t run = at;
+      while (run < text.size() && printable(run)) ++run;
+      if (run > at && run < text.size() && static_cast<unsigned char>(text[run]) >= 0x80) --run;
+      column += run - at;
+      while (at < run) {
+        const size_t tab = std::min(text.find('\t', at), run);
+        out.append(text.data() + at, tab - at);
+        if (tab < run) out.append(tab_stop - out.size() % tab_stop, ' ');
+        at = tab < run ? tab + 1 : run;
       }
       size_t end = at;
       while (end < text.size() && !plain(end)) ++end;
+      if (end == at) continue;
       const std::string_view stretch = text.substr(at, end - at);
       ShownText shown(stretch);
       for (ShownCharacter ch; shown.next(ch);) {
@@ -123,12 +141,13 @@ class TextBook {
   // Rows of at most the width, broken at the last blank that fits; the rows after the
   // first keep the line's indentation, unless it leaves too little room. The rest of the
   // line is a cursor into it behind that indentation, so a row costs its width alone.
-  std::vector<Cells> fold(const Cells& line) const {
+  // Each row is given to `row` as its blanks in front and its cells, without a copy.
+  template <typename Row>
+  void fold(const Cells& line, Row&& row) const {
     const size_t width = layout_.width;
-    if (line.size() <= width) return {line};
+    if (line.size() <= width) return row(0, std::string_view(line));
     size_t indent = line.find_first_not_of(' ');
     if (indent > width / 2) indent = 0;
-    std::vector<Cells> rows;
     // The rest: `pad` blanks, then the line from `at`, its first cell not blank but on
     // the first row.
     size_t pad = 0, at = 0;
@@ -144,17 +163,13 @@ class TextBook {
           break;
         }
       if (cut == Cells::npos || cut < lead) cut = break_in_word(line, at, pad, lead);  // a word longer than a row
-      Cells row(pad, ' ');
-      row.append(line, at, cut - pad);
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      rows.push_back(std::move(row));
+      row(pad, std::string_view(line).substr(at, cut - pad));
       const size_t next = line.find_first_not_of(' ', at + (cut - pad));
       pad = indent;
       at = next == Cells::npos ? line.size() : next;
       lead = pad;
     }
-    if (at < line.size()) rows.push_back(Cells(pad, ' ') + line.substr(at));
-    return rows;
+    if (at < line.size()) row(pad, std::string_view(line).substr(at));
   }
 
   // Where a row of the rest (`pad` blanks, then the line from `at`) breaks a word that
@@ -166,16 +181,35 @@ class TextBook {
     return width;
   }
 
-  static Bytes stored(const Cells& row) {
-    LineWriter w;
-    w.reserve(row.size());
-    for (char ch : row) {
-      auto b = static_cast<uint8_t>(ch);
-      if (b == ' ') w.blanks(1);
-      else if (b == '#' || b == '~') w.raw(std::array<uint8_t, 2>{'#', b});
-      else w.character(b);
+  // A row as stored into `out`, as a LineWriter writes it: blanks as runs (none at the
+  // end), # and ~ behind #, a byte the encoding reads as a run behind # too. The cells
+  // between are copied as they stand.
+  static void stored(Bytes& out, size_t pad, std::string_view cells) {
+    static constexpr std::array<bool, 256> as_is = [] {
+      std::array<bool, 256> plain{};
+      for (unsigned b = 0; b < 256; ++b)
+        plain[b] = b != ' ' && b != '#' && b != '~' && !encoding::is_run_byte(static_cast<uint8_t>(b));
+      return plain;
+    }();
+    out.clear();
+    size_t blanks = pad;
+    const auto* b = reinterpret_cast<const uint8_t*>(cells.data());
+    const auto* end = b + cells.size();
+    while (b < end) {
+      if (*b == ' ') {
+        ++blanks, ++b;
+        continue;
+      }
+      if (blanks > 0) put_blanks(out, static_cast<unsigned>(blanks)), blanks = 0;
+      if (!as_is[*b]) {
+        out.push_back(encoding::markup_escape);
+        out.push_back(*b++);
+        continue;
+      }
+      const uint8_t* run = b;
+      while (b < end && as_is[*b]) ++b;
+      out.insert(out.end(), run, b);
     }
-    return w.finish();
   }
 
   Bytes subject(const Cells& line) const {
@@ -200,9 +234,10 @@ class TextBook {
       heading_depths.push_back(ch.depth);
       SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
       for (size_t l = first; l < last; ++l)
-        for (const Cells& row : fold(ch.lines[l])) {
-          out.lines.add(stored(row), ch.line_at[l]);
-        }
+        fold(ch.lines[l], [&](size_t pad, std::string_view cells) {
+          stored(row_, pad, cells);
+          out.lines.add(row_, ch.line_at[l]);
+        });
       book_.chapters.push_back(std::move(out));
       ch = {};  // its cells are stored now: the text is not held twice over
     }
@@ -249,6 +284,7 @@ class TextBook {
   BookSource book_;
   FormTally replaced_;     // characters shown in their closest form
   StrictRefusal refused_;  // or, with --strict, refused
+  Bytes row_;              // a row as stored, its memory kept for the next
 };
 
 }  // namespace
