@@ -100,9 +100,12 @@ std::optional<Beginning> document_beginning(const std::string& path, const std::
   if (read.gzipped && name.size() > 3 && (name.ends_with(".gz") || name.ends_with(".GZ"))) name.resize(name.size() - 3);
   const SourceKind kind = source_kind_of(name, text).kind;
   if (kind != SourceKind::text && kind != SourceKind::markdown && kind != SourceKind::html) return std::nullopt;
-  const size_t last_line = text.rfind('\n');
-  if (last_line == std::string::npos) return std::nullopt;
-  text.resize(last_line + 1);
+  // Cut after its last whole line, or in a document of one long line (a page written
+  // without line breaks) after its last tag or blank: never inside a character.
+  size_t cut = text.rfind('\n');
+  if (cut == std::string::npos) cut = text.find_last_of(kind == SourceKind::html ? "> " : " ");
+  if (cut == std::string::npos) return std::nullopt;
+  text.resize(cut + 1);
   return Beginning{std::move(text), std::move(name), {}};
 }
 
