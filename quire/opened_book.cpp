@@ -114,22 +114,41 @@ std::optional<Beginning> document_beginning(const std::string& path, const std::
 // number), nor where what is said of the whole must come first (--strict, --warnings).
 // Of standard input, `piped` is what was read of it to see whether it has a beginning;
 // the whole is read after those bytes.
+// An ebook's beginning: its first documents, made a book of their own. The archive is
+// read whole, which is quick; reading every document in it is what takes the time.
+std::optional<DocumentInMemory> ebook_beginning(const std::string& path, const DocumentChoices& choices) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) <= beginning_bytes)
+    return std::nullopt;
+  UnpackedInput first = read_unpacked_beginning(path, 1024);
+  const bool epub = begins_as_epub(first.bytes) || (path.size() > 5 && path.ends_with(".epub"));
+  if (!first.error.empty() || first.gzipped || !epub) return std::nullopt;
+  OpenedFile file = read_opened_file(path);
+  if (!file.error.empty() || file.book) return std::nullopt;
+  return document_in_memory(std::move(file.text), path, file.name, choices, false, false, beginning_bytes);
+}
+
 std::optional<OpenedBook> open_beginning(const std::string& path, const Options& o, const std::string& tail,
                                          std::string& piped) {
   if (o.strict || o.warnings || scan_command_tail_wide(tail)) return std::nullopt;
-  if (o.from && *o.from != "text" && *o.from != "markdown" && *o.from != "html") return std::nullopt;
+  if (o.from && *o.from != "text" && *o.from != "markdown" && *o.from != "html" && *o.from != "epub")
+    return std::nullopt;
+  const DocumentChoices choices{o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page};
   if (path == "-") {
     if (isatty(STDIN_FILENO)) return std::nullopt;
     piped = pipe_beginning();
   }
-  std::optional<Beginning> beginning = document_beginning(path, piped);
-  if (!beginning) return std::nullopt;
-  DocumentInMemory shown = document_in_memory(std::move(beginning->text), path, beginning->name,
-                                              {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page});
-  if (!shown.error.empty() || shown.volumes.empty()) return std::nullopt;
+  std::optional<DocumentInMemory> shown;
+  if (path != "-") shown = ebook_beginning(path, choices);
+  if (!shown) {
+    std::optional<Beginning> beginning = document_beginning(path, piped);
+    if (!beginning) return std::nullopt;
+    shown = document_in_memory(std::move(beginning->text), path, beginning->name, choices);
+  }
+  if (!shown->error.empty() || shown->volumes.empty()) return std::nullopt;
   OpenedBook out;
   out.tail = tail;
-  out.volumes = std::move(shown.volumes);
+  out.volumes = std::move(shown->volumes);
   unsigned long chapters = 0;
   for (const BookImage& v : out.volumes) chapters += v.word(Field::chapter_count);
   out.whole = std::make_unique<WholeReading>([path, o, tail, piped] { return open_file(path, o, tail, true, piped); },

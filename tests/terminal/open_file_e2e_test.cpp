@@ -33,7 +33,11 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
     std::string file;
     std::string shows;  // on the first screen
   };
-  for (const Case& c : {Case{std::string(QUIRE_SOURCE_DIR) + "/README.md", "Making a book"}, Case{fs, "(1/"}}) {
+  std::vector<Case> cases = {{std::string(QUIRE_SOURCE_DIR) + "/README.md", "Making a book"}, {fs, "(1/"}};
+  // An ebook Debian ships (tools/packages.sh installs it), opened from its first documents.
+  const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+  if (std::filesystem::exists(manual)) cases.push_back({manual, "Live Systems Manual (1/"});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const ProgramResult scripted = run_program(shell_quote(QUIRE_BINARY) + " --keys '' " + shell_quote(c.file));
     ASSERT_NE(scripted.out.find("Chapter Subject"), std::string::npos) << scripted.out;
