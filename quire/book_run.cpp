@@ -151,15 +151,17 @@ int run_from_beginning(const Options& o, std::vector<BookImage>& beginning, Prin
   if (!console->open_for_whole_book()) return leave(ctx, console, waker, nullptr, nullptr);
   const ReadingPlace at = reading_place(ctx);
   OpenedBook book = whole.take();
-  if (!book.error.empty()) {
-    // The whole document is not a book after all (a byte no text holds, say): said
-    // once the screen is the user's again.
+  VolumeBuilder* builder = book.builder.get();
+  if (!book.error.empty() || (builder && builder->built() == 0)) {
+    // The whole document is not a book after all (a byte no text holds, a volume that
+    // cannot be laid out): said once the screen is the user's again.
     exit_program(ctx);
     console.reset();
-    std::cerr << book.said << "quire: " << book.error << "\n";
+    std::cerr << book.said;
+    if (builder && book.error.empty()) std::cerr << builder->problems();
+    else std::cerr << "quire: " << book.error << "\n";
     return usage_error;
   }
-  VolumeBuilder* builder = book.builder.get();
   std::vector<BookImage>& volumes = builder ? builder->volumes() : book.volumes;
   const unsigned built = builder ? builder->built() : static_cast<unsigned>(volumes.size());
   // The beginning chose its code page from its own characters; the whole may choose another.

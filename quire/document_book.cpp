@@ -26,10 +26,12 @@ std::string reader_warning(const std::string& path, const std::vector<SourceProb
 }  // namespace
 
 DocumentInMemory document_in_memory(std::string text, const std::string& path, const std::string& name,
-                                    const DocumentChoices& choices, bool all_warnings, bool one_by_one) {
+                                    const DocumentChoices& choices, bool all_warnings, bool one_by_one,
+                                    size_t beginning_only) {
   DocumentInMemory out;
   DocumentPlan plan;
   plan.one_by_one = one_by_one;
+  plan.beginning_only = beginning_only;
   DocumentBook book = document_book(std::move(text), choices, path, name, plan);
   if (book.fault == DocumentFault::none && book.unbuilt.size() == 1) {
     BuiltBook only = lay_out_volume(book.unbuilt.front());

@@ -27,8 +27,10 @@ struct DocumentInMemory {
 // `text` is the document `path` holds; `name` the name its kind and title come from.
 // `one_by_one` leaves the volumes of a document of several unbuilt, for the reader to lay
 // out behind its first screen; a document of one volume is laid out at once.
+// `beginning_only`: of an ebook, the book of its first documents only, as many as hold
+// that many bytes of text.
 DocumentInMemory document_in_memory(std::string text, const std::string& path, const std::string& name,
                                     const DocumentChoices& choices, bool all_warnings = false,
-                                    bool one_by_one = false);
+                                    bool one_by_one = false, size_t beginning_only = 0);
 
 }  // namespace quire

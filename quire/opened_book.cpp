@@ -6,15 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bind/documents/epub_source.h"
-#include "bind/documents/gzip_stream.h"
-#include "bind/documents/info_source.h"
-#include "bind/documents/man_source.h"
 #include "bind/documents/reading_progress.h"
-#include "bind/documents/source_kind.h"
 #include "books/builtin_book.h"
 #include "host/book_loader.h"
 #include "reader/command_tail.h"
+#include "quire/document_beginning.h"
 #include "quire/document_book.h"
 #include "quire/opened_file.h"
 #include "quire/volume_siblings.h"
@@ -29,9 +25,6 @@ OpenedBook& OpenedBook::operator=(OpenedBook&&) noexcept = default;
 
 namespace {
 
-// How much of a large document its first screen is made of: a few dozen pages, read
-// and laid out in a few milliseconds whatever the size of the whole.
-constexpr size_t beginning_bytes = size_t{32} << 10;
 
 // A program made by quire-bind carries its book behind quire's own code; plain quire
 // reads its user's guide.
@@ -61,61 +54,32 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-OpenedBook open_file(const std::string& path, const Options& o, std::string tail, bool one_by_one);
-
-// The beginning of a document, up to its last whole line, where the document is larger
-// and of a kind whose beginning reads as its whole does: text, Markdown or HTML, not
-// quire's own source, a book, an ebook, an info manual or a manual page.
-struct Beginning {
-  std::string text;
-  std::string name;  // the name its kind and title come from: no .gz
-};
-std::optional<Beginning> document_beginning(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) <= beginning_bytes)
-    return std::nullopt;
-  UnpackedInput read = read_unpacked_beginning(path, beginning_bytes);
-  if (!read.error.empty() || !read.cut) return std::nullopt;
-  std::string& text = read.bytes;
-  if (has_wide_byte_order_mark(text) || text.find('\0') != std::string::npos || text.starts_with("MZ") ||
-      begins_as_epub(text) || looks_like_info(text) || is_roff_page(text))
-    return std::nullopt;
-  std::string name = path;
-  if (read.gzipped && name.size() > 3 && (name.ends_with(".gz") || name.ends_with(".GZ"))) name.resize(name.size() - 3);
-  const SourceKind kind = source_kind_of(name, text).kind;
-  if (kind != SourceKind::text && kind != SourceKind::markdown && kind != SourceKind::html) return std::nullopt;
-  const size_t last_line = text.rfind('\n');
-  if (last_line == std::string::npos) return std::nullopt;
-  text.resize(last_line + 1);
-  return Beginning{std::move(text), std::move(name)};
-}
+OpenedBook open_file(const std::string& path, const Options& o, std::string tail, bool one_by_one,
+                     std::string_view read_before = {});
 
 // A large document on the terminal: its beginning made a book at once, the whole read
-// behind it. Not where the first screen needs more than the beginning (a chapter
-// number), nor where what is said of the whole must come first (--strict, --warnings).
-std::optional<OpenedBook> open_beginning(const std::string& path, const Options& o, const std::string& tail) {
-  if (path == "-" || o.strict || o.warnings || scan_command_tail_wide(tail)) return std::nullopt;
-  if (o.from && *o.from != "text" && *o.from != "markdown" && *o.from != "html") return std::nullopt;
-  std::optional<Beginning> beginning = document_beginning(path);
-  if (!beginning) return std::nullopt;
-  DocumentInMemory shown = document_in_memory(std::move(beginning->text), path, beginning->name,
-                                              {o.from, o.chapters, o.chapter_regex, o.encoding, o.strict, o.code_page});
-  if (!shown.error.empty() || shown.volumes.empty()) return std::nullopt;
+// behind it. Of standard input, `piped` is what was read of it to look for a beginning;
+// the whole is read after those bytes.
+std::optional<OpenedBook> open_beginning(const std::string& path, const Options& o, const std::string& tail,
+                                         std::string& piped) {
+  std::optional<DocumentInMemory> shown = beginning_book(path, o, tail, piped);
+  if (!shown) return std::nullopt;
   OpenedBook out;
   out.tail = tail;
-  out.volumes = std::move(shown.volumes);
+  out.volumes = std::move(shown->volumes);
   unsigned long chapters = 0;
   for (const BookImage& v : out.volumes) chapters += v.word(Field::chapter_count);
-  out.whole = std::make_unique<WholeReading>([path, o, tail] { return open_file(path, o, tail, true); },
+  out.whole = std::make_unique<WholeReading>([path, o, tail, piped] { return open_file(path, o, tail, true, piped); },
                                              static_cast<unsigned>(out.volumes.size()), chapters);
   return out;
 }
 
-OpenedBook open_file(const std::string& path, const Options& o, std::string tail, bool one_by_one) {
+OpenedBook open_file(const std::string& path, const Options& o, std::string tail, bool one_by_one,
+                     std::string_view read_before) {
   OpenedBook out;
   out.tail = std::move(tail);
   std::optional<ReadingStep> step(std::in_place, 0, 8);
-  OpenedFile file = read_opened_file(path);
+  OpenedFile file = read_opened_file(path, read_before);
   step.emplace(8, 100);
   if (!file.error.empty()) {
     out.error = file.error;
@@ -156,11 +120,12 @@ bool paged_to(const Options& o) {
 OpenedBook open_book(const Options& o, bool one_by_one, bool beginning_first) {
   if (o.book_path) return one_volume(load_book_file(*o.book_path), o.tail);
   const auto open_document = [&](const std::string& path, std::string tail) {
+    std::string piped;  // of standard input, what was read to look for a beginning
     if (beginning_first)
-      if (std::optional<OpenedBook> beginning = open_beginning(path, o, tail)) return std::move(*beginning);
-    return open_file(path, o, std::move(tail), one_by_one);
+      if (std::optional<OpenedBook> beginning = open_beginning(path, o, tail, piped)) return std::move(*beginning);
+    return open_file(path, o, std::move(tail), one_by_one, piped);
   };
-  if (paged_to(o)) return open_file("-", o, o.tail, one_by_one);
+  if (paged_to(o)) return open_document("-", o.tail);
   // The first operand is the book's file, or else a chapter number of the built-in book
   // (quire 3); after "--" every operand is the command tail.
   if (o.first_may_name_file()) {

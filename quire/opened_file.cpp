@@ -61,7 +61,7 @@ OpenedFile classify(const std::string& path, std::string bytes, std::string name
 
 }  // namespace
 
-OpenedFile read_opened_file(const std::string& path) {
+OpenedFile read_opened_file(const std::string& path, std::string_view read_before) {
   if (path == "-") {
     // Reading the keyboard as a book would wait for an end of file nobody means to type.
     if (isatty(STDIN_FILENO)) return refused("standard input is a terminal, not a book: pipe the book or document to quire -");
@@ -76,7 +76,7 @@ OpenedFile read_opened_file(const std::string& path) {
       return {std::move(carried->image), {}, path, {}, {}};
     }
   }
-  UnpackedInput read = read_unpacked(path, largest_document());
+  UnpackedInput read = read_unpacked(path, largest_document(), read_before);
   if (!read.error.empty()) return refused(read.error);
   std::string name = path;
   if (read.gzipped && ends_with_any(name, {".gz"})) name.resize(name.size() - 3);

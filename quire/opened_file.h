@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/book_loader.h"
 
@@ -17,7 +18,7 @@ struct OpenedFile {
   std::string said;               // a warning about the file, lines for standard error
 };
 
-// `path` ("-": standard input).
-OpenedFile read_opened_file(const std::string& path);
+// `path` ("-": standard input, of which `read_before` was read already).
+OpenedFile read_opened_file(const std::string& path, std::string_view read_before = {});
 
 }  // namespace quire

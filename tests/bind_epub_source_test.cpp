@@ -86,6 +86,20 @@ TEST(EpubSource, ABookWithoutContentsHasAChapterForEachDocument) {
 // An EPUB 3's navigation document, written with HTML's entities: its entries begin
 // chapters at the start of a page or at the element of their id, one whose id no element
 // has after its page, and a page's heading that repeats the entry is not said twice.
+// A first screen needs only the book's beginning: its first documents, as many as hold
+// the text asked for, read alone and made a book of their own, chapters as the whole has.
+TEST(EpubSource, ItsBeginningIsItsFirstDocuments) {
+  const std::string epub = zip_of({mimetype, container, package, one, two});
+  const BookSource whole = read_book_source(SourceKind::epub, epub, "book.epub", {});
+  MarkdownOptions first_only;
+  first_only.beginning_only = 10;
+  const BookSource beginning = read_book_source(SourceKind::epub, epub, "book.epub", {nullptr, first_only});
+  ASSERT_TRUE(beginning.problems.empty()) << beginning.problems[0].message;
+  EXPECT_EQ(subjects_of(whole), (std::vector<std::string>{"The First", "Second"}));
+  EXPECT_EQ(subjects_of(beginning), (std::vector<std::string>{"The First"}));
+  EXPECT_EQ(title_of(beginning), title_of(whole));
+}
+
 TEST(EpubSource, TheContentsPointIntoThePages) {
   const Entry nav_package{
       "OPS/book.opf",

@@ -292,5 +292,37 @@ TEST(TextSource, ShowsComposedLettersAndLeavesOutWhatShowsNothing) {
   }
 }
 
+// A large text whose memory is given back as it is read makes the same book as one read
+// whole: nothing is read again once it has been read (its pages read as zeros after).
+TEST(TextSource, TextGivenBackAsItIsReadMakesTheSameBook) {
+  for (const bool paged : {false, true}) {  // chapters at capital headings, or at form feeds
+    std::string text;
+    for (int k = 0; text.size() < (size_t{3} << 20); ++k) {
+      text += "CHAPTER " + std::to_string(k) + "\n\n";
+      for (int p = 0; p < 12; ++p)
+        text += "\tthe euro \u20AC and \u041C\u043E\u0441\u043A\u0432\u0430, a line long enough to be folded at "
+                "the width of the text, with more words behind it " + std::string(p * 9, 'w') + "\n\n";
+      if (paged && k % 50 == 49) text += "\f";
+    }
+    const TextLayout layout{width, 69, nullptr, "big.txt"};
+    const BookSource whole = parse_text_source(text, layout);
+    TextLayout giving = layout;
+    giving.give_back_read = true;
+    std::string owned = text;  // given back as it is read, and never read again here
+    const BookSource given = parse_text_source(owned, giving);
+    ASSERT_GT(whole.chapters.size(), 20u) << paged;
+    ASSERT_EQ(given.chapters.size(), whole.chapters.size()) << paged;
+    for (size_t c = 0; c < whole.chapters.size(); ++c) {
+      const SourceChapter &a = whole.chapters[c], &b = given.chapters[c];
+      ASSERT_EQ(b.subject, a.subject) << paged << " " << c;
+      ASSERT_EQ(b.line, a.line) << paged << " " << c;
+      ASSERT_EQ(b.lines.copies(), a.lines.copies()) << paged << " " << c;
+      for (size_t l = 0; l < a.lines.size(); ++l) ASSERT_EQ(b.lines.source_line(l), a.lines.source_line(l));
+    }
+    ASSERT_EQ(given.warnings.size(), 1u) << paged;
+    EXPECT_EQ(given.warnings[0].message, whole.warnings[0].message) << paged;
+  }
+}
+
 }  // namespace
 }  // namespace quire

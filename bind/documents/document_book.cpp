@@ -80,6 +80,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   std::string& text = *given;
   // The places of the characters given another form name the file as the user did.
   reading.value.markdown.name = path;
+  reading.value.markdown.beginning_only = plan.beginning_only;
   reading.value.markdown.title_name = name;
   const bool zipped = reading.value.kind == SourceKind::epub || begins_as_epub(text);
   if (!zipped) text = utf8_of_wide_text(std::move(text));

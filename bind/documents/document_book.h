@@ -44,6 +44,8 @@ struct DocumentPlan {
   // Told the step the road is at, for a document of at least `long_build_bytes` (the
   // reading, each volume laid out), for the caller to show how far it has come.
   std::function<void(const std::string& step)> progress;
+  // An ebook's beginning only (MarkdownOptions::beginning_only), for quire's first screen.
+  size_t beginning_only = 0;
 };
 
 inline constexpr size_t long_build_bytes = size_t{1} << 20;

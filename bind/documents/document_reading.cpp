@@ -103,7 +103,11 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   }
   if (reading.kind != SourceKind::plain)
     reading.markdown.page = reading.page ? *reading.page : page_showing_most(decoded.utf8);
-  out.source = read_book_source(reading.kind, decoded.utf8, input, reading.options());
+  // The decoded text is read no more once it is a source: a text gives it back as it goes.
+  SourceOptions options = reading.options();
+  options.give_back_read = true;
+  out.source = read_book_source(reading.kind, decoded.utf8, input, options);
+  decoded.utf8 = {};
   if (noted) out.source.warnings.push_back(decoded.note);
   if (!kind_warning.empty()) out.source.warnings.insert(out.source.warnings.begin(), {0, kind_warning});
   // Returned by name, not through ?:, which would copy every chapter's lines.

@@ -39,11 +39,12 @@ struct EpubText {
 };
 
 EpubText book_text(const EpubArchive& archive, const EpubPackage& package, const std::vector<TocEntry>& toc,
-                   int depth) {
+                   int depth, size_t enough) {
   EpubText out;
   std::vector<std::string> read;
   bool toc_begun = false;
   for (const std::string& path : package.spine) {
+    if (enough > 0 && out.markdown.size() >= enough) break;
     if (std::find(read.begin(), read.end(), path) != read.end()) continue;
     read.push_back(path);
     std::string error;
@@ -151,7 +152,7 @@ BookSource parse_epub_source(std::string_view bytes, MarkdownOptions options) {
   int depth = 1;
   for (const TocEntry& e : toc) depth = std::max(depth, std::min(e.depth, deepest_heading));
 
-  EpubText text = book_text(*archive, *package, toc, depth);
+  EpubText text = book_text(*archive, *package, toc, depth, options.beginning_only);
   if (!package->title.empty()) options.title = book_title(*package);
   options.chapter_level = depth;
   const std::vector<int> no_lines;  // the places of characters are in no line of the file

@@ -135,8 +135,8 @@ std::string trailing_bytes_warning(size_t trailing) {
 
 namespace {
 
-// read_unpacked, or with `beginning` only the first `limit` bytes.
-UnpackedInput read_input(const std::string& path, size_t limit, bool beginning) {
+// read_unpacked, or with `beginning` only the first `limit` bytes; `before` came first.
+UnpackedInput read_input(const std::string& path, size_t limit, bool beginning, std::string_view before = {}) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? std::string("standard input") : path;
   UnpackedInput out;
@@ -149,31 +149,34 @@ UnpackedInput read_input(const std::string& path, size_t limit, bool beginning) 
   if (!standard_input && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<size_t>(st.st_size) <= limit)
     out.bytes.reserve(static_cast<size_t>(st.st_size));
   std::optional<Inflater> inflater;
-  char chunk[1 << 16];
-  size_t n = 0, read = 0;
+  size_t read = 0;
   bool first = true;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    const std::string_view got(chunk, n);
-    read += n;
+  // Takes the next bytes read; false when no more are wanted.
+  const auto take = [&](std::string_view got) {
+    read += got.size();
     // fread fills the chunk unless the input ends: its first bytes say what it is.
     if (first && is_gzip(got)) inflater.emplace(limit, beginning);
     first = false;
     if (beginning && !inflater && read > limit) {
-      out.bytes.append(got.substr(0, n - (read - limit)));
+      out.bytes.append(got.substr(0, got.size() - (read - limit)));
       out.cut = true;
-      break;
+      return false;
     }
     if (read > limit && !beginning) {
       out.error = name + ": " + (inflater ? holds_too_much(limit) : too_large(limit));
-      break;
+      return false;
     }
     if (!inflater) {
       out.bytes.append(got);
     } else if (!inflater->feed(got)) {
       if (!inflater->cut()) out.error = name + ": " + inflater->error();
-      break;
+      return false;
     }
-  }
+    return true;
+  };
+  bool more = before.empty() || take(before);
+  char chunk[1 << 16];
+  for (size_t n = 0; more && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) more = take(std::string_view(chunk, n));
   const bool failed = out.error.empty() && std::ferror(in) != 0;
   const int error = errno;
   if (!standard_input) std::fclose(in);
@@ -194,7 +197,9 @@ UnpackedInput read_input(const std::string& path, size_t limit, bool beginning) 
 
 }  // namespace
 
-UnpackedInput read_unpacked(const std::string& path, size_t limit) { return read_input(path, limit, false); }
+UnpackedInput read_unpacked(const std::string& path, size_t limit, std::string_view read_before) {
+  return read_input(path, limit, false, read_before);
+}
 
 UnpackedInput read_unpacked_beginning(const std::string& path, size_t bytes) { return read_input(path, bytes, true); }
 

@@ -27,7 +27,8 @@ struct UnpackedInput {
   size_t trailing = 0;  // bytes after the last gzip member, left out
   std::string error;    // one line naming the input and what kept it from being read
 };
-UnpackedInput read_unpacked(const std::string& path, size_t limit);
+// `read_before`: the bytes of standard input read already, which come first.
+UnpackedInput read_unpacked(const std::string& path, size_t limit, std::string_view read_before = {});
 
 // The first `bytes` bytes of what read_unpacked gives, no more read or unpacked than they
 // need: `cut` when there is more. A file too short for them is read whole.

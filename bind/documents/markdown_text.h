@@ -35,6 +35,9 @@ struct MarkdownOptions {
   // Markdown made of another document: the line of that document each line of the text
   // stands for, from line 1 at [0] (0: none); its places are named by line alone.
   const std::vector<int>* source_lines = nullptr;
+  // An ebook's beginning only, for a first screen shown while the whole is read: its
+  // first documents, as many as hold this many bytes of text (0: every one).
+  size_t beginning_only = 0;
 };
 
 class MarkdownText {

@@ -39,6 +39,9 @@ ChosenKind source_kind_of(const std::string& path, std::string_view text);
 struct SourceOptions {
   const ChapterPattern* chapter_start = nullptr;  // plain text only
   MarkdownOptions markdown{};                 // Markdown only
+  // Plain text only: the caller owns the text and reads it no more, so that its memory
+  // may be given back as it is read.
+  bool give_back_read = false;
 };
 
 // The name's last part without the extension of a document (.md, .txt, ...): "notes"

@@ -20,6 +20,8 @@ struct TextLayout {
   std::string name = "-";                     // the file, in the places warnings name
   bool strict = false;  // refuse characters the code page lacks instead of replacing them
   CodePage page = CodePage::cp437;  // the page the book is written in
+  // The caller owns the text and reads it no more: its memory is given back as it is read.
+  bool give_back_read = false;
 };
 
 BookSource parse_text_source(std::string_view text, const TextLayout& layout);

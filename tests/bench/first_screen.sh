@@ -3,12 +3,15 @@
 # plain text and Markdown, in the same 80x25 pseudo-terminal (TERM=xterm-256color,
 # LANG=C.UTF-8): the time from start to the first full screen of each (median of the
 # runs), their ratio, and quire's peak memory (largest run), both when it is left at its
-# first screen and when End has waited for the whole document, beside the most its built
-# volumes can hold (64 KiB each). Prints one table.
+# first screen and for the whole document read (End under --keys), beside the most its
+# built volumes can hold (64 KiB each). Prints one table, and after it the reading's own
+# figures (quire-bind beside cmark-gfm, text in MB/s, the cost of a word of another
+# script).
 #   bash tests/bench/first_screen.sh [BUILD_DIR]
 #     RUNS=N    timing runs per document (default 5; the 300 MB ones run once)
 #     SIZES="10000 1000000 ..."   the documents' sizes in bytes
 #     KINDS="txt md"              the kinds
+#     ROAD=0                      without the reading's own figures at the end
 set -euo pipefail
 RUNS_DEFAULT=5
 . "$(dirname "$0")/pty_bench.sh"
@@ -58,8 +61,9 @@ for kind in $kinds; do
       "$meter" --quiet-ms 300 --quit '\e' -- "$quire" "$doc" >>"$tmp/quire.runs" 2>/dev/null
       "$meter" --quiet-ms 300 --quit 'q' -- less "$doc" >>"$tmp/less.runs"
     done
-    # Once more to the end of the book, which waits for the whole of it.
-    "$meter" --quiet-ms 1000 --key 'end=\e[F' --press 'end*1' --quit '\e' -- "$quire" "$doc" >"$tmp/whole.run" 2>/dev/null
+    # The peak of reading the whole document: End under --keys, which reads all of it
+    # before the first key, as the terminal does behind its first screen.
+    /usr/bin/time -o "$tmp/whole.run" -f "peak_rss_kib %M" "$quire" --keys End "$doc" >/dev/null 2>&1 || true
     # What the book holds: its volumes, each an image of at most 64 KiB (the count from
     # the first volume's title, "Title (1/N)").
     count=$("$quire" --keys '' "$doc" 2>/dev/null | head -1 | sed -n 's|.*(1/\([0-9]*\)).*|\1|p')
@@ -71,3 +75,13 @@ for kind in $kinds; do
     rm -f "$doc"
   done
 done
+
+# Beside them, the reading's own figures: quire-bind's road against cmark-gfm -e table on
+# 30 MB of Markdown, text in MB/s, and what one Han or Cyrillic word costs a document.
+# ROAD=0 leaves them out.
+if [ "${ROAD:-1}" = 1 ]; then
+  echo
+  road=$(MEMORY_MIB=1 RUNS=$runs bash "$root/tests/bench/document_speed.sh" "$build")
+  printf '%s\n' "$road" | sed '/^$/q'
+  RUNS=$((runs * 4 + 1)) bash "$root/tests/bench/script_cost.sh" "$build"
+fi

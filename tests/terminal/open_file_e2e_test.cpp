@@ -33,7 +33,11 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
     std::string file;
     std::string shows;  // on the first screen
   };
-  for (const Case& c : {Case{std::string(QUIRE_SOURCE_DIR) + "/README.md", "Making a book"}, Case{fs, "(1/"}}) {
+  std::vector<Case> cases = {{std::string(QUIRE_SOURCE_DIR) + "/README.md", "Making a book"}, {fs, "(1/"}};
+  // An ebook Debian ships (tools/packages.sh installs it), opened from its first documents.
+  const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+  if (std::filesystem::exists(manual)) cases.push_back({manual, "Live Systems Manual (1/"});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const ProgramResult scripted = run_program(shell_quote(QUIRE_BINARY) + " --keys '' " + shell_quote(c.file));
     ASSERT_NE(scripted.out.find("Chapter Subject"), std::string::npos) << scripted.out;
@@ -193,23 +197,28 @@ TEST(OpenFileEndToEnd, KeysTypedWhileTheDocumentIsReadActOnTheWholeBook) {
   const std::string doc = large_text("many.txt");
   struct Case {
     std::string keys, bytes;
+    bool piped = false;  // the document on standard input, quire as a pager
   } cases[] = {
       {"End,Up", "\x1b[F\x1b[A"},
       {"/,z,e,b,r,a,f,i,n,c,h,Enter", "/zebrafinch\r"},
       {"Down,Down,Enter,Down", "\x1b[B\x1b[B\r\x1b[B"},
+      {"End,Up", "\x1b[F\x1b[A", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.keys + (c.piped ? " piped" : ""));
     PaneSetup setup;
-    setup.args = {doc};
+    if (c.piped) setup.piped_from = "cat " + shell_quote(doc);
+    else setup.args = {doc};
     setup.term = "xterm-256color";
     setup.rows = 24;
     TmuxPane pane(setup);
     wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
     pane.send_bytes(c.bytes);
-    const ScreenDump dump =
-        read_dump(run_program(shell_quote(QUIRE_BINARY) + " --dump cells --keys '" + c.keys + "' " + shell_quote(doc)).out);
+    const std::string scripted = " --dump cells --keys '" + c.keys + "' ";
+    const ScreenDump dump = read_dump(run_program(c.piped ? "cat " + shell_quote(doc) + " | " + shell_quote(QUIRE_BINARY) + scripted + "-"
+                                                          : shell_quote(QUIRE_BINARY) + scripted + shell_quote(doc))
+                                          .out);
     std::string difference;
     eventually([&] {
       difference = first_difference(read_capture(pane.screen_with_colours(), 24, 80), dump, PaneLook{}, {24, 80, 0, 0, 24});
