@@ -38,6 +38,13 @@ class ChapterLines {
   }
   void add(const Bytes& line, int source_line) { add(Line(line), source_line); }
 
+  // Room for `bytes` more bytes of text in `lines` more lines, so that a chapter of known
+  // size grows in one step and holds no room it does not use.
+  void reserve(size_t bytes, size_t lines) {
+    text_.reserve(text_.size() + bytes);
+    places_.reserve(places_.size() + lines);
+  }
+
   // The source lines renumbered: `f` takes a line's number and gives its new one.
   template <typename F>
   void renumber(F f) {

@@ -68,24 +68,24 @@ class TextBook {
   }
 
  private:
+  // A chapter is the lines from `first` to `end` of the text's: cutting a text into
+  // chapters moves no line.
   struct Chapter {
     int line;
-    std::vector<Cells> lines;
-    std::vector<int> line_at;
+    size_t first, end;
     std::optional<unsigned> depth;  // of the heading it begins with, in the text's outline
   };
 
-  void begin_chapter(int number, std::optional<unsigned> depth = std::nullopt) {
-    chapters_.push_back({number, {}, {}, depth});
-  }
+  void begin_chapter(int number) { chapters_.push_back({number, lines_.size(), lines_.size(), std::nullopt}); }
 
   void add_line(std::string_view text, int number) {
     if (layout_.chapter_start && layout_.chapter_start->found_in(text))
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
-    chapters_.back().lines.push_back(cells_of(text, number));
+    lines_.push_back(cells_of(text, number));
     divisions_.push_back(cjk_division(text));
-    chapters_.back().line_at.push_back(number);
+    line_at_.push_back(number);
+    chapters_.back().end = lines_.size();
   }
 
   // Printable ASCII that no mark composes with is its own cell; the stretches between
@@ -227,20 +227,28 @@ class TextBook {
     std::vector<std::optional<unsigned>> heading_depths;
     for (Chapter& ch : chapters_) {
       reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
-      size_t first = 0, last = ch.lines.size();
-      while (first < last && blank(ch.lines[first])) ++first;
-      while (last > first && blank(ch.lines[last - 1])) --last;
+      size_t first = ch.first, last = ch.end;
+      while (first < last && blank(lines_[first])) ++first;
+      while (last > first && blank(lines_[last - 1])) --last;
       if (first == last) continue;
       heading_depths.push_back(ch.depth);
-      SourceChapter out{subject(ch.lines[first]), ch.line_at[first], {}, {}};
+      SourceChapter out{subject(lines_[first]), line_at_[first], {}, {}};
+      // The rows take about as many bytes as the cells: blank runs take fewer, the
+      // characters stored behind # and the indentation of folded rows a few more.
+      size_t cells = 0;
+      for (size_t l = first; l < last; ++l) cells += lines_[l].size();
+      out.lines.reserve(cells + cells / 16 + 2 * (last - first), last - first);
       for (size_t l = first; l < last; ++l)
-        fold(ch.lines[l], [&](size_t pad, std::string_view cells) {
+        fold(lines_[l], [&](size_t pad, std::string_view cells) {
           stored(row_, pad, cells);
-          out.lines.add(row_, ch.line_at[l]);
+          out.lines.add(row_, line_at_[l]);
         });
       book_.chapters.push_back(std::move(out));
-      ch = {};  // its cells are stored now: the text is not held twice over
+      // Its cells are stored now: the text is not held twice over.
+      for (size_t l = ch.first; l < ch.end; ++l) Cells().swap(lines_[l]);
     }
+    lines_ = {};
+    line_at_ = {};
     // Depths as the outline has them: the shallowest heading's at the top, beside the
     // text before the first heading.
     std::vector<unsigned> depths;
@@ -258,21 +266,17 @@ class TextBook {
   // A text that nothing divides into chapters is divided at its plain headings, when it
   // has several.
   void cut_at_headings() {
-    Chapter whole = std::move(chapters_.front());
-    std::vector<PlainHeading> headings = plain_headings(whole.lines, &divisions_);
-    if (headings.empty()) {
-      chapters_.front() = std::move(whole);
-      return;
-    }
+    const std::vector<PlainHeading> headings = plain_headings(lines_, &divisions_);
+    divisions_ = {};
+    if (headings.empty()) return;
     chapters_.clear();
-    for (size_t l = 0, next = 0; l < whole.lines.size(); ++l) {
+    for (size_t l = 0, next = 0; l < lines_.size(); ++l) {
       if (next < headings.size() && headings[next].line == l) {
-        begin_chapter(whole.line_at[l], headings[next++].depth);
+        chapters_.push_back({line_at_[l], l, l, headings[next++].depth});
       } else if (chapters_.empty()) {
-        begin_chapter(whole.line_at[l]);
+        chapters_.push_back({line_at_[l], l, l, std::nullopt});
       }
-      chapters_.back().lines.push_back(std::move(whole.lines[l]));
-      chapters_.back().line_at.push_back(whole.line_at[l]);
+      chapters_.back().end = l + 1;
     }
   }
 
@@ -280,6 +284,8 @@ class TextBook {
   bool paged_ = false;  // a form feed began a chapter
   // By line, in the order read: a Chinese or Japanese division found in it as written.
   std::vector<std::optional<unsigned>> divisions_;
+  std::vector<Cells> lines_;  // every line of the text, as cells
+  std::vector<int> line_at_;  // and its number in the source
   std::vector<Chapter> chapters_;
   BookSource book_;
   FormTally replaced_;     // characters shown in their closest form

@@ -4,7 +4,8 @@
 # (tests/bench/document_road: reading, chapters, the split and every volume laid out, in
 # one process) beside cmark-gfm -e table alone on the same file; a 30 MB text made of the
 # texts there, in MB/s; and the peak memory of sources made to cost memory: empty
-# headings, one-line chapters, capital headings, and --strict on a text of nothing but €.
+# headings, one-line chapters, capital headings, and --strict on a text of nothing but €;
+# and the peak of the 30 MB documents read whole, beside what their volumes hold.
 #   bash tests/bench/document_speed.sh [BUILD_DIR]
 #   (RUNS=N timing runs, default 5; MEMORY_MIB=N the size of the memory cases, default 32)
 set -euo pipefail
@@ -62,4 +63,14 @@ for c in "empty.md:" "one-line.md:" "capitals.txt:" "euro.txt:--strict"; do
   file=${c%%:*} args=${c#*:}
   if [ -n "$args" ]; then kib=$(peak "$build/quire-bind" build "$tmp/$file" $args --split -o "$tmp/out.book"); else kib=$(peak "$road" "$tmp/$file"); fi
   printf '%-44s %10s %8s\n' "$file $args" "$kib" "$(awk -v k="$kib" -v b="$bytes" 'BEGIN { printf "%.1f", k * 1024 / b }')"
+done
+
+# The real documents read whole: the peak beside what the volumes made of them hold,
+# which the road keeps to its end (the aim: at most 64 MiB more than those).
+echo
+printf '%-44s %10s %8s %12s\n' "document (30 MB), read whole" "peak KiB" "x source" "volumes KiB"
+for file in doc.md doc.txt; do
+  kib=$(peak "$road" "$tmp/$file")
+  volumes=$("$road" "$tmp/$file" | awk '{ printf "%d", $3 / 1024 }')
+  printf '%-44s %10s %8s %12s\n' "$file" "$kib" "$(awk -v k="$kib" 'BEGIN { printf "%.1f", k * 1024 / 30000000 }')" "$volumes"
 done
