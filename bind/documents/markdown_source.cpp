@@ -445,14 +445,14 @@ class MarkdownBook {
     separate();
     for (size_t k = 0; k < notes.size(); ++k) {
       std::string mark = "[" + std::to_string(k + 1) + "] ";
-      Glyphs glyphs;
-      text_.text(glyphs, notes[k], Look::plain, 0);
-      std::vector<Glyphs> rows = fill_glyphs(glyphs, fill_width() - static_cast<unsigned>(mark.size()));
-      for (size_t r = 0; r < rows.size(); ++r) {
+      paragraph_.clear();
+      text_.text(paragraph_, notes[k], Look::plain, 0);
+      fill_glyphs(paragraph_, fill_width() - static_cast<unsigned>(mark.size()), filled_);
+      for (size_t r = 0; r < filled_.size(); ++r) {
         LineWriter& w = new_row();
         if (r == 0) for (char m : mark) store_byte(w, static_cast<uint8_t>(m));
         else w.blanks(static_cast<unsigned>(mark.size()));
-        store_glyphs(w, rows[r]);
+        store_glyphs(w, filled_.line(r));
         emit_row(line);
       }
     }
