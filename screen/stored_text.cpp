@@ -34,6 +34,8 @@ StoredExtent measure_stored(Text t, Encoding e) {
   StoredExtent out;
   const size_t start = t.at;
   for (;;) {
+    // Characters that show as themselves, most of a line, are a cell each.
+    out.cells += static_cast<unsigned>(take_plain_characters(t, t.bytes.size(), [](size_t, uint8_t) {}));
     StoredItem item = take_item(t, e);
     if (item.kind == StoredItem::Kind::end) break;
     out.open_code = out.open_code || item.open;

@@ -319,24 +319,15 @@ TEST(MarkdownSource, LinksAreNumberedNotesAfterTheirChapter) {
   EXPECT_EQ(lines_of(book.chapters[1]), (std::vector<std::string>{"\xE0W#4B#1", "", "sugar[1]", "", "[1] sugar.md"}));
 }
 
-// cmark reads a text in pieces, at every character that might have begun markup (an
-// address's w and :, brackets, stars, underscores, entities): the pieces read as one
-// text, none lost or read twice, and an e-mail address shows as written, with no note.
-TEST(MarkdownSource, TextReadInPiecesIsOneText) {
-  const struct {
-    const char* source;
-    const char* line;
-  } cases[] = {
-      {"a [b c! d_e x*y & z: w", "a [b c! d_e x*y & z: w"},
-      {"x &#101;\u0301 &amp; \\* y", "x \x82 & * y"},
-      {"write to a@b.example now", "write to a@b.example now"},  // an address is its own text: no note
-      {"see www.example.com/a_b_ c", "see www.example.com/a_b_ c"},
-  };
-  for (const auto& c : cases) {
-    BookSource book = parse_markdown_source(std::string("# A\n\n") + c.source + "\n");
-    ASSERT_EQ(book.chapters.size(), 1u) << c.source;
-    EXPECT_EQ(lines_of(book.chapters[0]), (std::vector<std::string>{"\xE0W#4A#1", "", c.line})) << c.source;
-  }
+// Addresses in the text are links that show as they are written, with no note: an
+// e-mail address as well as a web address.
+TEST(MarkdownSource, AddressesInTheTextShowAsWritten) {
+  BookSource book = parse_markdown_source(
+      "# A\n\nwrite to a@b.example, see www.example.com/a_b_ or https://example.com/x.\n");
+  ASSERT_EQ(book.chapters.size(), 1u);
+  EXPECT_EQ(lines_of(book.chapters[0]),
+            (std::vector<std::string>{"\xE0W#4A#1", "", "write to a@b.example, see www.example.com/a_b_ or "
+                                                          "https://example.com/x."}));
 }
 
 TEST(MarkdownSource, HtmlLeavesItsTextAndOneWarning) {

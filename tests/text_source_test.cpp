@@ -45,6 +45,7 @@ TEST(TextSource, LinesAreStoredAsTheyShow) {
   const std::vector<Case> cases{
       {"a\tb", {"a\xE7" "b"}},                              // a tab reaches column 8
       {"## and ~1E stay text", {"#### and #~1E stay text"}},  // never read as codes
+      {"a  b   c #  d ~", {"a  b\xE3" "c ##  d #~"}},           // one or two blanks as they are, more a run
       {"\u03B1\u00DF\u03A3 \u00E9", {"#\xE0#\xE1#\xE4 \x82"}}, // run bytes behind #, CP437 as CP437
       {"\u201Cquoted\u201D \u2014 yes\u2026", {"\"quoted\" -- yes..."}},
       {"trailing   \r\n", {"trailing"}},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <array>
 #include <initializer_list>
 #include <map>
@@ -54,11 +55,11 @@ std::string_view literal(cmark_node* n) {
 bool is(cmark_node* n, std::string_view type) { return cmark_node_get_type_string(n) == type; }
 
 // cmark reads an address in the text (www.example.com, https://example.com) as a link
-// where it meets it, and then walks the whole tree twice more: to join the pieces of
-// text it read, and to make links of e-mail addresses. An address's link shows its text
-// alone, so the second walk changes nothing the book shows, and the text's pieces are
-// joined as it is read (MarkdownText::inlines). In a large document a walk through the
-// whole tree, which is many times the size of the text, waits on memory at every node.
+// where it meets it, and then walks the whole tree twice more, to join the pieces of text
+// again and to make links of e-mail addresses. An address's link shows its text alone, so
+// those walks change nothing the book shows (cmark has joined the text's pieces once
+// already as it finished). In a large document a walk through the whole tree, which is
+// many times the size of the text, waits on memory at every node.
 void read_addresses_as_met() {
   static const bool once = [] {
     if (cmark_syntax_extension* autolink = cmark_find_syntax_extension("autolink"))
@@ -135,7 +136,10 @@ class MarkdownBook {
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
     plan_ = plan_chapters(doc, parsed.bounded.text(), text_.options().chapter_level);
-    lines_ = static_cast<size_t>(std::count(markdown_.begin(), markdown_.end(), '\n')) + 1;
+    lines_ = 1;
+    for (const char* at = markdown_.data(), *end = at + markdown_.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))); ++at)
+      ++lines_;
     walk(doc);
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1, 0);
@@ -294,11 +298,11 @@ class MarkdownBook {
         html_block(n);
         break;
       case CMARK_NODE_THEMATIC_BREAK: {
-        LineWriter w;
+        LineWriter& w = new_row();
         const unsigned rule = std::min(40u, fill_width());
         w.blanks((fill_width() + 1 - rule) / 2);
         for (unsigned k = 0; k < rule; ++k) w.character(rule_line);
-        emit(w.finish(), line_of(n));
+        emit_row(line_of(n));
         break;
       }
       default:
@@ -317,10 +321,10 @@ class MarkdownBook {
     Glyphs glyphs = text_.inlines(n, Look::bright);
     const unsigned widest = fill(glyphs, line_of(n));
     if (level > plan_.level + 1 && plan_.level > 0) return;
-    LineWriter w;
+    LineWriter& w = new_row();
     w.blanks(indent());
     for (unsigned k = 0; k < widest; ++k) w.character(rule_line);
-    emit(w.finish(), line_of(n));
+    emit_row(line_of(n));
   }
 
   void html_block(cmark_node* n) {
@@ -351,7 +355,7 @@ class MarkdownBook {
                                                 " columns cannot fit in the text width"});
       return;
     }
-    for (Bytes& line : *lines) emit(std::move(line), line_of(n));
+    for (const Bytes& line : *lines) emit(line, line_of(n));
   }
 
   // `level`: the heading's, or 0 for a chapter that stands above the outline (the text
@@ -391,14 +395,14 @@ class MarkdownBook {
     if (glyphs.empty())
       for (uint8_t b : subject) glyphs.push_back({b});
     for (const Glyphs& l : fill_glyphs(plain(glyphs), fill_width())) {
-      LineWriter w;
+      LineWriter& w = new_row();
       unsigned length = static_cast<unsigned>(l.size());
       // Centred, as far as the row leaves room: a heading that fills it has no blank.
       w.blanks(length < fill_width() ? std::min((fill_width() + 2 - length) / 2, fill_width() - length) : 0);
       w.raw(std::array<uint8_t, 2>{'#', '4'});
       for (const Glyph& g : l) store_byte(w, g.byte);
       w.raw(std::array<uint8_t, 2>{'#', '1'});
-      emit(w.finish(), line);
+      emit_row(line);
     }
   }
 
@@ -445,16 +449,29 @@ class MarkdownBook {
       text_.text(glyphs, notes[k], Look::plain, 0);
       std::vector<Glyphs> rows = fill_glyphs(glyphs, fill_width() - static_cast<unsigned>(mark.size()));
       for (size_t r = 0; r < rows.size(); ++r) {
-        LineWriter w;
+        LineWriter& w = new_row();
         if (r == 0) for (char m : mark) store_byte(w, static_cast<uint8_t>(m));
         else w.blanks(static_cast<unsigned>(mark.size()));
         store_glyphs(w, rows[r]);
-        emit(w.finish(), line);
+        emit_row(line);
       }
     }
   }
 
-  void emit(Bytes line, int source_line) {
+  // A row's writer, empty, its memory kept from row to row: the chapter keeps a copy of
+  // each row it is given.
+  LineWriter& new_row() {
+    row_.clear();
+    return row_;
+  }
+  void emit_row(int source_line) {
+    if (!book_.chapters.empty()) return emit(row_.written(), source_line);
+    // The first row waits for the chapter it begins, whose heading the same writer writes.
+    const Bytes first(row_.written().begin(), row_.written().end());
+    emit(first, source_line);
+  }
+
+  void emit(std::span<const uint8_t> line, int source_line) {
     ensure_chapter(source_line);
     SourceChapter& ch = book_.chapters.back();
     if (blank_pending_ && !ch.lines.empty()) ch.lines.add(ChapterLines::Line(), source_line);
@@ -495,10 +512,10 @@ class MarkdownBook {
     for (size_t l = 0; l < filled_.size(); ++l) {
       const std::span<const Glyph> line = filled_.line(l);
       widest = std::max(widest, static_cast<unsigned>(line.size()));
-      LineWriter w;
+      LineWriter& w = new_row();
       lead_in(w, at, l == 0 ? marker : std::string());
       store_glyphs(w, line);
-      emit(w.finish(), source_line);
+      emit_row(source_line);
     }
     return widest;
   }
@@ -525,11 +542,11 @@ class MarkdownBook {
         code_row_.assign(glyphs.begin() + static_cast<long>(from), glyphs.begin() + static_cast<long>(from + take));
         from += take;
         if (from < glyphs.size()) code_row_.push_back({continued, Look::code});
-        LineWriter w;
+        LineWriter& w = new_row();
         lead_in(w, at, marker);
         w.blanks(code_indent);
         store_glyphs(w, code_row_);
-        emit(w.finish(), line);
+        emit_row(line);
         marker.clear();
       } while (from < glyphs.size());
     }
@@ -542,6 +559,7 @@ class MarkdownBook {
   Glyphs paragraph_;
   FilledLines filled_;
   Glyphs code_line_, code_row_;
+  LineWriter row_;
   BookSource book_;
   MarkdownText text_;
   FrontMatter front_;

@@ -1,6 +1,7 @@
 #include "bind/documents/markdown_text.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -121,10 +122,25 @@ void MarkdownText::text(Glyphs& out, std::string_view s, Look look, int line, si
   };
   // Room for the text's bytes at once, as the vector grows: most are a cell each.
   if (out.capacity() - out.size() < s.size()) out.reserve(std::max(out.capacity() * 2, out.size() + s.size()));
+  // The bytes that stand alone, by a table: 1 a character, 2 a blank (a line feed too).
+  static constexpr std::array<uint8_t, 256> alone = [] {
+    std::array<uint8_t, 256> kind{};
+    for (unsigned b = 0x20; b < 0x7F; ++b) kind[b] = b == ' ' ? 2 : 1;
+    kind['\t'] = kind['\r'] = kind['\n'] = 2;
+    return kind;
+  }();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
   for (size_t at = 0; at < s.size();) {
-    for (; at < s.size() && stands_alone(s, at, true); ++at) {
-      const auto b = static_cast<uint8_t>(s[at]);
-      blank_or(b, [&] { out.push_back({b, look}); });
+    for (; at < s.size(); ++at) {
+      const uint8_t b = bytes[at];
+      const uint8_t kind = alone[b];
+      if (kind == 0 || (at + 1 < s.size() && bytes[at + 1] >= 0x80)) break;  // a mark may follow
+      if (kind == 2) {
+        out.push_back({' ', look, !(look == Look::code && after_blank)});
+      } else {
+        out.push_back({b, look});
+      }
+      after_blank = kind == 2;
     }
     const size_t end = end_of_others(s, at, true);
     ShownText shown(s.substr(at, end - at));
@@ -195,24 +211,9 @@ void MarkdownText::inlines(Glyphs& out, cmark_node* block, Look look, bool notes
     size_t column = cmark_node_get_start_column(n) > 0 ? cmark_node_get_start_column(n) - 1 : 0;
     if (line <= 0) line = block_line;
     switch (cmark_node_get_type(n)) {
-      case CMARK_NODE_TEXT: {
-        // Text that cmark read in pieces (at characters that might have begun markup) is
-        // one text, as its first piece's place: a mark composes with the letter before
-        // it across the pieces. The pieces stand side by side in the tree.
-        cmark_node* last = n;
-        if (cmark_node* next = cmark_node_next(n); next && cmark_node_get_type(next) == CMARK_NODE_TEXT) {
-          joined_.assign(literal(n));
-          for (; next && cmark_node_get_type(next) == CMARK_NODE_TEXT; next = cmark_node_next(next)) {
-            joined_ += literal(next);
-            last = next;
-          }
-          cmark_iter_reset(it.get(), last, CMARK_EVENT_ENTER);
-          text(out, joined_, now, line, column);
-        } else {
-          text(out, literal(n), now, line, column);
-        }
+      case CMARK_NODE_TEXT:
+        text(out, literal(n), now, line, column);
         break;
-      }
       case CMARK_NODE_CODE:
         text(out, literal(n), Look::code, line, column);
         break;

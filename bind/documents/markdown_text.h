@@ -85,7 +85,6 @@ class MarkdownText {
   std::map<int, LineSearch> searched_;
   MarkdownOptions options_;
   BookSource& book_;
-  std::string joined_;  // the pieces of one text, joined
   std::vector<std::string> notes_;
   std::unordered_map<std::string, size_t> note_numbers_;  // the number of each of notes_, by address
   FormTally replaced_;

@@ -36,6 +36,13 @@ class LineWriter {
   // Room for `n` more bytes, so that a line of known length grows in one step.
   void reserve(size_t n) { out_.reserve(out_.size() + n); }
   Bytes finish();
+  // The line as written so far, blanks not yet followed by anything left out, as finish
+  // gives it; and the writer emptied for the next line, its memory kept.
+  std::span<const uint8_t> written() const { return out_; }
+  void clear() {
+    out_.clear();
+    pending_ = 0;
+  }
   bool empty() const { return out_.empty() && pending_ == 0; }
 
  private:

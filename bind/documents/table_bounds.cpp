@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "bind/documents/source_lines.h"
+
 namespace quire {
 
 namespace {
@@ -18,9 +20,7 @@ struct Line {
 // time, so that a document of many short lines costs no list of them.
 std::optional<Line> line_at(std::string_view doc, size_t start) {
   if (start >= doc.size()) return std::nullopt;
-  // Looked for byte by byte: find_first_of asks after each byte whether it is in the set.
-  size_t end = start;
-  while (end < doc.size() && doc[end] != '\n' && doc[end] != '\r') ++end;
+  const size_t end = line_end(doc, start);
   size_t next = end == doc.size() ? end : end + (doc.substr(end, 2) == "\r\n" ? 2 : 1);
   return Line{start, doc.substr(start, end - start), doc.substr(end, next - end)};
 }
@@ -126,7 +126,8 @@ BoundedMarkdown bound_tables(std::string_view markdown) {
                        cells_of(row_of(line->text)) == cells_of(row_of(below->text));
     if (!table) {
       text.keep(line->start, line->next());
-      advance();
+      line = below;  // read once
+      ++number;
       continue;
     }
     // The header, the delimiter row and the rows up to the first blank line.

@@ -196,20 +196,24 @@ class TextBook {
     size_t blanks = pad;
     const auto* b = reinterpret_cast<const uint8_t*>(cells.data());
     const auto* end = b + cells.size();
-    while (b < end) {
-      if (*b == ' ') {
-        ++blanks, ++b;
-        continue;
-      }
+    for (;;) {
+      while (b < end && *b == ' ') ++blanks, ++b;
+      if (b == end) break;  // blanks at the end are dropped
       if (blanks > 0) put_blanks(out, static_cast<unsigned>(blanks)), blanks = 0;
-      if (!as_is[*b]) {
+      // A stretch stored as it stands: cells as they are, and blanks between them in
+      // ones and twos, which are stored as themselves.
+      const uint8_t* run = b;
+      while (b < end) {
+        if (as_is[*b]) ++b;
+        else if (*b == ' ' && end - b > 1 && as_is[b[1]]) b += 2;
+        else if (*b == ' ' && end - b > 2 && b[1] == ' ' && as_is[b[2]]) b += 3;
+        else break;
+      }
+      out.insert(out.end(), run, b);
+      if (b < end && *b != ' ') {
         out.push_back(encoding::markup_escape);
         out.push_back(*b++);
-        continue;
       }
-      const uint8_t* run = b;
-      while (b < end && as_is[*b]) ++b;
-      out.insert(out.end(), run, b);
     }
   }
 
