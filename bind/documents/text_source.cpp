@@ -230,6 +230,9 @@ class TextBook {
   void finish() {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
     std::vector<std::optional<unsigned>> heading_depths;
+    // At most one for each: a text of many short chapters grows its list once.
+    book_.chapters.reserve(chapters_.size());
+    heading_depths.reserve(chapters_.size());
     for (Chapter& ch : chapters_) {
       reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
       size_t first = ch.first, last = ch.end;
