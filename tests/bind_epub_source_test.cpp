@@ -98,6 +98,23 @@ TEST(EpubSource, ItsBeginningIsItsFirstDocuments) {
   EXPECT_EQ(subjects_of(whole), (std::vector<std::string>{"The First", "Second"}));
   EXPECT_EQ(subjects_of(beginning), (std::vector<std::string>{"The First"}));
   EXPECT_EQ(title_of(beginning), title_of(whole));
+
+  // A long first document: only its first pages, the same lines as the whole's.
+  std::string paragraphs;
+  for (int p = 0; p < 400; ++p) paragraphs += "<p>Paragraph " + std::to_string(p) + " of the long page.</p>\n";
+  const Entry long_one{"OPS/text/one.xhtml", "<html><head><title>The First</title></head><body><h1>The First</h1>" +
+                                                 paragraphs + "</body></html>"};
+  const std::string long_epub = zip_of({mimetype, container, package, long_one, two});
+  const BookSource long_whole = read_book_source(SourceKind::epub, long_epub, "book.epub", {});
+  first_only.beginning_only = 1000;
+  const BookSource long_beginning = read_book_source(SourceKind::epub, long_epub, "book.epub", {nullptr, first_only});
+  ASSERT_EQ(subjects_of(long_beginning), (std::vector<std::string>{"The First"}));
+  const size_t shown = long_beginning.chapters[0].lines.size();
+  EXPECT_GT(shown, 10u);
+  EXPECT_LT(shown * 3, long_whole.chapters[0].lines.size());
+  const std::vector<Bytes> beginning_lines = long_beginning.chapters[0].lines.copies();
+  const std::vector<Bytes> whole_lines = long_whole.chapters[0].lines.copies();
+  for (size_t k = 0; k + 1 < shown; ++k) EXPECT_EQ(beginning_lines[k], whole_lines[k]) << k;
 }
 
 TEST(EpubSource, TheContentsPointIntoThePages) {

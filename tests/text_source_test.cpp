@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bind/images/book_builder.h"
+#include "bind/documents/cell_lines.h"
 #include "bind/documents/source_kind.h"
 #include "bind/documents/stored_line.h"
 #include "bind/documents/text_source.h"
@@ -321,6 +322,19 @@ TEST(TextSource, TextGivenBackAsItIsReadMakesTheSameBook) {
     }
     ASSERT_EQ(given.warnings.size(), 1u) << paged;
     EXPECT_EQ(given.warnings[0].message, whole.warnings[0].message) << paged;
+  }
+}
+
+// The lines a text reader gives back are those before the line asked for: every line from
+// it on reads as it was stored, wherever the pages of the buffer begin and end.
+TEST(TextSource, CellLinesGiveBackOnlyTheLinesBefore) {
+  CellLines lines;
+  std::vector<std::string> expected;
+  for (int k = 0; expected.size() < 40'000; ++k) expected.push_back(std::string(1 + k * 7 % 150, static_cast<char>('a' + k % 26)));
+  for (const std::string& line : expected) lines.add(line);
+  for (size_t before : {size_t{10'000}, size_t{10'001}, size_t{25'000}, size_t{39'999}}) {
+    lines.give_back_before(before);
+    for (size_t k = before; k < expected.size(); ++k) ASSERT_EQ(lines[k], expected[k]) << before << " " << k;
   }
 }
 

@@ -53,6 +53,13 @@ EpubText book_text(const EpubArchive& archive, const EpubPackage& package, const
       out.warnings.push_back({0, error + ": left out"});
       continue;
     }
+    // A beginning wants only the first pages of a long document: the rest of its bytes,
+    // after a tag's end, is left to the whole book.
+    if (enough > 0) {
+      const size_t wanted = 4 * (enough - out.markdown.size());
+      const size_t tag_end = bytes->size() > wanted ? bytes->rfind('>', wanted) : std::string::npos;
+      if (tag_end != std::string::npos) bytes->resize(tag_end + 1);
+    }
     HtmlReading reading;
     reading.heading_shift = depth;
     reading.only_links_out = true;

@@ -357,11 +357,14 @@ bool is_roff_page(std::string_view text) {
   return false;
 }
 
+// Only the text's head is looked at, as for a page's source: a text of one long line is
+// not made cells whole to find that it is no page.
 bool looks_like_formatted_page(std::string_view text) {
+  const std::string_view head = text.substr(0, roff_reach);
   MarkedLines marks;
-  for (size_t at = 0; at < text.size() && at < roff_reach;) {
+  for (size_t at = 0; at < head.size();) {
     std::string plain;
-    for (const Cell& c : marks.cells(line_at(text, at))) plain.append(c.ch == "\t" ? std::string_view(" ") : c.ch);
+    for (const Cell& c : marks.cells(line_at(head, at))) plain.append(c.ch == "\t" ? std::string_view(" ") : c.ch);
     if (blank(plain)) continue;
     return page_header(plain).has_value();
   }

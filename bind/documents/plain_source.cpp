@@ -78,14 +78,17 @@ void same_lines(BookSource& book, std::string_view value, int number) {
   const size_t chapter = numbers[0];
   if (chapter < 1 || chapter >= book.chapters.size()) return problem("names no chapter before this one");
   const SourceChapter& origin = book.chapters[chapter - 1];
-  SharedLines shares = origin.shares ? *origin.shares : SharedLines{chapter - 1, 0, origin.lines.size()};
+  SharedLines shares = origin.shares ? *origin.shares
+                                     : SharedLines{static_cast<uint32_t>(chapter - 1), 0,
+                                                   static_cast<uint32_t>(origin.lines.size())};
   if (numbers.size() == 3) {
     if (numbers[1] < 1) return problem("lines are counted from 1, not 0");
     if (numbers[1] - 1 + numbers[2] > shares.count)
       return problem("chapter " + std::to_string(chapter) + " has " + std::to_string(shares.count) +
                      (shares.count == 1 ? " line" : " lines"));
-    shares.first += numbers[1] - 1;
-    shares.count = numbers[2];
+    // Both fit: they are within the count checked above.
+    shares.first += static_cast<uint32_t>(numbers[1] - 1);
+    shares.count = static_cast<uint32_t>(numbers[2]);
   }
   here.shares = shares;
 }

@@ -17,14 +17,14 @@ constexpr size_t longest_heading = 70;
 constexpr int pattern_repeats = 3;
 constexpr char section_sign = 0x15;  // §, in code page 437
 
-bool blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+bool blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return is_upper(c) ? static_cast<char>(c + 32) : c; }
 
-std::string_view trimmed(const std::string& line) {
+std::string_view trimmed(std::string_view line) {
   const size_t start = line.find_first_not_of(' ');
   return start == std::string::npos ? std::string_view() : std::string_view(line).substr(start);
 }
@@ -41,14 +41,14 @@ std::string_view first_word(std::string_view text) { return text.substr(0, std::
 // A line of one rule character, at least three long: = or - under a line of any length,
 // as Markdown's headings have them ("Introduction" over "==="), any other at least half
 // as long as the line it stands under.
-bool is_underline(const std::string& line, size_t under = 0) {
+bool is_underline(std::string_view line, size_t under = 0) {
   const std::string_view rule = trimmed(line);
   if (rule.size() < 3 || rule.find_first_not_of(rule[0]) != std::string_view::npos) return false;
   if (rule[0] == '=' || rule[0] == '-') return true;
   return std::string_view("~*#^+").find(rule[0]) != std::string_view::npos && rule.size() * 2 >= under;
 }
 
-bool in_capitals(const std::string& line) {
+bool in_capitals(std::string_view line) {
   const auto capitals = std::count_if(line.begin(), line.end(), is_upper);
   return capitals >= 3 && std::none_of(line.begin(), line.end(), is_lower);
 }
@@ -150,7 +150,7 @@ bool is_caption(std::string_view text) {
 // A pointer to another part of the text, a list's item, not a heading of its own: an
 // indented item ("    * Abschnitt 1.2, ..."), or "See ...". An outline's heading stands
 // at the margin ("* Noteworthy changes in release 9.1", as Emacs writes NEWS files).
-bool is_reference(const std::string& line) {
+bool is_reference(std::string_view line) {
   const std::string_view text = trimmed(line);
   const bool indented = text.size() < line.size();
   return (indented && (text.starts_with("* ") || text.starts_with("- "))) || text.starts_with("See ");
@@ -166,11 +166,11 @@ bool is_copyright(std::string_view text) {
 
 // The words in front of the line's first number ("Version", "CHANGES FROM"): empty when
 // no word stands before a number.
-std::string pattern_of(const std::string& line) {
+std::string pattern_of(std::string_view line) {
   std::string words;
   for (size_t k = line.find_first_not_of(' '); k < line.size();) {
     size_t end = std::min(line.find(' ', k), line.size());
-    const std::string token = line.substr(k, end - k);
+    const std::string token(line.substr(k, end - k));
     if (std::any_of(token.begin(), token.end(), is_digit)) return words;
     if (std::any_of(token.begin(), token.end(), [](char c) { return is_upper(c) || is_lower(c); }))
       words += (words.empty() ? "" : " ") + token;
@@ -202,7 +202,7 @@ std::optional<unsigned> cjk_division(std::string_view utf8) {
   return std::nullopt;
 }
 
-std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines,
+std::vector<PlainHeading> plain_headings(const CellLines& lines,
                                          const std::vector<std::optional<unsigned>>* divisions) {
   auto blank_at = [&](size_t k) { return k >= lines.size() || blank(lines[k]); };
   // A line alone between blank lines, or alone above its underline.

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bind/documents/cell_lines.h"
+
 namespace quire {
 
 struct PlainHeading {
@@ -32,7 +34,7 @@ std::optional<unsigned> cjk_division(std::string_view utf8);
 // end); `divisions`, where given, what cjk_division found in each line as written. The
 // headings, in order; none when the text has fewer than two, as one heading divides
 // nothing.
-std::vector<PlainHeading> plain_headings(const std::vector<std::string>& lines,
+std::vector<PlainHeading> plain_headings(const CellLines& lines,
                                          const std::vector<std::optional<unsigned>>* divisions = nullptr);
 
 }  // namespace quire

@@ -26,7 +26,7 @@ constexpr size_t give_back_bytes = size_t{1} << 20;
 
 using Cells = std::string;  // bytes of the book's code page, one a cell
 
-bool blank(const Cells& cells) { return cells.find_first_not_of(' ') == Cells::npos; }
+bool blank(std::string_view cells) { return cells.find_first_not_of(' ') == std::string_view::npos; }
 
 class TextBook {
  public:
@@ -34,6 +34,8 @@ class TextBook {
 
   BookSource read(std::string_view text) {
     text = without_byte_order_mark(text);
+    // Cells take about a byte for each byte of the text, or fewer.
+    lines_.reserve(text.size() + text.size() / 16);
     int number = 0;
     std::optional<ReadingStep> step(std::in_place, 0, 55);
     size_t kept = 0;  // the text before this is given back, when the caller allows
@@ -82,7 +84,8 @@ class TextBook {
     if (layout_.chapter_start && layout_.chapter_start->found_in(text))
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
-    lines_.push_back(cells_of(text, number));
+    cells_of(text, number, cells_);
+    lines_.add(cells_);
     divisions_.push_back(cjk_division(text));
     line_at_.push_back(number);
     chapters_.back().end = lines_.size();
@@ -90,9 +93,8 @@ class TextBook {
 
   // Printable ASCII that no mark composes with is its own cell; the stretches between
   // are read as characters, their columns counted on from where each begins.
-  Cells cells_of(std::string_view text, int number) {
-    Cells out;
-    out.reserve(text.size());
+  void cells_of(std::string_view text, int number, Cells& out) {
+    out.clear();
     const auto printable = [&text](size_t at) {
       const auto b = static_cast<unsigned char>(text[at]);
       return (b >= 0x20 && b < 0x7F) || b == '\t';
@@ -135,7 +137,6 @@ class TextBook {
       at = end;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
   }
 
   // Rows of at most the width, broken at the last blank that fits; the rows after the
@@ -143,7 +144,7 @@ class TextBook {
   // line is a cursor into it behind that indentation, so a row costs its width alone.
   // Each row is given to `row` as its blanks in front and its cells, without a copy.
   template <typename Row>
-  void fold(const Cells& line, Row&& row) const {
+  void fold(std::string_view line, Row&& row) const {
     const size_t width = layout_.width;
     if (line.size() <= width) return row(0, std::string_view(line));
     size_t indent = line.find_first_not_of(' ');
@@ -174,7 +175,7 @@ class TextBook {
 
   // Where a row of the rest (`pad` blanks, then the line from `at`) breaks a word that
   // fills it: after the last character a word may break after, else at the width.
-  size_t break_in_word(const Cells& line, size_t at, size_t pad, size_t lead) const {
+  size_t break_in_word(std::string_view line, size_t at, size_t pad, size_t lead) const {
     const size_t width = layout_.width;
     for (size_t cut = width; cut >= lead + 2; --cut)
       if (breaks_after(static_cast<uint8_t>(line[at + cut - 1 - pad]))) return cut;
@@ -216,7 +217,7 @@ class TextBook {
     }
   }
 
-  Bytes subject(const Cells& line) const {
+  Bytes subject(std::string_view line) const {
     Cells s;
     for (char ch : line)
       if (ch != ' ' || (!s.empty() && s.back() != ' ')) s += ch;
@@ -229,6 +230,9 @@ class TextBook {
   void finish() {
     if (!layout_.chapter_start && !paged_ && chapters_.size() == 1) cut_at_headings();
     std::vector<std::optional<unsigned>> heading_depths;
+    // At most one for each: a text of many short chapters grows its list once.
+    book_.chapters.reserve(chapters_.size());
+    heading_depths.reserve(chapters_.size());
     for (Chapter& ch : chapters_) {
       reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
       size_t first = ch.first, last = ch.end;
@@ -249,7 +253,7 @@ class TextBook {
         });
       book_.chapters.push_back(std::move(out));
       // Its cells are stored now: the text is not held twice over.
-      for (size_t l = ch.first; l < ch.end; ++l) Cells().swap(lines_[l]);
+      lines_.give_back_before(ch.end);
     }
     lines_ = {};
     line_at_ = {};
@@ -288,7 +292,8 @@ class TextBook {
   bool paged_ = false;  // a form feed began a chapter
   // By line, in the order read: a Chinese or Japanese division found in it as written.
   std::vector<std::optional<unsigned>> divisions_;
-  std::vector<Cells> lines_;  // every line of the text, as cells
+  CellLines lines_;           // every line of the text, as cells
+  Cells cells_;               // a line's cells as they are made, its memory kept for the next
   std::vector<int> line_at_;  // and its number in the source
   std::vector<Chapter> chapters_;
   BookSource book_;

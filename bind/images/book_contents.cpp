@@ -30,14 +30,14 @@ class ChapterReader {
     // The same entry as an earlier chapter's reads the same, cut short or not.
     if (auto same = entries_.find({start, count}); same != entries_.end()) {
       end = ends_[same->second];
-      return {std::move(subject), {}, SharedLines{same->second, 0, lines_[same->second]}};
+      return {std::move(subject), {}, SharedLines{static_cast<uint32_t>(same->second), 0, static_cast<uint32_t>(lines_[same->second])}};
     }
     if (auto found = origin_.find(start); found != origin_.end() && count > 0) {
       const auto [chapter, first] = found->second;
       const std::vector<size_t>& starts = starts_[chapter];
       if (first + count < starts.size() && starts[first + count] <= limit) {
         end = starts[first + count];
-        return {std::move(subject), {}, SharedLines{chapter, first, count}};
+        return {std::move(subject), {}, SharedLines{static_cast<uint32_t>(chapter), static_cast<uint32_t>(first), static_cast<uint32_t>(count)}};
       }
     }
     BookChapter out{std::move(subject), {}};

@@ -44,10 +44,10 @@ WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> 
     size_t start = 0, lines = 0, bytes = 0;
     if (ch.shares) {
       const SharedLines& s = *ch.shares;
-      if (s.chapter >= i || chapters[s.chapter].shares || s.first + s.count > chapters[s.chapter].lines.size())
+      if (s.chapter >= i || chapters[s.chapter].shares || size_t{s.first} + s.count > chapters[s.chapter].lines.size())
         return {{}, which + " shares lines no chapter before it stores"};
       start = starts[s.chapter] + offset_of(s.chapter, s.first);
-      bytes = offset_of(s.chapter, s.first + s.count) - offset_of(s.chapter, s.first);
+      bytes = offset_of(s.chapter, size_t{s.first} + s.count) - offset_of(s.chapter, s.first);
       lines = s.count;
     } else {
       Bytes stored = chapter_text(ch);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,10 +19,12 @@ namespace quire {
 // `count` lines of chapter `chapter` (from 0, a chapter that shares nothing itself)
 // from its line `first` (from 0). Thousands of chapters can read one long text so, in
 // an image and in memory alike.
+// An image counts its chapters and lines in 16 bits: 32 are room to spare, and keep a
+// source of a million chapters small.
 struct SharedLines {
-  size_t chapter;
-  size_t first;
-  size_t count;
+  uint32_t chapter;
+  uint32_t first;
+  uint32_t count;
 };
 
 struct BookChapter {

@@ -30,7 +30,7 @@ for _ in $(seq "$runs"); do
   "$meter" --quiet-ms 100 --quit '\e' -- "$quire" --book "$tmp/fs-1.book" >>"$tmp/bound.runs"
   "$meter" --quiet-ms 100 --quit 'q' -- less "$doc" >>"$tmp/less.runs"
 done
-time_of() { grep "^startup_ms " "$1" | awk '{ print $2 }' | median; }
+time_of() { grep "^first_screen_ms " "$1" | awk '{ print $2 }' | median; }
 peak_of() { grep "^peak_rss_kib " "$1" | awk '{ print $2 }' | sort -n | tail -1; }
 
 echo "quire $("$quire" --version | awk '{ print $2 }') beside $(less --version | head -1)"

@@ -40,7 +40,7 @@ for _ in $(seq "$runs"); do
   if command -v w3m >/dev/null; then dump_ms w3m -dump -cols 80 "$page" >>"$tmp/w3m.runs"; fi
   if command -v lynx >/dev/null; then dump_ms lynx -dump -width=80 "$page" >>"$tmp/lynx.runs"; fi
 done
-time_of() { grep "^startup_ms " "$1" | awk '{ print $2 }' | median; }
+time_of() { grep "^first_screen_ms " "$1" | awk '{ print $2 }' | median; }
 peak_of() { grep "^peak_rss_kib " "$1" | awk '{ print $2 }' | sort -n | tail -1; }
 or_none() { [ -s "$1" ] && median <"$1" || echo "-"; }
 
