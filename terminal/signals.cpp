@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -19,8 +20,12 @@ volatile sig_atomic_t stop_flag = 0;  // the signal's number
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t suspend_flag = 0;
 volatile sig_atomic_t continue_flag = 0;
-int wake_read = -1;
-int wake_write = -1;
+// The pipe that wakes the wait is made once and kept for the whole run: threads that
+// wake it (the reading of a document behind its first screen) may outlive the console,
+// and a pipe closed under them could see its number given to a file they would write in.
+std::atomic<int> wake_read{-1};
+std::atomic<int> wake_write{-1};
+bool owned = false;  // by the console open now
 
 extern "C" void on_signal(int sig) {
   int saved = errno;
@@ -59,17 +64,21 @@ const std::vector<int>& ending_list() {
 }  // namespace
 
 bool TerminalSignals::install(std::string& error) {
-  if (wake_read >= 0) {
+  if (owned) {
     error = "the terminal is already taken";
     return false;
   }
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
+  if (wake_read < 0) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+      error = std::string("cannot make a pipe: ") + std::strerror(errno);
+      return false;
+    }
+    wake_write = fds[1];
+    wake_read = fds[0];
   }
-  wake_read = fds[0];
-  wake_write = fds[1];
+  drain();  // what woke it before this console is no news to it
+  owned = true;
   stop_flag = 0;
   resize_flag = 0;
   suspend_flag = 0;
@@ -156,9 +165,7 @@ TerminalSignals::~TerminalSignals() {
   if (!installed_) return;
   for (int k = 0; k < saved_count_; ++k) sigaction(old_[k].sig, &old_[k].action, nullptr);
   sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
-  close(wake_read);
-  close(wake_write);
-  wake_read = wake_write = -1;
+  owned = false;
 }
 
 int TerminalSignals::wake_fd() const { return wake_read; }
