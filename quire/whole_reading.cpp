@@ -17,11 +17,14 @@ struct WholeReading::Shared {
 };
 
 WholeReading::WholeReading(std::function<OpenedBook()> read, unsigned shown_volumes, unsigned long shown_chapters)
-    : shared_(std::make_shared<Shared>()), shown_volumes_(shown_volumes), shown_chapters_(shown_chapters) {
+    : shared_(new Shared), shown_volumes_(shown_volumes), shown_chapters_(shown_chapters) {
   shared_->read = std::move(read);
 }
 
-WholeReading::~WholeReading() = default;
+// A reading still under way keeps what it works on: the process is ending (see finished()).
+WholeReading::~WholeReading() {
+  if (!started_ || finished()) delete shared_;
+}
 
 void WholeReading::start(std::function<void()> moved, std::function<void()> ready) {
   // Signals are the reader's, as for the volume builder: the thread is born with them
@@ -29,6 +32,9 @@ void WholeReading::start(std::function<void()> moved, std::function<void()> read
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
+  started_ = true;
+  // Noting that it has finished is the last the thread touches of the reading (its
+  // closure holds the pointer and two plain functions).
   std::thread([shared = shared_, chapters = shown_chapters_, moved = std::move(moved), ready = std::move(ready)] {
     OpenedBook book;
     {

@@ -18,8 +18,7 @@ class WholeReading final : public BookComing {
   // `read` makes the whole book, on the thread; `shown_volumes` and `shown_chapters`
   // are those of the beginning the reader shows meanwhile.
   WholeReading(std::function<OpenedBook()> read, unsigned shown_volumes, unsigned long shown_chapters);
-  // Leaves a reading that has not ended to the thread, which then must not outlive the
-  // process: see finished().
+  // Leaves a reading that has not ended to its thread, for the process to end with.
   ~WholeReading();
   WholeReading(const WholeReading&) = delete;
   WholeReading& operator=(const WholeReading&) = delete;
@@ -42,7 +41,8 @@ class WholeReading final : public BookComing {
   struct Shared;
 
  private:
-  std::shared_ptr<Shared> shared_;
+  Shared* shared_;  // the thread's too, while it runs
+  bool started_ = false;
   unsigned shown_volumes_;
   unsigned long shown_chapters_;
 };
