@@ -16,46 +16,16 @@ docs=${DOCS:-150}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The benchmarks' documents: sections of generated prose, and real documents
-# concatenated to a size (as tests/bench/first_screen.sh and document_speed.sh make them).
-generated() {  # KIND SIZE OUT
-  awk -v kind="$1" -v size="$2" 'BEGIN {
-    srand(3)
-    n = split("the a book chapter screen reader line page frame index key cursor terminal " \
-              "text scroll colour glyph border bar subject prints keeps shows moves reads " \
-              "writes every one each blue grey white brown ends starts", w, " ")
-    if (kind == "md") { print "# A generated document\n"; total = 24 }
-    for (s = 1; total < size; ++s) {
-      h = sprintf("Section %d, word%d", s, s)
-      if (kind == "md") line = "## " h "\n"
-      else { u = h; gsub(/./, "=", u); line = h "\n" u "\n" }
-      printf "%s\n", line; total += length(line) + 1
-      for (p = 1; p <= 12 && total < size; ++p) {
-        line = ""
-        while (length(line) < 300) line = line w[int(rand() * n) + 1] " "
-        printf "%s\n\n", line; total += length(line) + 2
-      }
-    } }' >"$3"
-}
-fill() {  # OUT BYTES FILE...
-  local out=$1 bytes=$2; shift 2
-  : >"$out"
-  while [ "$(stat -c %s "$out")" -lt "$bytes" ]; do
-    for f in "$@"; do case $f in *.gz) zcat "$f" ;; *) cat "$f" ;; esac; done >>"$out"
-  done
-  truncate -s "$bytes" "$out"
-}
+# The benchmarks' documents, made as they make them.
+. "$root/tests/bench/bench_documents.sh"
 mkdir -p "$tmp/in"
-generated md 1000000 "$tmp/in/generated.md"
-generated txt 1000000 "$tmp/in/generated.txt"
-mapfile -t markdown < <(find /usr/share/doc "$root" -path "$root/build*" -prune -o \( -name '*.md' -o -name '*.md.gz' \) \
-  -size +2k -print 2>/dev/null | sort | head -300)
-mapfile -t texts < <(find /usr/share/doc -type f \( -name 'README*' -o -name 'NEWS*' -o -name 'changelog*' \) \
-  ! -name '*.md*' ! -name '*.html*' -size +2k 2>/dev/null | sort | head -300)
-fill "$tmp/in/concatenated.md" 30000000 "${markdown[@]}"
-fill "$tmp/in/concatenated.txt" 30000000 "${texts[@]}"
-awk 'BEGIN { while (t < 1048576) { s = sprintf("# c%d\nx\n", k++); printf "%s", s; t += length(s) } }' >"$tmp/in/one-line.md"
-awk 'BEGIN { while (t < 1048576) { s = sprintf("\nCHAPTER %d\n\nIts text.\n", k++); printf "%s", s; t += length(s) } }' >"$tmp/in/capitals.txt"
+generated_document md 1000000 "$tmp/in/generated.md"
+generated_document txt 1000000 "$tmp/in/generated.txt"
+real_documents
+concatenated_document "$tmp/in/concatenated.md" 30000000 "${markdown[@]}"
+concatenated_document "$tmp/in/concatenated.txt" 30000000 "${texts[@]}"
+flood_document one-line.md 1048576 "$tmp/in/one-line.md"
+flood_document capitals.txt 1048576 "$tmp/in/capitals.txt"
 
 list=$tmp/list
 {

@@ -187,4 +187,12 @@ std::string closest_forms_warning(const std::string& name, const FormTally& tall
   return message;
 }
 
+void say_character_forms(std::vector<SourceProblem>& problems, std::vector<SourceProblem>& warnings,
+                         const StrictRefusal& refused, const FormTally& replaced, const std::string& name,
+                         CodePage page) {
+  refused.finish(problems);
+  if (replaced.count > 0)
+    warnings.push_back({0, closest_forms_warning(name, replaced, page), 0, replaced.unknown > 0 || replaced.named > 0});
+}
+
 }  // namespace quire

@@ -86,4 +86,10 @@ struct StrictRefusal {
   }
 };
 
+// What a document's reading says of its characters once the whole is read: --strict's
+// one problem, counting the others, or the one warning of those shown in another form.
+void say_character_forms(std::vector<SourceProblem>& problems, std::vector<SourceProblem>& warnings,
+                         const StrictRefusal& refused, const FormTally& replaced, const std::string& name,
+                         CodePage page);
+
 }  // namespace quire

@@ -44,10 +44,7 @@ class LaidText {
     set_title(laid.title.empty() ? title_of_name(layout_.name) : laid.title);
     if (layout_.page != CodePage::cp437)
       book_.settings.push_back({Field::code_page, Bytes{static_cast<uint8_t>(layout_.page)}, 0});
-    refused_.finish(book_.problems);
-    if (replaced_.count > 0)
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, layout_.page), 0,
-                                replaced_.unknown > 0 || replaced_.named > 0});
+    say_character_forms(book_.problems, book_.warnings, refused_, replaced_, layout_.name, layout_.page);
     return std::move(book_);
   }
 

@@ -264,10 +264,7 @@ std::vector<std::string> MarkdownText::take_notes() {
 }
 
 void MarkdownText::finish() {
-  refused_.finish(book_.problems);
-  if (replaced_.count > 0)
-    book_.warnings.push_back({0, closest_forms_warning(options_.name, replaced_, options_.page), 0,
-                              replaced_.unknown > 0 || replaced_.named > 0});
+  say_character_forms(book_.problems, book_.warnings, refused_, replaced_, options_.name, options_.page);
   if (html_tags_ > 0)
     book_.warnings.push_back({html_line_, std::to_string(html_tags_) +
                                               (html_tags_ == 1 ? " HTML tag" : " HTML tags") +

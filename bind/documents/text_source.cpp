@@ -62,10 +62,7 @@ class TextBook {
     }
     step.emplace(55, 100);
     finish();
-    refused_.finish(book_.problems);
-    if (replaced_.count > 0)
-      book_.warnings.push_back({0, closest_forms_warning(layout_.name, replaced_, layout_.page), 0,
-                                replaced_.unknown > 0 || replaced_.named > 0});
+    say_character_forms(book_.problems, book_.warnings, refused_, replaced_, layout_.name, layout_.page);
     return std::move(book_);
   }
 

@@ -21,21 +21,10 @@ road=$build/tests/bench/document_road
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Real documents, concatenated to the size.
-fill() {  # fill OUT BYTES FILE...
-  local out=$1 bytes=$2; shift 2
-  : >"$out"
-  while [ "$(stat -c %s "$out")" -lt "$bytes" ]; do
-    for f in "$@"; do case $f in *.gz) zcat "$f" ;; *) cat "$f" ;; esac; done >>"$out"
-  done
-  truncate -s "$bytes" "$out"
-}
-mapfile -t markdown < <(find /usr/share/doc "$root" -path "$root/build*" -prune -o \( -name '*.md' -o -name '*.md.gz' \) \
-  -size +2k -print 2>/dev/null | sort | head -300)
-mapfile -t texts < <(find /usr/share/doc -type f \( -name 'README*' -o -name 'NEWS*' -o -name 'changelog*' \) \
-  ! -name '*.md*' ! -name '*.html*' -size +2k 2>/dev/null | sort | head -300)
-fill "$tmp/doc.md" 30000000 "${markdown[@]}"
-fill "$tmp/doc.txt" 30000000 "${texts[@]}"
+. "$root/tests/bench/bench_documents.sh"
+real_documents
+concatenated_document "$tmp/doc.md" 30000000 "${markdown[@]}"
+concatenated_document "$tmp/doc.txt" 30000000 "${texts[@]}"
 
 seconds() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(((t1 - t0) / 1000000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] / 1000 }'; }
@@ -52,10 +41,7 @@ printf '%-44s %8s s  %s MB/s\n' "quire's road, 30 MB text" "$txt" "$(awk -v a="$
 
 # The memory cases, each as large as a source may be (or MEMORY_MIB), through the same road.
 bytes=$((memory_mib << 20))
-awk -v n="$bytes" 'BEGIN { while (t < n) { printf "#\n"; t += 2 } }' >"$tmp/empty.md"
-awk -v n="$bytes" 'BEGIN { while (t < n) { s = sprintf("# c%d\nx\n", k++); printf "%s", s; t += length(s) } }' >"$tmp/one-line.md"
-awk -v n="$bytes" 'BEGIN { while (t < n) { s = sprintf("\nCHAPTER %d\n\nIts text.\n", k++); printf "%s", s; t += length(s) } }' >"$tmp/capitals.txt"
-awk -v n="$bytes" 'BEGIN { while (t < n) { printf "\342\202\254"; t += 3 } }' >"$tmp/euro.txt"
+for flood in empty.md one-line.md capitals.txt euro.txt; do flood_document "$flood" "$bytes" "$tmp/$flood"; done
 peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1; }
 echo
 printf '%-44s %10s %8s\n' "source ($memory_mib MiB)" "peak KiB" "x source"

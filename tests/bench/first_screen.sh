@@ -15,30 +15,10 @@
 set -euo pipefail
 RUNS_DEFAULT=5
 . "$(dirname "$0")/pty_bench.sh"
+. "$root/tests/bench/bench_documents.sh"
 sizes=${SIZES:-10000 1000000 30000000 300000000}
 kinds=${KINDS:-txt md}
 
-# Sections under headings (underlined in text, ## in Markdown) of paragraphs of prose,
-# with a word of their own each, until SIZE bytes.
-make_document() {  # KIND SIZE OUT
-  awk -v kind="$1" -v size="$2" 'BEGIN {
-    srand(3)
-    n = split("the a book chapter screen reader line page frame index key cursor terminal " \
-              "text scroll colour glyph border bar subject prints keeps shows moves reads " \
-              "writes every one each blue grey white brown ends starts", w, " ")
-    if (kind == "md") { print "# A generated document\n"; total = 24 }
-    for (s = 1; total < size; ++s) {
-      h = sprintf("Section %d, word%d", s, s)
-      if (kind == "md") line = "## " h "\n"
-      else { u = h; gsub(/./, "=", u); line = h "\n" u "\n" }
-      printf "%s\n", line; total += length(line) + 1
-      for (p = 1; p <= 12 && total < size; ++p) {
-        line = ""
-        while (length(line) < 300) line = line w[int(rand() * n) + 1] " "
-        printf "%s\n\n", line; total += length(line) + 2
-      }
-    } }' >"$3"
-}
 
 export LESSHISTFILE=- LESS=  # less as it comes, keeping no history
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -53,7 +33,7 @@ row "document" "quire first ms" "less ms" "quire/less" "peak MiB" "whole MiB" "v
 for kind in $kinds; do
   for size in $sizes; do
     doc=$tmp/doc-$size.$kind
-    make_document "$kind" "$size" "$doc"
+    generated_document "$kind" "$size" "$doc"
     n=$runs
     [ "$size" -ge 100000000 ] && n=1
     rm -f "$tmp/quire.runs" "$tmp/less.runs"

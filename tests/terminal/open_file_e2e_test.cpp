@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/bind_support.h"
 #include "support/long_document.h"
@@ -13,6 +15,15 @@
 
 namespace quire::testing {
 namespace {
+
+// quire on `args` in an 80x24 xterm, as a default terminal is.
+PaneSetup at_80x24(std::vector<std::string> args) {
+  PaneSetup setup;
+  setup.args = std::move(args);
+  setup.term = "xterm-256color";
+  setup.rows = 24;
+  return setup;
+}
 
 // A terminal breaks long lines where a blank may or may not be kept: compare without both.
 std::string without_line_ends(std::string text) {
@@ -42,11 +53,7 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
     const ProgramResult scripted = run_program(shell_quote(QUIRE_BINARY) + " --keys '' " + shell_quote(c.file));
     ASSERT_NE(scripted.out.find("Chapter Subject"), std::string::npos) << scripted.out;
     ASSERT_NE(scripted.out.find(c.shows), std::string::npos) << scripted.out;
-    PaneSetup setup;
-    setup.args = {c.file};
-    setup.term = "xterm-256color";
-    setup.rows = 24;
-    TmuxPane pane(setup);
+    TmuxPane pane(at_80x24({c.file}));
     const ShellScreen before = wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
     const ScreenDump dump =
@@ -102,11 +109,7 @@ TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
   };
   for (const std::string& file : {md, temp_path("long-1.book")}) {
     SCOPED_TRACE(file);
-    PaneSetup setup;
-    setup.args = {file};
-    setup.term = "xterm-256color";
-    setup.rows = 24;
-    TmuxPane pane(setup);
+    TmuxPane pane(at_80x24({file}));
     wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
     ASSERT_NE(pane.screen().find("(1" + of), std::string::npos) << pane.screen();
@@ -206,11 +209,8 @@ TEST(OpenFileEndToEnd, KeysTypedWhileTheDocumentIsReadActOnTheWholeBook) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys + (c.piped ? " piped" : ""));
-    PaneSetup setup;
+    PaneSetup setup = at_80x24(c.piped ? std::vector<std::string>{} : std::vector<std::string>{doc});
     if (c.piped) setup.piped_from = "cat " + shell_quote(doc);
-    else setup.args = {doc};
-    setup.term = "xterm-256color";
-    setup.rows = 24;
     TmuxPane pane(setup);
     wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
@@ -248,11 +248,7 @@ TEST(OpenFileEndToEnd, TheWholeBookIsShownInItsOwnCodePage) {
   write_file(doc, text);
   ASSERT_NE(run_program(shell_quote(QUIRE_BINARY) + " --keys End " + shell_quote(doc)).out.find("Последняя глава"),
             std::string::npos);
-  PaneSetup setup;
-  setup.args = {doc};
-  setup.term = "xterm-256color";
-  setup.rows = 24;
-  TmuxPane pane(setup);
+  TmuxPane pane(at_80x24({doc}));
   wait_for_shell(pane);
   ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
   pane.send_bytes("\x1b[F");  // End
