@@ -112,7 +112,9 @@ TEST(OpenFileEndToEnd, TheVolumesOfADocumentReadAsOneBook) {
     TmuxPane pane(at_80x24({file}));
     wait_for_shell(pane);
     ASSERT_NO_FATAL_FAILURE(wait_for_quire(pane));
-    ASSERT_NE(pane.screen().find("(1" + of), std::string::npos) << pane.screen();
+    // The document's first screen is its beginning's, without the volumes' count; the
+    // whole book takes its place once read.
+    ASSERT_TRUE(eventually([&] { return pane.screen().find("(1" + of) != std::string::npos; })) << pane.screen();
     std::string keys;
     for (const Step& step : steps) {
       SCOPED_TRACE(step.keys);
