@@ -78,7 +78,9 @@ size_t MarkdownStretches::line_start(size_t from, int line) const {
 
 MarkdownTree MarkdownStretches::next(int& first_line) {
   if (at_ >= text_.size()) return {};
-  for (size_t piece = bytes_;; piece *= 2) {
+  // A block longer than the stretch (a long list) is read again in a stretch four times
+  // as long, so that reading it again costs at most a third more.
+  for (size_t piece = bytes_;; piece *= 4) {
     size_t end = text_.size();
     if (piece < text_.size() - at_) {
       const size_t feed = text_.find('\n', at_ + piece);
