@@ -1,12 +1,16 @@
 // Any bytes as a Markdown book source: problems are reported, or the book built from it
-// is one the loader accepts; and the book read in stretches is the book read whole.
+// is one the loader accepts; the book read in stretches is the book read whole; and a
+// chapter plan foreseen for sure is the plan cmark's tree makes.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
 #include "bind/images/book_builder.h"
+#include "bind/documents/markdown_chapters.h"
 #include "bind/documents/markdown_source.h"
+#include "bind/documents/markdown_stretches.h"
+#include "bind/documents/table_bounds.h"
 #include "host/book_loader.h"
 
 namespace {
@@ -44,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quire::MarkdownOptions stretched;
     stretched.stretch_bytes = bytes;
     if (!same_book(whole, quire::parse_markdown_source(source, stretched))) __builtin_trap();
+  }
+  const quire::BoundedMarkdown bounded = quire::bound_tables(source);
+  if (const quire::ForeseenPlan foreseen = quire::foreseen_plan(bounded.text(), 0); foreseen.sure) {
+    const quire::MarkdownTree tree = quire::parse_markdown(bounded.text(), false);
+    if (!(quire::plan_chapters(tree.get(), bounded.text(), 0) == foreseen.plan)) __builtin_trap();
   }
   quire::BuiltBook built = quire::build_book(quire::parse_markdown_source(source));
   if (!built.problems.empty()) return 0;
