@@ -6,6 +6,7 @@
 #include "bind/documents/laid_text.h"
 #include "bind/documents/man_format.h"
 #include "bind/documents/man_source.h"
+#include "bind/documents/read_text_release.h"
 #include "bind/documents/reading_progress.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
@@ -13,6 +14,9 @@
 namespace quire {
 
 namespace {
+
+// About a MiB of sources.
+constexpr unsigned volumes_between_give_backs = 16;
 
 DocumentBook stopped(DocumentFault fault, std::string error) {
   DocumentBook out;
@@ -158,6 +162,10 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
 BuiltBook lay_out_volume(BookSource& volume) {
   BuiltBook built = build_book(volume);
   volume = {};
+  // The sources let go make room for the next volumes, and what is left over of them is
+  // given back every so often.
+  static thread_local unsigned let_go = 0;
+  if (++let_go % volumes_between_give_backs == 0) give_back_free_memory();
   return built;
 }
 

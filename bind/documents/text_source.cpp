@@ -83,7 +83,7 @@ class TextBook {
     if (chapters_.empty()) begin_chapter(number);
     cells_of(text, number, cells_);
     lines_.add(cells_);
-    divisions_.push_back(cjk_division(text));
+    if (std::optional<unsigned> division = cjk_division(text)) divisions_.push_back({lines_.size() - 1, *division});
     line_at_.push_back(number);
     chapters_.back().end = lines_.size();
   }
@@ -230,6 +230,7 @@ class TextBook {
     // At most one for each: a text of many short chapters grows its list once.
     book_.chapters.reserve(chapters_.size());
     heading_depths.reserve(chapters_.size());
+    size_t numbers_given_back = 0;  // line_at_ before this is given back
     for (Chapter& ch : chapters_) {
       reading_advanced(static_cast<size_t>(&ch - chapters_.data()), chapters_.size());
       size_t first = ch.first, last = ch.end;
@@ -237,20 +238,23 @@ class TextBook {
       while (last > first && blank(lines_[last - 1])) --last;
       if (first == last) continue;
       heading_depths.push_back(ch.depth);
-      SourceChapter out{subject(lines_[first]), line_at_[first], {}, {}};
-      // The rows take about as many bytes as the cells: blank runs take fewer, the
-      // characters stored behind # and the indentation of folded rows a few more.
-      size_t cells = 0;
-      for (size_t l = first; l < last; ++l) cells += lines_[l].size();
-      out.lines.reserve(cells + cells / 16 + 2 * (last - first), last - first);
       for (size_t l = first; l < last; ++l)
         fold(lines_[l], [&](size_t pad, std::string_view cells) {
           stored(row_, pad, cells);
-          out.lines.add(row_, line_at_[l]);
+          rows_.add(row_, line_at_[l]);
         });
-      book_.chapters.push_back(std::move(out));
-      // Its cells are stored now: the text is not held twice over.
+      // The chapter keeps a copy of its rows at their size, which no estimate made
+      // before they are folded could give, and holds no room it does not use. The rows'
+      // own memory is kept for the next chapter: they are emptied by a copy of none,
+      // which keeps it, where a move would take it.
+      book_.chapters.push_back({subject(lines_[first]), line_at_[first], rows_, {}});
+      rows_ = no_rows_;
+      // Its cells are stored now: the text is not held twice over, nor its line table.
       lines_.give_back_before(ch.end);
+      if (ch.end - numbers_given_back >= give_back_bytes / sizeof(int)) {
+        give_back_read(std::span<const int>(line_at_).subspan(numbers_given_back, ch.end - numbers_given_back));
+        numbers_given_back = ch.end;
+      }
     }
     lines_ = {};
     line_at_ = {};
@@ -287,8 +291,9 @@ class TextBook {
 
   const TextLayout& layout_;
   bool paged_ = false;  // a form feed began a chapter
-  // By line, in the order read: a Chinese or Japanese division found in it as written.
-  std::vector<std::optional<unsigned>> divisions_;
+  // The lines, in the order read, in which a Chinese or Japanese division was found as
+  // written: few or none, where a list of every line would cost as much as the line.
+  std::vector<PlainHeading> divisions_;
   CellLines lines_;           // every line of the text, as cells
   Cells cells_;               // a line's cells as they are made, its memory kept for the next
   std::vector<int> line_at_;  // and its number in the source
@@ -297,6 +302,8 @@ class TextBook {
   FormTally replaced_;     // characters shown in their closest form
   StrictRefusal refused_;  // or, with --strict, refused
   Bytes row_;              // a row as stored, its memory kept for the next
+  ChapterLines rows_;      // a chapter's rows as they are stored, their memory kept
+  const ChapterLines no_rows_;
 };
 
 }  // namespace
