@@ -15,9 +15,6 @@ namespace quire {
 
 namespace {
 
-// About a MiB of sources.
-constexpr unsigned volumes_between_give_backs = 16;
-
 DocumentBook stopped(DocumentFault fault, std::string error) {
   DocumentBook out;
   out.fault = fault;
@@ -156,16 +153,15 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     if (problems.empty()) out.volumes.push_back(std::move(built.image));
   }
   if (!problems.empty()) return stopped(std::move(problems), DocumentFault::layout);
+  // The room of the sources let go, which the volumes did not take, is not held while
+  // the book is read.
+  if (volumes.size() > 1) give_back_free_memory();
   return out;
 }
 
 BuiltBook lay_out_volume(BookSource& volume) {
   BuiltBook built = build_book(volume);
   volume = {};
-  // The sources let go make room for the next volumes, and what is left over of them is
-  // given back every so often.
-  static thread_local unsigned let_go = 0;
-  if (++let_go % volumes_between_give_backs == 0) give_back_free_memory();
   return built;
 }
 

@@ -1,6 +1,8 @@
 #include "bind/documents/read_text_release.h"
 
 #include <malloc.h>
+#include <chrono>
+#include <cstdio>
 #include <sys/mman.h>
 #include <unistd.h>
 
