@@ -18,50 +18,16 @@ constexpr size_t filled_width = 77;
 // before the next starts chapters too.
 constexpr int alike_at_chapters = 2, alike_deeper = 1;
 
-// A document may be nothing but headings: each is kept in a few bytes, the words in
-// front of its number once for all the headings that share them.
-struct Heading {
-  uint32_t line;      // from 1
-  uint32_t words;     // the text in front of its first number ("Version", "v", ""), by its number
-  uint8_t level;
-  bool numbered;      // a number stands in it
-};
-
-// The words in front of the headings' numbers, each once, numbered in the order found.
-class HeadingWords {
- public:
-  uint32_t number_of(std::string words) {
-    const auto [at, added] = numbers_.try_emplace(std::move(words), static_cast<uint32_t>(numbers_.size()));
-    return at->second;
-  }
-
- private:
-  std::unordered_map<std::string, uint32_t> numbers_;
-};
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The words in front of the heading's first number, read from its text as far as that;
-// only a numbered heading's are kept, as only they are compared.
-void read_words(cmark_node* heading, Heading& h, HeadingWords& all) {
-  std::string words;
-  cmark_iter* it = cmark_iter_new(heading);
-  for (cmark_event_type ev; !h.numbered && (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
-    cmark_node* n = cmark_iter_get_node(it);
-    if (ev != CMARK_EVENT_ENTER || (cmark_node_get_type(n) != CMARK_NODE_TEXT && cmark_node_get_type(n) != CMARK_NODE_CODE))
-      continue;
-    const char* s = cmark_node_get_literal(n);
-    for (; s && *s && !h.numbered; ++s) {
-      if (is_digit(*s)) h.numbered = true;
-      else words += *s;
-    }
+// Appends the characters of `piece` in front of the first number to `words`; whether a
+// number has come.
+bool words_before_number(std::string_view piece, std::string& words) {
+  for (char c : piece) {
+    if (is_digit(c)) return true;
+    words += c;
   }
-  cmark_iter_free(it);
-  if (!h.numbered) return;
-  const size_t start = words.find_first_not_of(' ');
-  words = start == std::string::npos ? std::string() : words.substr(start);
-  while (!words.empty() && words.back() == ' ') words.pop_back();
-  h.words = all.number_of(std::move(words));
+  return false;
 }
 
 // The lines of the book before each heading, and in the whole document: every source
@@ -71,7 +37,7 @@ struct Reckoning {
   size_t total = 0;
 };
 
-Reckoning reckon(std::string_view text, const std::vector<Heading>& headings) {
+Reckoning reckon(std::string_view text, const std::vector<PlannedHeading>& headings) {
   Reckoning out;
   out.before.reserve(headings.size());
   size_t line = 1, next = 0;
@@ -88,9 +54,9 @@ Reckoning reckon(std::string_view text, const std::vector<Heading>& headings) {
 
 class Levels {
  public:
-  Levels(std::vector<Heading> headings, std::string_view text)
+  Levels(std::vector<PlannedHeading> headings, std::string_view text)
       : headings_(std::move(headings)), lines_(reckon(text, headings_)) {
-    for (const Heading& h : headings_) used_ |= 1u << h.level;
+    for (const PlannedHeading& h : headings_) used_ |= 1u << h.level;
   }
 
   // The next deeper level that any heading has, or 0.
@@ -115,7 +81,7 @@ class Levels {
   // same words in front of a number, at both.
   bool numbered_alike(int level, int deeper) const {
     std::unordered_map<uint32_t, std::array<int, 2>> counts;
-    for (const Heading& h : headings_)
+    for (const PlannedHeading& h : headings_)
       if (h.numbered && (h.level <= level || h.level == deeper)) ++counts[h.words][h.level == deeper];
     return std::any_of(counts.begin(), counts.end(), [](const auto& c) {
       return c.second[0] >= alike_at_chapters && c.second[1] >= alike_deeper;
@@ -123,7 +89,7 @@ class Levels {
   }
 
  private:
-  std::vector<Heading> headings_;
+  std::vector<PlannedHeading> headings_;
   Reckoning lines_;
   unsigned used_ = 0;
 };
@@ -148,41 +114,156 @@ int automatic_level(const Levels& levels, int first) {
   return chosen;
 }
 
+// The source as its lines read, for the headings a plan is foreseen from: blocks are told
+// apart by their first characters alone, so that the reading costs a look at each line.
+class HeadingScan {
+ public:
+  explicit HeadingScan(ChapterHeadings& headings) : headings_(headings) {}
+
+  void line(std::string_view text, int number) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    const size_t indent = std::min(text.find_first_not_of(' '), text.size());
+    const std::string_view rest = text.substr(indent);
+    if (fence_ != 0) {  // code: only its closing fence counts
+      if (indent < 4 && run_of(rest, fence_) >= fence_length_ && blank(rest.substr(run_of(rest, fence_))))
+        fence_ = 0;
+      return;
+    }
+    if (blank(rest)) return end_paragraph();
+    if (indent >= 4) return;  // code, or a paragraph's next line
+    if (const size_t fence = std::max(run_of(rest, '`'), run_of(rest, '~')); fence >= 3) {
+      fence_ = rest[0];
+      fence_length_ = fence;
+      return end_paragraph();
+    }
+    if (const size_t hashes = run_of(rest, '#');
+        hashes >= 1 && hashes <= 6 && (hashes == rest.size() || rest[hashes] == ' ' || rest[hashes] == '\t')) {
+      headings_.add(static_cast<int>(hashes), number, atx_text(rest.substr(hashes)));
+      return end_paragraph();
+    }
+    if (paragraph_line_ > 0 && (underline(rest, '=') || underline(rest, '-'))) {
+      headings_.add(rest[0] == '=' ? 1 : 2, paragraph_line_, paragraph_);
+      return end_paragraph();
+    }
+    if (std::string_view("-*+>|<").find(rest[0]) != std::string_view::npos || is_digit(rest[0])) return end_paragraph();
+    if (paragraph_line_ == 0) paragraph_line_ = number;
+    if (paragraph_.size() < longest_kept) paragraph_.append(rest.substr(0, longest_kept));
+  }
+
+ private:
+  static constexpr size_t longest_kept = 1024;  // of a paragraph's text, for its words
+
+  static size_t run_of(std::string_view s, char c) { return std::min(s.find_first_not_of(c), s.size()); }
+  static bool blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+  static bool underline(std::string_view s, char c) { return run_of(s, c) > 0 && blank(s.substr(run_of(s, c))); }
+
+  // A heading's text after its #s: without the blanks around it and a closing run of #s.
+  static std::string_view atx_text(std::string_view s) {
+    const auto trim = [](std::string_view& t) {
+      t.remove_prefix(std::min(t.find_first_not_of(" \t"), t.size()));
+      while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    };
+    trim(s);
+    const size_t closing = s.find_last_not_of('#');
+    if (closing == std::string_view::npos) return {};
+    if (closing + 1 < s.size() && (s[closing] == ' ' || s[closing] == '\t')) s = s.substr(0, closing + 1);
+    trim(s);
+    return s;
+  }
+
+  void end_paragraph() {
+    paragraph_line_ = 0;
+    paragraph_.clear();
+  }
+
+  ChapterHeadings& headings_;
+  char fence_ = 0;  // the open fence's character
+  size_t fence_length_ = 0;
+  int paragraph_line_ = 0;  // where the open paragraph began
+  std::string paragraph_;
+};
+
 }  // namespace
 
-ChapterPlan plan_chapters(cmark_node* document, std::string_view text, int wanted) {
-  ChapterPlan plan;
-  std::array<int, 7> count{};
-  std::vector<Heading> headings;
-  HeadingWords words;
-  for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n)) {
-    if (cmark_node_get_type(n) != CMARK_NODE_HEADING) continue;
-    int level = cmark_node_get_heading_level(n);
-    if (level < 1 || level > 6) continue;
-    if (level == 1) plan.only_top = count[1] == 0 ? n : nullptr;
-    ++count[level];
-    if (wanted == 0) {
-      headings.push_back({static_cast<uint32_t>(std::max(cmark_node_get_start_line(n), 1)), 0,
-                          static_cast<uint8_t>(level), false});
-      read_words(n, headings.back(), words);
-    }
+bool ChapterHeadings::count(int level, int line) {
+  if (level < 1 || level > 6) return false;
+  if (level == 1) only_top_line_ = count_[1] == 0 ? line : 0;
+  ++count_[level];
+  if (wanted_ > 0) return false;
+  headings_.push_back({static_cast<uint32_t>(std::max(line, 1)), 0, static_cast<uint8_t>(level), false});
+  return true;
+}
+
+// Only a numbered heading's words are kept, as only they are compared.
+void ChapterHeadings::keep_words(std::string words, PlannedHeading& h) {
+  h.numbered = true;
+  const size_t start = words.find_first_not_of(' ');
+  words = start == std::string::npos ? std::string() : words.substr(start);
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  h.words = words_.try_emplace(std::move(words), static_cast<uint32_t>(words_.size())).first->second;
+}
+
+void ChapterHeadings::add(cmark_node* heading, int line) {
+  if (!count(cmark_node_get_heading_level(heading), line)) return;
+  std::string words;
+  bool numbered = false;
+  cmark_iter* it = cmark_iter_new(heading);
+  for (cmark_event_type ev; !numbered && (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    if (ev != CMARK_EVENT_ENTER || (cmark_node_get_type(n) != CMARK_NODE_TEXT && cmark_node_get_type(n) != CMARK_NODE_CODE))
+      continue;
+    const char* s = cmark_node_get_literal(n);
+    numbered = s && words_before_number(s, words);
   }
-  if (wanted > 0) {
-    plan.level = wanted;
+  cmark_iter_free(it);
+  if (numbered) keep_words(std::move(words), headings_.back());
+}
+
+void ChapterHeadings::add(int level, int line, std::string_view text) {
+  if (!count(level, line)) return;
+  std::string words;
+  if (words_before_number(text, words)) keep_words(std::move(words), headings_.back());
+}
+
+ChapterPlan ChapterHeadings::plan(std::string_view text) && {
+  ChapterPlan plan;
+  plan.only_top_line = only_top_line_;
+  if (wanted_ > 0) {
+    plan.level = wanted_;
     plan.chosen = true;
     return plan;
   }
   int first = 0;
-  if (count[1] == 1) {
+  if (count_[1] == 1) {
     first = 2;
   } else {
     for (int level = 1; level <= 6 && first == 0; ++level)
-      if (count[level] > 1) first = level;
+      if (count_[level] > 1) first = level;
     for (int level = 1; level <= 6 && first == 0; ++level)
-      if (count[level] > 0) first = level;
+      if (count_[level] > 0) first = level;
   }
-  if (first > 0) plan.level = automatic_level(Levels(std::move(headings), text), first);
+  if (first > 0) plan.level = automatic_level(Levels(std::move(headings_), text), first);
   return plan;
+}
+
+ChapterPlan plan_chapters(cmark_node* document, std::string_view text, int wanted) {
+  ChapterHeadings headings(wanted);
+  for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n))
+    if (cmark_node_get_type(n) == CMARK_NODE_HEADING) headings.add(n, cmark_node_get_start_line(n));
+  return std::move(headings).plan(text);
+}
+
+ChapterPlan foreseen_plan(std::string_view text, int wanted) {
+  ChapterHeadings headings(wanted);
+  HeadingScan scan(headings);
+  int number = 1;
+  for (size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < text.size(); ++number) {
+    const void* feed = std::memchr(text.data() + start, '\n', text.size() - start);
+    const size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
+    scan.line(text.substr(start, end - start), number);
+    start = end + 1;
+  }
+  return std::move(headings).plan(text);
 }
 
 }  // namespace quire

@@ -19,6 +19,7 @@
 #include "bind/documents/front_matter.h"
 #include "bind/documents/html_text.h"
 #include "bind/documents/markdown_chapters.h"
+#include "bind/documents/markdown_stretches.h"
 #include "bind/documents/markdown_table.h"
 #include "bind/documents/plain_source.h"
 #include "bind/documents/reading_progress.h"
@@ -40,9 +41,6 @@ constexpr unsigned longest_title = 70;
 constexpr uint8_t continued = 0x1A;       // →: the code line goes on in the next row
 constexpr uint8_t rule_line = 0xC4;
 
-struct NodeDeleter {
-  void operator()(cmark_node* n) const { cmark_node_free(n); }
-};
 struct IterDeleter {
   void operator()(cmark_iter* it) const { cmark_iter_free(it); }
 };
@@ -54,46 +52,13 @@ std::string_view literal(cmark_node* n) {
 
 bool is(cmark_node* n, std::string_view type) { return cmark_node_get_type_string(n) == type; }
 
-// cmark reads an address in the text (www.example.com, https://example.com) as a link
-// where it meets it, and then walks the whole tree twice more, to join the pieces of text
-// again and to make links of e-mail addresses. An address's link shows its text alone, so
-// those walks change nothing the book shows (cmark has joined the text's pieces once
-// already as it finished). In a large document a walk through the whole tree, which is
-// many times the size of the text, waits on memory at every node.
-void read_addresses_as_met() {
-  static const bool once = [] {
-    if (cmark_syntax_extension* autolink = cmark_find_syntax_extension("autolink"))
-      cmark_syntax_extension_set_postprocess_func(autolink, nullptr);
-    return true;
-  }();
-  (void)once;
-}
-
-cmark_node* parse(std::string_view markdown) {
-  cmark_gfm_core_extensions_ensure_registered();
-  read_addresses_as_met();
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"})
-    if (cmark_syntax_extension* e = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, e);
-  // Fed a piece at a time, as cmark allows, so that a long parse says how far it is.
-  constexpr size_t piece = size_t{1} << 20;
-  for (size_t at = 0; at < markdown.size(); at += piece) {
-    cmark_parser_feed(parser, markdown.data() + at, std::min(piece, markdown.size() - at));
-    reading_advanced(at, markdown.size());
-  }
-  cmark_node* doc = cmark_parser_finish(parser);
-  cmark_parser_free(parser);
-  return doc;
-}
-
-// A document as cmark reads it, its tables bounded first; its blocks are freed as the
-// book is made of them.
+// A document as cmark reads it whole, its tables bounded first; its blocks are freed as
+// the book is made of them.
 struct ParsedMarkdown {
-  BoundedMarkdown bounded;
-  std::unique_ptr<cmark_node, NodeDeleter> doc;
+  const BoundedMarkdown& bounded;
+  MarkdownTree doc;
 
-  explicit ParsedMarkdown(std::string_view markdown)
-      : bounded(bound_tables(markdown)), doc(parse(bounded.text())) {}
+  explicit ParsedMarkdown(const BoundedMarkdown& bounded) : bounded(bounded), doc(parse_markdown(bounded.text(), true)) {}
 };
 
 // Bytes of a markup string: # and ~ show as themselves.
@@ -129,18 +94,45 @@ class MarkdownBook {
       book_.settings.push_back({Field::code_page, Bytes{static_cast<uint8_t>(options.page)}, 0});
   }
 
+  // The book of cmark's tree of the whole document.
   BookSource read(const ParsedMarkdown& parsed) {
     cmark_node* doc = parsed.doc.get();
-    book_.warnings.insert(book_.warnings.end(), parsed.bounded.warnings.begin(), parsed.bounded.warnings.end());
-    table_columns_ = parsed.bounded.columns;
+    begin(parsed.bounded);
     for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n))
       if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK) settings(n);
     plan_ = plan_chapters(doc, parsed.bounded.text(), text_.options().chapter_level);
+    walk(doc);
+    return finish();
+  }
+
+  // The book of cmark's trees of the document's stretches, one after the other, its
+  // chapters as `plan` has them. The headings met are given to `met`, if any, for the
+  // plan they make.
+  BookSource read_in_stretches(const BoundedMarkdown& bounded, const ChapterPlan& plan, ChapterHeadings* met) {
+    begin(bounded);
+    plan_ = plan;
+    met_ = met;
+    MarkdownStretches stretches(bounded.text(), text_.options().stretch_bytes, plan.only_top_line);
+    int first_line = 1;
+    for (MarkdownTree tree; (tree = stretches.next(first_line));) {
+      line_offset_ = first_line - 1;
+      text_.lines_from(first_line);
+      walk(tree.get());
+    }
+    return finish();
+  }
+
+ private:
+  void begin(const BoundedMarkdown& bounded) {
+    book_.warnings.insert(book_.warnings.end(), bounded.warnings.begin(), bounded.warnings.end());
+    table_columns_ = bounded.columns;
     lines_ = 1;
     for (const char* at = markdown_.data(), *end = at + markdown_.size();
          (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))); ++at)
       ++lines_;
-    walk(doc);
+  }
+
+  BookSource finish() {
     end_chapter();
     if (book_.chapters.empty()) start_chapter(book_title(), 1, 0);
     outline();
@@ -158,8 +150,12 @@ class MarkdownBook {
     return std::move(book_);
   }
 
- private:
-  int line_of(cmark_node* n) const { return cmark_node_get_start_line(n); }
+  // A block's line in the document: cmark numbers a stretch's lines from its own first
+  // (0: a block cmark knows no line of).
+  int line_of(cmark_node* n) const {
+    const int line = cmark_node_get_start_line(n);
+    return line > 0 ? line + line_offset_ : line;
+  }
 
   // The widest a filled line may be: one cell less than a text row.
   unsigned fill_width() const {
@@ -313,7 +309,9 @@ class MarkdownBook {
 
   void heading(cmark_node* n) {
     int level = cmark_node_get_heading_level(n);
-    if (cmark_node_get_type(cmark_node_parent(n)) == CMARK_NODE_DOCUMENT && level <= plan_.level) {
+    const bool top = cmark_node_get_type(cmark_node_parent(n)) == CMARK_NODE_DOCUMENT;
+    if (top && met_) met_->add(n, line_of(n));
+    if (top && level <= plan_.level) {
       begin_chapter(n);
       return;
     }
@@ -414,12 +412,12 @@ class MarkdownBook {
     const auto text = std::find_if(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return !g.breakable; });
     glyphs.erase(glyphs.begin(), text);
     Bytes subject = bytes_of(glyphs);
-    if (n == plan_.only_top) {
+    if (line_of(n) == plan_.only_top_line) {
       top_heading_ = subject;
       if (chapter_follows(n)) return;  // the title alone would be a chapter of one heading
     }
     // The book's title heading stands above the outline its chapters make.
-    start_chapter(subject, line_of(n), n == plan_.only_top ? 0 : cmark_node_get_heading_level(n));
+    start_chapter(subject, line_of(n), line_of(n) == plan_.only_top_line ? 0 : cmark_node_get_heading_level(n));
     heading_lines(glyphs, subject, line_of(n));
     separate();
   }
@@ -564,6 +562,8 @@ class MarkdownBook {
   MarkdownText text_;
   FrontMatter front_;
   ChapterPlan plan_;
+  ChapterHeadings* met_ = nullptr;  // told the top level's headings, as they are read
+  int line_offset_ = 0;             // the document's line before the stretch read
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
   std::map<int, size_t> table_columns_;  // of tables cut before cmark read them, by their line
@@ -580,8 +580,10 @@ class MarkdownBook {
 
 }  // namespace
 
-// The chapters' level is chosen from the headings of the one reading cmark makes, and
-// the book is made once, at that level.
+// A long document without link references or settings is read in stretches, its
+// chapters planned from its headings as their lines read. Where the headings cmark met
+// plan otherwise, the book is made again to their plan. Any other document is read by
+// cmark whole, and its chapters planned from cmark's tree.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
   // The text is copied only to blank a front matter: most documents have none.
   std::string blanked;
@@ -591,10 +593,23 @@ BookSource parse_markdown_source(std::string_view markdown, const MarkdownOption
     front = take_front_matter(blanked);
     if (front.last_line > 0) markdown = blanked;
   }
+  const BoundedMarkdown bounded = bound_tables(markdown);
+  if (bounded.text().size() > options.stretch_bytes && reads_in_stretches(bounded.text())) {
+    const ReadingStep reading(0, 100);
+    ChapterPlan plan = foreseen_plan(bounded.text(), options.chapter_level);
+    {
+      ChapterHeadings met(options.chapter_level);
+      BookSource book = MarkdownBook(markdown, options, front).read_in_stretches(bounded, plan, &met);
+      const ChapterPlan planned = std::move(met).plan(bounded.text());
+      if (planned == plan) return book;
+      plan = planned;
+    }
+    return MarkdownBook(markdown, options, std::move(front)).read_in_stretches(bounded, plan, nullptr);
+  }
   std::optional<ParsedMarkdown> parsed;
   {
     const ReadingStep parsing(0, 40);
-    parsed.emplace(markdown);
+    parsed.emplace(bounded);
   }
   const ReadingStep making(40, 100);
   MarkdownBook reader(markdown, options, std::move(front));

@@ -38,6 +38,9 @@ struct MarkdownOptions {
   // An ebook's beginning only, for a first screen shown while the whole is read: its
   // first documents, as many as hold this many bytes of text (0: every one).
   size_t beginning_only = 0;
+  // A longer document that defines no link references is read by cmark this much at a
+  // time (markdown_stretches.h), so that its tree is never of the whole.
+  size_t stretch_bytes = size_t{1} << 20;
 };
 
 class MarkdownText {
@@ -55,6 +58,10 @@ class MarkdownText {
   Glyphs inlines(cmark_node* block, Look look, bool notes = true);
   // The same into `out`, emptied first, whose memory a reader of many blocks keeps.
   void inlines(Glyphs& out, cmark_node* block, Look look, bool notes = true);
+
+  // The blocks given next were read by cmark from a stretch that begins at the
+  // document's `first_line`.
+  void lines_from(int first_line) { line_offset_ = first_line - 1; }
 
   // Inline HTML and HTML blocks: tags dropped at `line`.
   void dropped_html(int line, int tags);
@@ -91,6 +98,7 @@ class MarkdownText {
   StrictRefusal refused_;
   int html_tags_ = 0;
   int html_line_ = 0;
+  int line_offset_ = 0;  // the document's line before the stretch cmark read
 };
 
 }  // namespace quire
