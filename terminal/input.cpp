@@ -34,17 +34,23 @@ void TerminalInput::read_from(int fd) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) throw ConsoleClosed{ConsoleClosed::Reason::terminal_gone};
   last_byte_ = Clock::now();
-  for (ssize_t k = 0; k < n; ++k)
-    if (std::optional<KeyEvent> key = decoder_.feed(buf[k])) take_key(*key);
+  for (ssize_t k = 0; k < n; ++k) {
+    if (!decoder_.pending()) pending_dropped_ = dropping_;
+    if (std::optional<KeyEvent> key = decoder_.feed(buf[k])) {
+      take_key(*key, pending_dropped_);
+      // The byte that ended one key may begin the next.
+      pending_dropped_ = dropping_;
+    }
+  }
 }
 
-void TerminalInput::take_key(KeyEvent key) {
+void TerminalInput::take_key(KeyEvent key, bool dropped) {
   if (key == ctrl_c) throw ConsoleClosed{ConsoleClosed::Reason::interrupt_key};
   if (key == ctrl_z)
     suspend_ = true;
   else if (key == ctrl_l)
     repaint_ = true;
-  else if (!dropping_)
+  else if (!dropped)
     push(key);
 }
 
@@ -68,7 +74,7 @@ int TerminalInput::wait_ms() const {
 
 void TerminalInput::settle() {
   if (wait_ms() != 0 || count_ == capacity) return;
-  if (std::optional<KeyEvent> key = decoder_.time_out()) take_key(*key);
+  if (std::optional<KeyEvent> key = decoder_.time_out()) take_key(*key, pending_dropped_);
 }
 
 }  // namespace quire

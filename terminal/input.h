@@ -29,7 +29,9 @@ class TerminalInput {
   void read_from(int fd);
 
   // While set, keys are decoded and thrown away (Ctrl+C and Ctrl+Z still act): nothing
-  // the user cannot see may change.
+  // the user cannot see may change. A key is dropped or kept as it was when its first
+  // byte came: a lone Esc typed behind the notice is dropped though its wait ends after
+  // the terminal has grown.
   void set_dropping(bool dropping) { dropping_ = dropping; }
   // Ctrl+Z came since the last call.
   bool take_suspend();
@@ -45,7 +47,7 @@ class TerminalInput {
  private:
   using Clock = std::chrono::steady_clock;
   void push(KeyEvent key);
-  void take_key(KeyEvent key);
+  void take_key(KeyEvent key, bool dropped);
 
   std::array<KeyEvent, capacity> keys_{};
   size_t first_ = 0;
@@ -53,6 +55,7 @@ class TerminalInput {
   KeyDecoder decoder_;
   Clock::time_point last_byte_{};
   bool dropping_ = false;
+  bool pending_dropped_ = false;  // for the key the decoder's pending bytes begin
   bool suspend_ = false;
   bool repaint_ = false;
 };

@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
 #include <string>
-#include <thread>
 
 #include "support/bind_support.h"
+#include "support/eventually.h"
 #include "support/png_pixels.h"
 #include "support/test_book.h"
 
@@ -25,36 +24,54 @@ namespace {
 using testing::run_program;
 using testing::shell_quote;
 
-// DOSBox on a screen of its own, typed to as a user would.
+// DOSBox on a screen of its own, typed to as a user would. Every wait is for something
+// seen: Xvfb's display named and answering, DOSBox's window on it, and a file its
+// autoexec writes once the DOS prompt runs.
 class DosboxScreen {
  public:
-  // Xvfb takes a display no one else has and says which (-displayfd).
+  // Xvfb takes a display no one else has and says which (-displayfd). It does not start
+  // afresh when its first client (the check that it answers) leaves: DOSBox, started
+  // meanwhile, would find no display. Its keys do not repeat: xdotool, slowed by a
+  // loaded machine, may hold a key longer than the delay.
   explicit DosboxScreen(const std::string& dir) : dir_(dir) {
     testing::write_file(dir_ + "/dosbox.conf", "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[cpu]\ncycles=max\n"
-                                               "[dosbox]\nmachine=svga_s3\n[autoexec]\nmount c " + dir_ + "/c\nc:\ncls\n");
-    run_program("(Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + dir_ + "/display >/dev/null 2>&1 & echo $! > " +
-                dir_ + "/xvfb.pid)");
-    for (int k = 0; k < 100 && display_.size() < 2; ++k) {
-      pause(100);
-      std::string number = testing::read_file(dir_ + "/display");
-      while (!number.empty() && number.back() == '\n') number.pop_back();
-      if (!number.empty()) display_ = ":" + number;
-    }
-    for (int k = 0; k < 50 && run_program("xwd -root -display " + display_ + " -silent >/dev/null 2>&1").status != 0; ++k)
-      pause(100);
-    run_program("(DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy dosbox -conf " + dir_ +
-                "/dosbox.conf >/dev/null 2>&1 & echo $! > " + dir_ + "/dosbox.pid)");
-    for (int k = 0; k < 100 && window_.empty(); ++k) {
-      pause(100);
+                                               "[dosbox]\nmachine=svga_s3\n[autoexec]\nmount c " + dir_ + "/c\nc:\n"
+                                               "echo up>UP.TXT\ncls\n");
+    run_program("(Xvfb -displayfd 3 -noreset -r -screen 0 1024x768x24 -nolisten tcp 3>" + dir_ +
+                "/display >/dev/null 2>&1 & echo $! > " + dir_ + "/xvfb.pid)");
+    testing::eventually([&] {
+      const std::string number = testing::read_file(dir_ + "/display");
+      if (number.empty() || number.back() != '\n') return false;
+      display_ = ":" + number.substr(0, number.size() - 1);
+      return true;
+    });
+    answers_ = !display_.empty() && testing::eventually([&] {
+      return run_program("xwd -root -display " + display_ + " -silent >/dev/null 2>&1").status == 0;
+    });
+    if (!answers_) return;
+    run_program("(DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy dosbox -conf " + dir_ + "/dosbox.conf >" + dir_ +
+                "/dosbox.out 2>&1 & echo $! > " + dir_ + "/dosbox.pid)");
+    testing::eventually([&] {
       window_ = run_program("DISPLAY=" + display_ + " xdotool search --name DOSBox 2>/dev/null | head -1").out;
       while (!window_.empty() && window_.back() == '\n') window_.pop_back();
-    }
-    pause(1000);
+      return !window_.empty();
+    });
+    prompt_up_ = !window_.empty() && testing::eventually([&] { return written("UP.TXT"); });
   }
   ~DosboxScreen() {
     for (const char* pid : {"/dosbox.pid", "/xvfb.pid"}) run_program("kill $(cat " + dir_ + pid + ") 2>/dev/null");
   }
-  bool ready() const { return !window_.empty(); }
+  bool ready() const { return prompt_up_; }
+  // Why not, when not.
+  std::string trouble() const {
+    if (display_.empty()) return "Xvfb named no display";
+    if (!answers_) return "Xvfb's display " + display_ + " does not answer";
+    const std::string said = "; DOSBox said: " + testing::read_file(dir_ + "/dosbox.out");
+    if (window_.empty()) return "no DOSBox window on " + display_ + said;
+    return "DOSBox did not run its autoexec" + said;
+  }
+  // Whether DOS has written `name` in C:.
+  bool written(const std::string& name) const { return std::filesystem::exists(dir_ + "/c/" + name); }
   void type(const std::string& line) const {
     run_program("DISPLAY=" + display_ + " xdotool type --delay 40 " + shell_quote(line));
     key("Return");
@@ -65,10 +82,10 @@ class DosboxScreen {
     run_program("xwd -display " + display_ + " -id " + window_ + " -silent | convert xwd:- -type TrueColor PNG24:" + png);
     return testing::decode_png(testing::read_file(png));
   }
-  static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
  private:
   std::string dir_, display_, window_;
+  bool answers_ = false, prompt_up_ = false;
 };
 
 // Where a cell of the page's own (0x80-0xFF: the glyphs the program loads; below them
@@ -106,32 +123,50 @@ TEST(DosPageFont, TheScreenDrawsTheBooksPageAndTheAdaptersFontComesBack) {
   std::string high;  // every byte from 0x80 on, as the prompt's font draws it
   for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b) + std::string(b % 32 == 31 ? "\r\n" : "");
   testing::write_file(dir / "c/HIGH.TXT", high);
+  // The bytes alone at the top of a clear screen, and then a file named by the batch's
+  // argument, once DOS has drawn them.
+  testing::write_file(dir / "c/HIGH.BAT", "@echo off\r\ncls\r\ntype HIGH.TXT\r\necho shown>%1\r\n");
 
   DosboxScreen screen(dir.str());
-  ASSERT_TRUE(screen.ready()) << "no DOSBox window";
-  // Each screenshot is taken again until it shows what it waits for, for a few seconds:
-  // DOSBox draws in its own time.
+  ASSERT_TRUE(screen.ready()) << screen.trouble();
+  // Each screenshot is taken again until it shows what it waits for: DOSBox draws in its
+  // own time. Only a shot of the text mode's 640x400 is looked into.
+  auto text_mode = [](const std::optional<testing::Pixels>& p) { return p && p->width == 640 && p->height == 400; };
   auto shot_until = [&](const std::string& name, const std::function<bool(const testing::Pixels&)>& done) {
     std::optional<testing::Pixels> shot;
-    for (int k = 0; k < 40; ++k, DosboxScreen::pause(250))
-      if ((shot = screen.shot(name)) && done(*shot)) break;
+    testing::eventually([&] {
+      shot = screen.shot(name);
+      return text_mode(shot) && done(*shot);
+    });
     return shot;
   };
-  // The prompt's rows above its cursor, which blinks: the command and the page's bytes.
-  auto prompt_rows = [](const testing::Pixels& p) {
-    return std::vector<std::array<uint8_t, 3>>(p.rgb.begin(), p.rgb.begin() + 6 * 16 * size_t{p.width});
+  // The four rows of the page's bytes, as the prompt's font draws them.
+  auto byte_rows = [](const testing::Pixels& p) {
+    return std::vector<std::array<uint8_t, 3>>(p.rgb.begin(), p.rgb.begin() + 4 * 16 * size_t{p.width});
   };
-  screen.type("cls");
-  screen.type("type HIGH.TXT");
-  // The prompt's look once DOSBox has drawn it all: two shots in a row alike.
+  // Every one of those bytes drawn: each cell holds ink but 0xFF's, whose glyph is blank.
+  auto all_drawn = [](const testing::Pixels& p) {
+    for (int b = 0; b < 0x7F; ++b) {
+      bool ink = false;
+      for (unsigned y = 0; y < 16 && !ink; ++y)
+        for (unsigned x = 0; x < 8 && !ink; ++x)
+          ink = p.rgb[((b / 32) * 16u + y) * p.width + (b % 32) * 8u + x] != std::array<uint8_t, 3>{0, 0, 0};
+      if (!ink) return false;
+    }
+    return true;
+  };
+  screen.type("HIGH BEFORE.TXT");
+  ASSERT_TRUE(testing::eventually([&] { return screen.written("BEFORE.TXT"); })) << "the batch did not run";
+  // The prompt's look once DOSBox has drawn it all, in two shots in a row alike.
   std::optional<testing::Pixels> before, last;
-  DosboxScreen::pause(500);
   before = shot_until("before", [&](const testing::Pixels& p) {
-    const bool settled = last && prompt_rows(*last) == prompt_rows(p);
+    if (!all_drawn(p)) return false;
+    const bool settled = last && byte_rows(*last) == byte_rows(p);
     last = p;
     return settled;
   });
-  ASSERT_TRUE(before && before->width == 640 && before->height == 400) << "no screenshot of 640x400 this test can read";
+  ASSERT_TRUE(text_mode(before) && all_drawn(*before))
+      << "no screenshot of 640x400 that shows the page's bytes";
 
   const std::string cells = run_program(testing::reader_tool() + " --keys '' --dump cells " + (dir / "c/RU.EXE") + " 0").out;
   ASSERT_EQ(cells.size(), 4004u);
@@ -147,14 +182,18 @@ TEST(DosPageFont, TheScreenDrawsTheBooksPageAndTheAdaptersFontComesBack) {
   EXPECT_EQ(difference, "");
   EXPECT_GT(compared, 100);  // the title, the subjects and the frame
 
+  // The screen the program found comes back, drawn in the adapter's font again; and so
+  // is what DOS draws afterwards.
   screen.key("Escape");
-  DosboxScreen::pause(500);
-  screen.type("cls");
-  screen.type("type HIGH.TXT");
-  const std::optional<testing::Pixels> after =
-      shot_until("after", [&](const testing::Pixels& p) { return prompt_rows(p) == prompt_rows(*before); });
-  ASSERT_TRUE(after);
-  EXPECT_TRUE(prompt_rows(*after) == prompt_rows(*before)) << "the prompt's font is not the one it had";
+  std::optional<testing::Pixels> after =
+      shot_until("left", [&](const testing::Pixels& p) { return byte_rows(p) == byte_rows(*before); });
+  ASSERT_TRUE(text_mode(after) && byte_rows(*after) == byte_rows(*before))
+      << "the screen given back is not the one the program found";
+  screen.type("HIGH AFTER.TXT");
+  ASSERT_TRUE(testing::eventually([&] { return screen.written("AFTER.TXT"); })) << "the batch did not run again";
+  after = shot_until("after", [&](const testing::Pixels& p) { return byte_rows(p) == byte_rows(*before); });
+  ASSERT_TRUE(text_mode(after));
+  EXPECT_TRUE(byte_rows(*after) == byte_rows(*before)) << "the prompt's font is not the one it had";
 }
 
 }  // namespace

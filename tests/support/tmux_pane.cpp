@@ -4,12 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/run_program.h"
 
@@ -84,14 +82,6 @@ std::string hex_of(std::string_view bytes) {
 }  // namespace
 
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-bool eventually(const std::function<bool()>& done) {
-  for (int k = 0; k < 400; ++k) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return done();
-}
 
 TmuxPane::TmuxPane(const PaneSetup& setup) {
   static int count = 0;

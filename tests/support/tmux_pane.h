@@ -8,15 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/eventually.h"
 #include "support/pane_cells.h"
 
 namespace quire::testing {
 
 bool have_tmux();
-
-// Polls `done` for up to ten seconds: long enough for a loaded machine, and a test that
-// fails does not hang.
-bool eventually(const std::function<bool()>& done);
 
 // How quire is started in the pane. An empty `term` keeps the pane's own (tmux's).
 struct PaneSetup {

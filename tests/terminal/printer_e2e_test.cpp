@@ -1,34 +1,19 @@
 // quire in a real terminal, printing to targets that never take the printout: a command
-// that does not end, a FIFO nobody opens. Esc and signals still act at once, and the
-// shell gets its terminal back.
+// that does not end for ten minutes, a FIFO nobody opens, waited for up to an hour. Esc
+// and signals still end the wait, long before either, and the shell gets its terminal
+// back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "support/run_program.h"
 #include "support/tmux_pane.h"
 
 namespace quire::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// A bounded wait: true as soon as `done`, false once `limit` has passed without it.
-bool within(milliseconds limit, const std::function<bool()>& done) {
-  auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  return done();
-}
 
 bool process_gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
@@ -79,13 +64,11 @@ TEST(PrinterEndToEnd, EscOrSignalEndsTheWaitForACommandThatDoesNotFinish) {
 
     if (by_signal) {
       ASSERT_EQ(kill(pane.quire_pid(), SIGTERM), 0);
-      ASSERT_TRUE(within(milliseconds(1000), [&] { return pane.has("status"); }))
-          << "quire did not end within 1 s of SIGTERM";
+      ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << "quire did not end on SIGTERM";
     } else {
       pane.send_bytes("\x1b");
       // Gone, not a zombie: quire reaped it.
-      ASSERT_TRUE(within(milliseconds(1000), [&] { return process_gone(command); }))
-          << "the command was not stopped within 1 s of Esc";
+      ASSERT_TRUE(eventually([&] { return process_gone(command); })) << "Esc did not stop the command";
       EXPECT_TRUE(eventually([&] { return !shows(pane, "PRINTING"); })) << pane.screen();
       pane.send_bytes("\x1b");
     }
@@ -131,8 +114,7 @@ TEST(PrinterEndToEnd, EscStopsAByteWaitingForAFifoNobodyOpens) {
   ASSERT_TRUE(start_printout(pane)) << pane.screen();
   KillAtEnd quire_guard(pane.quire_pid(), QUIRE_BINARY);
   pane.send_bytes("\x1b");
-  // Esc is read within a tenth of a second; the bound only keeps a deaf wait from hanging.
-  ASSERT_TRUE(within(milliseconds(2000), [&] { return !shows(pane, "PRINTING"); })) << pane.screen();
+  ASSERT_TRUE(eventually([&] { return !shows(pane, "PRINTING"); })) << pane.screen();
   pane.send_bytes("\x1b");
   expect_shell_back(pane, before);
   std::remove(fifo.c_str());

@@ -16,6 +16,7 @@
 #include "quire/command_line.h"
 #include "quire/opened_book.h"
 #include "quire/reading_state.h"
+#include "support/pane_cells.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
 #include "support/tmux_pane.h"
@@ -55,10 +56,33 @@ struct QuireRun {
   ShellScreen before;
 };
 
-// What a run opens on and ends on: the chapter's first row, or "" for the index.
+// The cell where `text` (ASCII) begins on the pane, or npos.
+size_t cell_of(const std::vector<PaneCell>& cells, const std::string& text) {
+  for (size_t at = 0; at + text.size() <= cells.size(); ++at) {
+    size_t k = 0;
+    while (k < text.size() && cells[at + k].glyph == std::string(1, text[k])) ++k;
+    if (k == text.size()) return at;
+  }
+  return std::string::npos;
+}
+
+// The index with its bar on chapter 5, the last: "Subject 5" stands in other colours
+// than the list's blank row below it, and "Subject 4" in the same. (The index with its
+// bar still on chapter 4, a Down not taken yet, shows "Subject 5" too.)
+bool bar_on_chapter_5(const TmuxPane& pane) {
+  const std::vector<PaneCell> cells = read_capture(pane.screen_with_colours(), 24, 80);
+  const size_t five = cell_of(cells, "Subject 5"), four = cell_of(cells, "Subject 4");
+  if (five == std::string::npos || four == std::string::npos || five + 80 >= cells.size()) return false;
+  auto looks_alike = [](const PaneCell& a, const PaneCell& b) { return a.bg == b.bg && a.reverse == b.reverse; };
+  const PaneCell& blank = cells[five + 80];
+  return !looks_alike(cells[five], blank) && looks_alike(cells[four], blank);
+}
+
+// What a run opens on and ends on: the chapter's first row, or "" for the index with
+// its bar on chapter 5.
 bool opens_on(const QuireRun& run, const std::string& row) {
   if (!row.empty()) return run.shows(row);
-  return eventually([&] { return run.pane.screen().find("Subject 5") != std::string::npos; });
+  return eventually([&] { return bar_on_chapter_5(run.pane); });
 }
 
 TEST(ResumeEndToEnd, ABookOpensWhereItWasLeftWhicheverWayQuireEnded) {
