@@ -438,8 +438,14 @@ class MarkdownBook {
            cmark_node_get_heading_level(next) <= plan_.level;
   }
 
-  // The link targets of the chapter, numbered as its text marks them.
+  // The link targets of the chapter, numbered as its text marks them. The chapter, now
+  // complete, keeps no room to grow: a large document holds every chapter at once.
   void end_chapter() {
+    add_notes();
+    if (!book_.chapters.empty()) book_.chapters.back().lines.fit();
+  }
+
+  void add_notes() {
     std::vector<std::string> notes = text_.take_notes();
     if (notes.empty() || book_.chapters.empty()) return;
     const ChapterLines& lines = book_.chapters.back().lines;
