@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "bind/documents/document_book.h"
+#include "bind/documents/read_text_release.h"
 
 namespace quire {
 
@@ -36,6 +37,9 @@ bool VolumeBuilder::build_next() {
 void VolumeBuilder::run() {
   while (!stopping_.load(std::memory_order_acquire) && build_next())
     if (laid_out_) laid_out_();
+  // The room of the sources let go, which the volumes did not take, is not held while
+  // the book is read.
+  give_back_free_memory();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stopping_.load(std::memory_order_acquire) || built() >= sources_.size()) done_.store(true, std::memory_order_release);

@@ -55,7 +55,7 @@ TEST(ImageWriter, LaysOutTextDataBehindTheCode) {
 
 TEST(ImageWriter, RefusesBooksItCannotLayOut) {
   BookImage head = default_image_head();
-  EXPECT_FALSE(write_image(head, {}).error.empty());
+  EXPECT_FALSE(write_image(head, std::span<const BookChapter>()).error.empty());
   std::vector<BookChapter> empty_chapter{{bytes_of("s"), {}}};
   EXPECT_NE(write_image(head, empty_chapter).error.find("no lines"), std::string::npos);
   std::vector<BookChapter> huge{{bytes_of("s"), std::vector<Bytes>(700, Bytes(100, 'x'))}};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,18 +30,25 @@ class CellLines {
   }
 
   // The memory of the lines before `k` is given back, a MiB at a time (whole pages
-  // only are given back): they are never read again.
+  // only are given back): they are never read again. Line `k` is still read, and its
+  // start is where line `k - 1` ends.
   void give_back_before(size_t k) {
     const size_t start = k == 0 ? 0 : ends_[k - 1];
     if (start < given_back_ + (size_t{1} << 20)) return;
     give_back_read_text(std::string_view(cells_).substr(given_back_, start - given_back_));
     given_back_ = start;
+    const size_t ends_read = k - 1;  // the ends before line k - 1's, which is still read
+    if (ends_read > ends_given_back_) {
+      give_back_read(std::span<const size_t>(ends_).subspan(ends_given_back_, ends_read - ends_given_back_));
+      ends_given_back_ = ends_read;
+    }
   }
 
  private:
   std::string cells_;
   std::vector<size_t> ends_;
   size_t given_back_ = 0;
+  size_t ends_given_back_ = 0;  // the ends before this are given back
 };
 
 }  // namespace quire

@@ -6,6 +6,7 @@
 #include "bind/documents/laid_text.h"
 #include "bind/documents/man_format.h"
 #include "bind/documents/man_source.h"
+#include "bind/documents/read_text_release.h"
 #include "bind/documents/reading_progress.h"
 #include "bind/images/volume_split.h"
 #include "host/volume_mark.h"
@@ -152,6 +153,9 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     if (problems.empty()) out.volumes.push_back(std::move(built.image));
   }
   if (!problems.empty()) return stopped(std::move(problems), DocumentFault::layout);
+  // The room of the sources let go, which the volumes did not take, is not held while
+  // the book is read.
+  if (volumes.size() > 1) give_back_free_memory();
   return out;
 }
 

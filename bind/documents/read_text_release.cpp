@@ -1,5 +1,8 @@
 #include "bind/documents/read_text_release.h"
 
+#include <malloc.h>
+#include <chrono>
+#include <cstdio>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,5 +17,7 @@ void give_back_read_text(std::string_view read) {
   // Only pages wholly inside the text: the allocator's own bytes around it are kept.
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
+
+void give_back_free_memory() { malloc_trim(0); }
 
 }  // namespace quire

@@ -187,6 +187,9 @@ std::optional<unsigned> cjk_division(std::string_view utf8) {
   size_t k = 0;
   // Past the line's end there is nothing: a NUL, which no heading holds.
   const auto next = [&] { return k < utf8.size() ? next_utf8(utf8, k) : U'\0'; };
+  // Most lines begin with ASCII, which begins no division: they are passed at once.
+  while (k < utf8.size() && utf8[k] == ' ') ++k;
+  if (k == utf8.size() || static_cast<unsigned char>(utf8[k]) < 0x80) return std::nullopt;
   char32_t c = next();
   while (c == U' ' || c == U'\u3000') c = next();
   if (c != U'\u7B2C') return std::nullopt;  // 第, "the ...th"
@@ -202,8 +205,15 @@ std::optional<unsigned> cjk_division(std::string_view utf8) {
   return std::nullopt;
 }
 
-std::vector<PlainHeading> plain_headings(const CellLines& lines,
-                                         const std::vector<std::optional<unsigned>>* divisions) {
+std::vector<PlainHeading> plain_headings(const CellLines& lines, const std::vector<PlainHeading>* divisions) {
+  // The division written in line `k`, if any: the lines are asked in order.
+  size_t next_division = 0;
+  auto division_at = [&](size_t k) -> std::optional<unsigned> {
+    if (!divisions) return std::nullopt;
+    while (next_division < divisions->size() && (*divisions)[next_division].line < k) ++next_division;
+    if (next_division < divisions->size() && (*divisions)[next_division].line == k) return (*divisions)[next_division].depth;
+    return std::nullopt;
+  };
   auto blank_at = [&](size_t k) { return k >= lines.size() || blank(lines[k]); };
   // A line alone between blank lines, or alone above its underline.
   struct Found {
@@ -221,8 +231,8 @@ std::vector<PlainHeading> plain_headings(const CellLines& lines,
     const bool underlined = k + 1 < lines.size() && is_underline(lines[k + 1], text.size());
     if (!blank_at(k + (underlined ? 2 : 1))) continue;
     if (is_reference(lines[k]) || is_caption(text) || is_copyright(text)) continue;
-    const std::optional<unsigned> depth =
-        divisions && k < divisions->size() && (*divisions)[k] ? (*divisions)[k] : numbered(text);
+    const std::optional<unsigned> division = division_at(k);
+    const std::optional<unsigned> depth = division ? division : numbered(text);
     structured = structured || depth || underlined;
     if (depth && underlined) ++numbered_underlined;
     if (depth || underlined || in_capitals(lines[k])) found.push_back({{k, depth.value_or(0)}, depth.has_value(), underlined});

@@ -31,10 +31,9 @@ struct PlainHeading {
 std::optional<unsigned> cjk_division(std::string_view utf8);
 
 // `lines` are a text's lines as cells (code page bytes, tabs expanded, no blanks at the
-// end); `divisions`, where given, what cjk_division found in each line as written. The
-// headings, in order; none when the text has fewer than two, as one heading divides
-// nothing.
-std::vector<PlainHeading> plain_headings(const CellLines& lines,
-                                         const std::vector<std::optional<unsigned>>* divisions = nullptr);
+// end); `divisions`, where given, the lines in which cjk_division found one as written,
+// in order, with its depth. The headings, in order; none when the text has fewer than
+// two, as one heading divides nothing.
+std::vector<PlainHeading> plain_headings(const CellLines& lines, const std::vector<PlainHeading>* divisions = nullptr);
 
 }  // namespace quire

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 
 #include "bind/documents/chapter_outline.h"
@@ -77,14 +78,25 @@ class TextBook {
 
   void begin_chapter(int number) { chapters_.push_back({number, lines_.size(), lines_.size(), std::nullopt}); }
 
+  // Line `k`, the last read, is line `number` of the source.
+  void note_number(size_t k, int number) {
+    const long by = number - static_cast<long>(k + 1);
+    if (shifts_.empty() ? by != 0 : by != shifts_.back().by) shifts_.push_back({k, static_cast<int>(by)});
+  }
+  int number_of(size_t k) const {
+    const auto after = std::upper_bound(shifts_.begin(), shifts_.end(), k,
+                                        [](size_t line, const NumberShift& s) { return line < s.from; });
+    return static_cast<int>(k + 1) + (after == shifts_.begin() ? 0 : std::prev(after)->by);
+  }
+
   void add_line(std::string_view text, int number) {
     if (layout_.chapter_start && layout_.chapter_start->found_in(text))
       begin_chapter(number);
     if (chapters_.empty()) begin_chapter(number);
     cells_of(text, number, cells_);
     lines_.add(cells_);
-    divisions_.push_back(cjk_division(text));
-    line_at_.push_back(number);
+    if (std::optional<unsigned> division = cjk_division(text)) divisions_.push_back({lines_.size() - 1, *division});
+    note_number(lines_.size() - 1, number);
     chapters_.back().end = lines_.size();
   }
 
@@ -237,23 +249,24 @@ class TextBook {
       while (last > first && blank(lines_[last - 1])) --last;
       if (first == last) continue;
       heading_depths.push_back(ch.depth);
-      SourceChapter out{subject(lines_[first]), line_at_[first], {}, {}};
-      // The rows take about as many bytes as the cells: blank runs take fewer, the
-      // characters stored behind # and the indentation of folded rows a few more.
-      size_t cells = 0;
-      for (size_t l = first; l < last; ++l) cells += lines_[l].size();
-      out.lines.reserve(cells + cells / 16 + 2 * (last - first), last - first);
-      for (size_t l = first; l < last; ++l)
+      for (size_t l = first; l < last; ++l) {
+        const int number = number_of(l);
         fold(lines_[l], [&](size_t pad, std::string_view cells) {
           stored(row_, pad, cells);
-          out.lines.add(row_, line_at_[l]);
+          rows_.add(row_, number);
         });
-      book_.chapters.push_back(std::move(out));
-      // Its cells are stored now: the text is not held twice over.
+      }
+      // The chapter keeps a copy of its rows at their size, which no estimate made
+      // before they are folded could give, and holds no room it does not use. The rows'
+      // own memory is kept for the next chapter: they are emptied by a copy of none,
+      // which keeps it, where a move would take it.
+      book_.chapters.push_back({subject(lines_[first]), number_of(first), rows_, {}});
+      rows_ = no_rows_;
+      // Its cells are stored now: the text is not held twice over, nor its line table.
       lines_.give_back_before(ch.end);
     }
     lines_ = {};
-    line_at_ = {};
+    shifts_ = {};
     // Depths as the outline has them: the shallowest heading's at the top, beside the
     // text before the first heading.
     std::vector<unsigned> depths;
@@ -277,9 +290,9 @@ class TextBook {
     chapters_.clear();
     for (size_t l = 0, next = 0; l < lines_.size(); ++l) {
       if (next < headings.size() && headings[next].line == l) {
-        chapters_.push_back({line_at_[l], l, l, headings[next++].depth});
+        chapters_.push_back({number_of(l), l, l, headings[next++].depth});
       } else if (chapters_.empty()) {
-        chapters_.push_back({line_at_[l], l, l, std::nullopt});
+        chapters_.push_back({number_of(l), l, l, std::nullopt});
       }
       chapters_.back().end = l + 1;
     }
@@ -287,16 +300,26 @@ class TextBook {
 
   const TextLayout& layout_;
   bool paged_ = false;  // a form feed began a chapter
-  // By line, in the order read: a Chinese or Japanese division found in it as written.
-  std::vector<std::optional<unsigned>> divisions_;
+  // The lines, in the order read, in which a Chinese or Japanese division was found as
+  // written: few or none, where a list of every line would cost as much as the line.
+  std::vector<PlainHeading> divisions_;
   CellLines lines_;           // every line of the text, as cells
   Cells cells_;               // a line's cells as they are made, its memory kept for the next
-  std::vector<int> line_at_;  // and its number in the source
+  // Where a line's number in the source stops being its place among the lines, from 1:
+  // from the line at `from` on, it is that place and `by` more (less, after a page that
+  // ended in a form feed of its own). A text of form feeds has a few; most texts none.
+  struct NumberShift {
+    size_t from;
+    int by;
+  };
+  std::vector<NumberShift> shifts_;
   std::vector<Chapter> chapters_;
   BookSource book_;
   FormTally replaced_;     // characters shown in their closest form
   StrictRefusal refused_;  // or, with --strict, refused
   Bytes row_;              // a row as stored, its memory kept for the next
+  ChapterLines rows_;      // a chapter's rows as they are stored, their memory kept
+  const ChapterLines no_rows_;
 };
 
 }  // namespace

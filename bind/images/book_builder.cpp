@@ -1,6 +1,7 @@
 #include "bind/images/book_builder.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "bind/documents/cp437_fallback.h"
 #include "bind/images/book_check.h"
@@ -51,9 +52,10 @@ void apply(ProgramImage& image, const std::vector<Setting>& settings) {
   for (const Setting& s : settings) image.set_field_bytes(s.field, s.value);
 }
 
-size_t laid_out_size(const ProgramImage& head, const std::vector<BookChapter>& chapters) {
+template <typename Chapter>
+size_t laid_out_size(const ProgramImage& head, const std::vector<Chapter>& chapters) {
   size_t size = head.size() + chapter_table_ends;
-  for (const BookChapter& ch : chapters) size += chapter_size(ch.subject, ch.lines);
+  for (const Chapter& ch : chapters) size += chapter_size(ch.subject, ch.lines);
   return size;
 }
 
@@ -64,13 +66,13 @@ int line_of(const std::string& message, const BookSource& source) {
   return 0;
 }
 
-BuiltBook lay_out(const BookSource& source) {
+// `chapters` are the source's own, or copies of them (BookChapter) where one must be
+// changed to be laid out.
+template <typename Chapters>
+BuiltBook lay_out_chapters(const BookSource& source, const BookImage& head, Chapters& chapters) {
+  using Chapter = typename Chapters::value_type;
   BuiltBook out{{}, source.problems};
-  BookImage head = book_head(source);
-  std::vector<BookChapter> chapters;
-  chapters.reserve(source.chapters.size());
-  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines.copies(), ch.shares});
-  for (const BookProblem& p : check_chapters(head, chapters, source.unpacked)) {
+  for (const BookProblem& p : check_chapters(head, std::span<const Chapter>(chapters), source.unpacked)) {
     int line = 0;
     if (p.chapter >= 0) {
       const SourceChapter& ch = source.chapters[static_cast<size_t>(p.chapter)];
@@ -83,7 +85,7 @@ BuiltBook lay_out(const BookSource& source) {
   // An unpacked book may read the same lines in several chapters: they share them, where
   // the book is too large otherwise or says that its chapters share (@same).
   const size_t limit = image_limit(source);
-  const bool shares = std::any_of(chapters.begin(), chapters.end(), [](const BookChapter& ch) { return ch.shares; });
+  const bool shares = std::any_of(chapters.begin(), chapters.end(), [](const Chapter& ch) { return ch.shares; });
   const bool share_text = source.unpacked && (size > limit || shares);
   if (size > limit && !share_text) {
     out.problems.push_back({0, "the book takes " + std::to_string(size) + " bytes; " + image_limit_text(source)});
@@ -91,9 +93,10 @@ BuiltBook lay_out(const BookSource& source) {
   }
   // A chapter without lines is reported already; laid out with one empty line, the rest
   // of the book is still checked.
-  for (BookChapter& ch : chapters)
-    if (ch.lines.empty() && !ch.shares) ch.lines.emplace_back();
-  WrittenImage written = write_image(head, chapters, share_text);
+  if constexpr (std::is_same_v<Chapter, BookChapter>)
+    for (BookChapter& ch : chapters)
+      if (ch.lines.empty() && !ch.shares) ch.lines.emplace_back();
+  WrittenImage written = write_image(head, std::span<const Chapter>(chapters), share_text);
   if (!written.error.empty()) {
     out.problems.push_back({0, written.error});
     return out;
@@ -105,13 +108,25 @@ BuiltBook lay_out(const BookSource& source) {
   }
   add_dos_page_font(written.value, source.page);
   store_dos_image_size(written.value);
-  BookImage image(std::move(written.value));
+  ImageOf image(written.value);
   apply(image, source.settings);  // what the layout computes, unless the source says otherwise
   std::string loader = check_image(image);
   if (!loader.empty()) out.problems.push_back({line_of(loader, source), loader});
-  auto bytes = image.bytes();
-  out.image.assign(bytes.begin(), bytes.end());
+  out.image = std::move(written.value);
   return out;
+}
+
+// A document's chapters are laid out where its source keeps their lines; a chapter
+// without lines, which the layout gives one empty line, is laid out from copies.
+BuiltBook lay_out(const BookSource& source) {
+  BookImage head = book_head(source);
+  const bool unlined = std::any_of(source.chapters.begin(), source.chapters.end(),
+                                   [](const SourceChapter& ch) { return ch.lines.empty() && !ch.shares; });
+  if (!unlined) return lay_out_chapters(source, head, source.chapters);
+  std::vector<BookChapter> chapters;
+  chapters.reserve(source.chapters.size());
+  for (const SourceChapter& ch : source.chapters) chapters.push_back({ch.subject, ch.lines.copies(), ch.shares});
+  return lay_out_chapters(source, head, chapters);
 }
 
 }  // namespace

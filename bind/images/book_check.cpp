@@ -1,5 +1,6 @@
 #include "bind/images/book_check.h"
 
+#include "bind/documents/book_source.h"
 #include "bind/images/field_values.h"
 #include "screen/stored_text.h"
 
@@ -35,8 +36,10 @@ void check_line(const ProgramImage& head, std::span<const uint8_t> line, int cha
 
 unsigned longest_subject(const ProgramImage& head) { return head.byte(Field::display_flags) & no_numbers ? 73 : 69; }
 
-std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters,
-                                        bool as_stored) {
+namespace {
+
+template <typename Chapter>
+std::vector<BookProblem> check_each(const ProgramImage& head, std::span<const Chapter> chapters, bool as_stored) {
   std::vector<BookProblem> out;
   if (!as_stored) check_texts(head, out);
   if (chapters.empty()) out.push_back({-1, -1, "the book has no chapters"});
@@ -51,10 +54,23 @@ std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<cons
     const size_t lines = chapters[c].shares ? chapters[c].shares->count : chapters[c].lines.size();
     if (lines == 0) out.push_back({chapter, -1, "the chapter has no lines"});
     if (lines > 0xFFFF) out.push_back({chapter, -1, "the chapter has more than 65535 lines"});
-    for (size_t l = 0; l < chapters[c].lines.size() && !as_stored; ++l)
-      check_line(head, chapters[c].lines[l], chapter, static_cast<int>(l), out);
+    if (as_stored) continue;
+    int l = 0;
+    for (std::span<const uint8_t> line : chapters[c].lines) check_line(head, line, chapter, l++, out);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters,
+                                        bool as_stored) {
+  return check_each(head, chapters, as_stored);
+}
+
+std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const SourceChapter> chapters,
+                                        bool as_stored) {
+  return check_each(head, chapters, as_stored);
 }
 
 }  // namespace quire

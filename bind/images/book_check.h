@@ -21,6 +21,9 @@ struct BookProblem {
 // more than 65535) is a problem; the rest is kept as an unpacked book stores it.
 std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const BookChapter> chapters,
                                         bool as_stored = false);
+// The same of a source's chapters, read where the source keeps their lines.
+std::vector<BookProblem> check_chapters(const ProgramImage& head, std::span<const SourceChapter> chapters,
+                                        bool as_stored = false);
 
 // The longest subject a row holds: fewer beside chapter numbers.
 unsigned longest_subject(const ProgramImage& head);

@@ -33,6 +33,16 @@ struct BookChapter {
   std::optional<SharedLines> shares = std::nullopt;
 };
 
+// The image that `bytes` hold, read and written where they are, for as long as they do
+// not move.
+class ImageOf : public ProgramImage {
+ public:
+  explicit ImageOf(Bytes& bytes) : ProgramImage(std::span<uint8_t>(bytes)) {}
+};
+
+// A source's chapter (book_source.h), whose lines are kept one after another.
+struct SourceChapter;
+
 // The image's bytes, or why the book does not fit one.
 using WrittenImage = Result<Bytes>;
 
@@ -41,6 +51,10 @@ using WrittenImage = Result<Bytes>;
 // lines stand in another's points there, and texts that overlap are stored once), so
 // that a book that repeats itself fits an image.
 WrittenImage write_image(const ProgramImage& head, std::span<const BookChapter> chapters,
+                         bool share_text = false);
+// The same of a source's chapters, read where the source keeps their lines: a document's
+// volume is laid out without a copy of each line.
+WrittenImage write_image(const ProgramImage& head, std::span<const SourceChapter> chapters,
                          bool share_text = false);
 
 }  // namespace quire

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "bind/documents/book_source.h"
+
 namespace quire {
 
 namespace {
@@ -33,25 +35,25 @@ Overlap overlap(const Bytes& a, const Bytes& b) {
   return out;
 }
 
-}  // namespace
-
-Bytes chapter_text(const BookChapter& ch) {
-  Bytes out;
-  for (const Bytes& line : ch.lines) {
+template <typename Chapter>
+void append_lines(Bytes& out, const Chapter& ch) {
+  for (std::span<const uint8_t> line : ch.lines) {
     out.insert(out.end(), line.begin(), line.end());
     out.push_back(0);
   }
-  return out;
 }
 
-SharedText shared_text(std::span<const BookChapter> chapters) {
+template <typename Chapter>
+SharedText shared_chapters(std::span<const Chapter> chapters) {
   SharedText out;
-  for (const BookChapter& ch : chapters) {
+  for (const Chapter& ch : chapters) {
     if (ch.shares) {  // placed where the chapter it shares with is
       out.starts.push_back(0);
       continue;
     }
-    Bytes stored = chapter_text(ch);
+    Bytes stored;
+    stored.reserve(stored_size(ch.lines));
+    append_lines(stored, ch);
     Overlap after = overlap(out.text, stored);
     if (after.found) {
       out.starts.push_back(*after.found);
@@ -74,5 +76,28 @@ SharedText shared_text(std::span<const BookChapter> chapters) {
   }
   return out;
 }
+
+}  // namespace
+
+size_t stored_size(const std::vector<Bytes>& lines) {
+  size_t size = lines.size();
+  for (const Bytes& line : lines) size += line.size();
+  return size;
+}
+
+size_t stored_size(const ChapterLines& lines) { return lines.text_bytes() + lines.size(); }
+
+Bytes chapter_text(const BookChapter& ch) {
+  Bytes out;
+  out.reserve(stored_size(ch.lines));
+  append_lines(out, ch);
+  return out;
+}
+
+void append_chapter_text(Bytes& out, const BookChapter& ch) { append_lines(out, ch); }
+void append_chapter_text(Bytes& out, const SourceChapter& ch) { append_lines(out, ch); }
+
+SharedText shared_text(std::span<const BookChapter> chapters) { return shared_chapters(chapters); }
+SharedText shared_text(std::span<const SourceChapter> chapters) { return shared_chapters(chapters); }
 
 }  // namespace quire
