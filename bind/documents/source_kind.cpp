@@ -181,7 +181,7 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   head.set_byte(Field::display_flags, 0);
   TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
                     options.chapter_start, path, options.markdown.strict, options.markdown.page,
-                    options.give_back_read};
+                    options.give_back_read, options.counted};
   BookSource book = parse_text_source(text, layout);
   book.settings = std::move(defaults.settings);
   book.page = options.markdown.page;
