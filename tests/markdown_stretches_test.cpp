@@ -7,8 +7,10 @@
 #include <limits>
 #include <sstream>
 
+#include "bind/documents/markdown_chapters.h"
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/markdown_stretches.h"
+#include "bind/documents/table_bounds.h"
 #include "support/run_program.h"
 
 namespace quire {
@@ -27,8 +29,10 @@ std::vector<std::string> described(const BookSource& book) {
     for (size_t k = 0; k < lines.size(); ++k)
       out.push_back("  " + text_of(lines[k]) + " @" + std::to_string(ch.lines.source_line(k)));
   }
-  for (const SourceProblem& p : book.problems) out.push_back("problem " + p.message + " @" + std::to_string(p.line));
-  for (const SourceProblem& p : book.warnings) out.push_back("warning " + p.message + " @" + std::to_string(p.line));
+  for (const SourceProblem& p : book.problems)
+    out.push_back("problem " + p.message + " @" + std::to_string(p.line) + ":" + std::to_string(p.column));
+  for (const SourceProblem& p : book.warnings)
+    out.push_back("warning " + p.message + " @" + std::to_string(p.line) + ":" + std::to_string(p.column));
   return out;
 }
 
@@ -41,8 +45,22 @@ std::string first_difference(const BookSource& whole, const BookSource& stretche
   return "";
 }
 
+// A plan foreseen from the headings as written, where it is sure, is the plan cmark's
+// tree of the whole document makes.
+void expect_sure_plan_is_cmarks(const std::string& markdown) {
+  const BoundedMarkdown bounded = bound_tables(markdown);
+  const ForeseenPlan foreseen = foreseen_plan(bounded.text(), 0);
+  if (!foreseen.sure) return;
+  const MarkdownTree tree = parse_markdown(bounded.text(), false);
+  const ChapterPlan planned = plan_chapters(tree.get(), bounded.text(), 0);
+  EXPECT_TRUE(foreseen.plan == planned) << "foreseen level " << foreseen.plan.level << " title at "
+                                        << foreseen.plan.only_top_line << ", cmark's " << planned.level << " and "
+                                        << planned.only_top_line;
+}
+
 // `markdown` read whole and in stretches of each size.
 void expect_same_book(const std::string& markdown, const std::string& name) {
+  expect_sure_plan_is_cmarks(markdown);
   MarkdownOptions whole_read;
   whole_read.name = name;
   whole_read.stretch_bytes = std::numeric_limits<size_t>::max();
@@ -82,12 +100,38 @@ TEST(MarkdownStretches, ABookReadInStretchesIsTheWholeDocumentsBook) {
       {"a mark of byte order", "\xEF\xBB\xBF# Begun so\n\n" + repeated("## Part\n\n\xEF\xBB\xBFtext\n\n", 50)},
       {"links and addresses", repeated("## Links\n\nSee [the site](https://example.org) and www.example.com, *spanning\nlines*.\n\n", 40)},
       {"references defined at the end", repeated("## R\n\nUse [this][one] and [that].\n\n", 40) + "[one]: https://one.example\n[that]: https://that.example\n"},
+      {"fuzz", std::string("```<c:\0!-- q\x04\0\xe2" "e\n- \n   \0!-- s\x04\0\xe2" "e\n- >>.\n", 40)},
       {"characters with other forms", repeated("## \u00C9t\u00E9\n\n\u201Cquoted\u201D \u2014 \u20AC \u4E2D\n\n", 50)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     expect_same_book(c.markdown, "case.md");
   }
+}
+
+// A document whose plan is sure gives back its text as the stretches are read, and its
+// book is the one the whole makes: the places of characters given other forms, found in
+// the stretch that holds them, among them.
+TEST(MarkdownStretches, TextGivenBackAsItIsReadMakesTheSameBook) {
+  std::string markdown = "# A long document\n\n";
+  for (int k = 1; markdown.size() < (size_t{3} << 20); ++k) {
+    markdown += "## Part " + std::to_string(k) + "\n\nwords of the part, filled across the width of the text " +
+                std::string(k % 40, 'w') + "\n\n";
+    if (k % 997 == 0) markdown += "The sign \u20AC and \u4E2D\u6587 stand in it.\n\n";
+  }
+  ASSERT_TRUE(foreseen_plan(markdown, 0).sure);
+  MarkdownOptions whole_read;
+  whole_read.name = "long.md";
+  whole_read.stretch_bytes = std::numeric_limits<size_t>::max();
+  const BookSource whole = parse_markdown_source(markdown, whole_read);
+  MarkdownOptions giving = whole_read;
+  giving.stretch_bytes = 64 << 10;
+  giving.give_back_read = true;
+  std::string owned = markdown;  // given back as it is read, and never read again here
+  const BookSource given = parse_markdown_source(owned, giving);
+  EXPECT_EQ(first_difference(whole, given), "");
+  ASSERT_FALSE(whole.warnings.empty());
+  EXPECT_EQ(owned.substr(8192, 4096), std::string(4096, '\0')) << "nothing was given back";
 }
 
 // Every Markdown document under /usr/share/doc and the project's own, as the benchmarks

@@ -45,6 +45,13 @@ class ChapterLines {
     places_.reserve(places_.size() + lines);
   }
 
+  // No room kept beyond the lines stored: for a chapter that grew line by line and is
+  // complete.
+  void fit() {
+    text_.shrink_to_fit();
+    places_.shrink_to_fit();
+  }
+
   // The source lines renumbered: `f` takes a line's number and gives its new one.
   template <typename F>
   void renumber(F f) {

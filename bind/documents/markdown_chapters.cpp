@@ -116,14 +116,21 @@ int automatic_level(const Levels& levels, int first) {
 
 // The source as its lines read, for the headings a plan is foreseen from: blocks are told
 // apart by their first characters alone, so that the reading costs a look at each line.
+// It is sure of the headings where it meets nothing it does not read as cmark does: no
+// list, table, HTML, underlined heading, tab before a line's text, lone carriage return
+// or NUL, fence followed by more than plain ASCII, and no markup in a heading.
 class HeadingScan {
  public:
   explicit HeadingScan(ChapterHeadings& headings) : headings_(headings) {}
 
+  bool sure() const { return sure_; }
+
   void line(std::string_view text, int number) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (text.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) sure_ = false;
     const size_t indent = std::min(text.find_first_not_of(' '), text.size());
     const std::string_view rest = text.substr(indent);
+    if (!rest.empty() && rest[0] == '\t') sure_ = false;
     if (fence_ != 0) {  // code: only its closing fence counts
       if (indent < 4 && run_of(rest, fence_) >= fence_length_ && blank(rest.substr(run_of(rest, fence_))))
         fence_ = 0;
@@ -134,18 +141,28 @@ class HeadingScan {
     if (const size_t fence = std::max(run_of(rest, '`'), run_of(rest, '~')); fence >= 3) {
       fence_ = rest[0];
       fence_length_ = fence;
+      // A fence is known by cmark's own rules only where its info string is plain.
+      if (!printable(rest.substr(fence)) || (fence_ == '`' && rest.find('`', fence) != std::string_view::npos))
+        sure_ = false;
       return end_paragraph();
     }
     if (const size_t hashes = run_of(rest, '#');
         hashes >= 1 && hashes <= 6 && (hashes == rest.size() || rest[hashes] == ' ' || rest[hashes] == '\t')) {
-      headings_.add(static_cast<int>(hashes), number, atx_text(rest.substr(hashes)));
+      const std::string_view heading = atx_text(rest.substr(hashes));
+      if (!plain_heading(heading)) sure_ = false;
+      headings_.add(static_cast<int>(hashes), number, heading);
       return end_paragraph();
     }
-    if (paragraph_line_ > 0 && (underline(rest, '=') || underline(rest, '-'))) {
-      headings_.add(rest[0] == '=' ? 1 : 2, paragraph_line_, paragraph_);
+    if (underline(rest, '=') || underline(rest, '-')) {
+      sure_ = false;
+      if (paragraph_line_ > 0) headings_.add(rest[0] == '=' ? 1 : 2, paragraph_line_, paragraph_);
       return end_paragraph();
     }
-    if (std::string_view("-*+>|<").find(rest[0]) != std::string_view::npos || is_digit(rest[0])) return end_paragraph();
+    if (std::string_view("-*+|<:").find(rest[0]) != std::string_view::npos || is_digit(rest[0])) {
+      sure_ = false;
+      return end_paragraph();
+    }
+    if (rest[0] == '>') return end_paragraph();  // a quote's headings are not the book's
     if (paragraph_line_ == 0) paragraph_line_ = number;
     if (paragraph_.size() < longest_kept) paragraph_.append(rest.substr(0, longest_kept));
   }
@@ -171,6 +188,21 @@ class HeadingScan {
     return s;
   }
 
+  static bool printable(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); });
+  }
+
+  // Whether cmark's text of the heading is as written: no markup, entity or escape in it,
+  // and before its number nothing but printable ASCII.
+  static bool plain_heading(std::string_view heading) {
+    if (heading.find_first_of("\\`*_&<>[]!~") != std::string_view::npos) return false;
+    for (char c : heading) {
+      if (is_digit(c)) return true;
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    }
+    return true;
+  }
+
   void end_paragraph() {
     paragraph_line_ = 0;
     paragraph_.clear();
@@ -181,6 +213,7 @@ class HeadingScan {
   size_t fence_length_ = 0;
   int paragraph_line_ = 0;  // where the open paragraph began
   std::string paragraph_;
+  bool sure_ = true;
 };
 
 }  // namespace
@@ -253,7 +286,7 @@ ChapterPlan plan_chapters(cmark_node* document, std::string_view text, int wante
   return std::move(headings).plan(text);
 }
 
-ChapterPlan foreseen_plan(std::string_view text, int wanted) {
+ForeseenPlan foreseen_plan(std::string_view text, int wanted) {
   ChapterHeadings headings(wanted);
   HeadingScan scan(headings);
   int number = 1;
@@ -263,7 +296,7 @@ ChapterPlan foreseen_plan(std::string_view text, int wanted) {
     scan.line(text.substr(start, end - start), number);
     start = end + 1;
   }
-  return std::move(headings).plan(text);
+  return {std::move(headings).plan(text), scan.sure()};
 }
 
 }  // namespace quire

@@ -72,7 +72,12 @@ ChapterPlan plan_chapters(cmark_node* document, std::string_view text, int wante
 
 // The plan the document's headings make as their source lines read, before cmark reads
 // it: ATX headings outside fenced code, and underlined ones. Mostly the plan cmark's tree
-// makes; a reader that must be exact checks it against the headings cmark met.
-ChapterPlan foreseen_plan(std::string_view text, int wanted);
+// makes; it is that plan for certain where `sure`, and otherwise a reader that must be
+// exact checks it against the headings cmark met.
+struct ForeseenPlan {
+  ChapterPlan plan;
+  bool sure = false;
+};
+ForeseenPlan foreseen_plan(std::string_view text, int wanted);
 
 }  // namespace quire

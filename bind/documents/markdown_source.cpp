@@ -22,6 +22,7 @@
 #include "bind/documents/markdown_stretches.h"
 #include "bind/documents/markdown_table.h"
 #include "bind/documents/plain_source.h"
+#include "bind/documents/read_text_release.h"
 #include "bind/documents/reading_progress.h"
 #include "bind/documents/source_characters.h"
 #include "bind/documents/source_kind.h"
@@ -107,8 +108,9 @@ class MarkdownBook {
 
   // The book of cmark's trees of the document's stretches, one after the other, its
   // chapters as `plan` has them. The headings met are given to `met`, if any, for the
-  // plan they make.
-  BookSource read_in_stretches(const BoundedMarkdown& bounded, const ChapterPlan& plan, ChapterHeadings* met) {
+  // plan they make. With `give_back`, each stretch's text is given back once it is read.
+  BookSource read_in_stretches(const BoundedMarkdown& bounded, const ChapterPlan& plan, ChapterHeadings* met,
+                               bool give_back) {
     begin(bounded);
     plan_ = plan;
     met_ = met;
@@ -116,8 +118,10 @@ class MarkdownBook {
     int first_line = 1;
     for (MarkdownTree tree; (tree = stretches.next(first_line));) {
       line_offset_ = first_line - 1;
-      text_.lines_from(first_line);
+      text_.lines_from(first_line, give_back ? stretches.last_text() : std::string_view());
       walk(tree.get());
+      tree.reset();
+      if (give_back) give_back_read_text(stretches.last_text());
     }
     return finish();
   }
@@ -434,8 +438,14 @@ class MarkdownBook {
            cmark_node_get_heading_level(next) <= plan_.level;
   }
 
-  // The link targets of the chapter, numbered as its text marks them.
+  // The link targets of the chapter, numbered as its text marks them. The chapter, now
+  // complete, keeps no room to grow: a large document holds every chapter at once.
   void end_chapter() {
+    add_notes();
+    if (!book_.chapters.empty()) book_.chapters.back().lines.fit();
+  }
+
+  void add_notes() {
     std::vector<std::string> notes = text_.take_notes();
     if (notes.empty() || book_.chapters.empty()) return;
     const ChapterLines& lines = book_.chapters.back().lines;
@@ -582,8 +592,9 @@ class MarkdownBook {
 
 // A long document without link references or settings is read in stretches, its
 // chapters planned from its headings as their lines read. Where the headings cmark met
-// plan otherwise, the book is made again to their plan. Any other document is read by
-// cmark whole, and its chapters planned from cmark's tree.
+// plan otherwise, the book is made again to their plan; where the plan is sure, the text
+// read may be given back as the reading goes. Any other document is read by cmark whole,
+// and its chapters planned from cmark's tree.
 BookSource parse_markdown_source(std::string_view markdown, const MarkdownOptions& options) {
   // The text is copied only to blank a front matter: most documents have none.
   std::string blanked;
@@ -596,15 +607,21 @@ BookSource parse_markdown_source(std::string_view markdown, const MarkdownOption
   const BoundedMarkdown bounded = bound_tables(markdown);
   if (bounded.text().size() > options.stretch_bytes && reads_in_stretches(bounded.text())) {
     const ReadingStep reading(0, 100);
-    ChapterPlan plan = foreseen_plan(bounded.text(), options.chapter_level);
+    const ForeseenPlan foreseen = foreseen_plan(bounded.text(), options.chapter_level);
+    if (foreseen.sure) {
+      // Only the caller's own text, read as it is, is given back.
+      const bool give_back = options.give_back_read && !bounded.cut && front.last_line == 0;
+      return MarkdownBook(markdown, options, std::move(front)).read_in_stretches(bounded, foreseen.plan, nullptr, give_back);
+    }
+    ChapterPlan plan = foreseen.plan;
     {
       ChapterHeadings met(options.chapter_level);
-      BookSource book = MarkdownBook(markdown, options, front).read_in_stretches(bounded, plan, &met);
+      BookSource book = MarkdownBook(markdown, options, front).read_in_stretches(bounded, plan, &met, false);
       const ChapterPlan planned = std::move(met).plan(bounded.text());
       if (planned == plan) return book;
       plan = planned;
     }
-    return MarkdownBook(markdown, options, std::move(front)).read_in_stretches(bounded, plan, nullptr);
+    return MarkdownBook(markdown, options, std::move(front)).read_in_stretches(bounded, plan, nullptr, false);
   }
   std::optional<ParsedMarkdown> parsed;
   {

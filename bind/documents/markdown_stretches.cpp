@@ -78,6 +78,7 @@ size_t MarkdownStretches::line_start(size_t from, int line) const {
 
 MarkdownTree MarkdownStretches::next(int& first_line) {
   if (at_ >= text_.size()) return {};
+  last_ = at_;
   // A block longer than the stretch (a long list) is read again in a stretch four times
   // as long, so that reading it again costs at most a third more.
   for (size_t piece = bytes_;; piece *= 4) {

@@ -36,6 +36,8 @@ class MarkdownStretches {
 
   // The next stretch's tree, its line 1 the document's `first_line`; none at the end.
   MarkdownTree next(int& first_line);
+  // The text of the stretch `next` gave last.
+  std::string_view last_text() const { return text_.substr(last_, at_ - last_); }
 
  private:
   size_t line_start(size_t from, int line) const;
@@ -43,7 +45,8 @@ class MarkdownStretches {
   std::string_view text_;
   size_t bytes_;
   int keep_line_;
-  size_t at_ = 0;  // where the next stretch begins
+  size_t last_ = 0;  // where the last stretch began
+  size_t at_ = 0;    // where the next stretch begins
   int line_ = 1;   // and its line in the document
   bool returns_ = false;  // the document ends a line with a lone carriage return somewhere
 };

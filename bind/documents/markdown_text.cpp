@@ -27,7 +27,7 @@ struct IterDeleter {
 }  // namespace
 
 MarkdownText::MarkdownText(std::string_view markdown, const MarkdownOptions& options, BookSource& book)
-    : markdown_(markdown), options_(options), book_(book) {}
+    : markdown_(markdown), lines_text_(markdown), options_(options), book_(book) {}
 
 namespace {
 
@@ -51,9 +51,9 @@ int MarkdownText::column_of(int line, size_t from, const ShownCharacter& ch) {
   // a list of every line would cost more than a text of short lines itself.
   // As cmark counts them: a CR alone ends a line too.
   if (lines_.empty())
-    for (size_t start = 0; start <= markdown_.size();) lines_.push_back(next_source_line(markdown_, start));
-  if (line < 1 || static_cast<size_t>(line) > lines_.size()) return 1;
-  std::string_view text = lines_[line - 1];
+    for (size_t start = 0; start <= lines_text_.size();) lines_.push_back(next_source_line(lines_text_, start));
+  if (line < lines_first_ || static_cast<size_t>(line - lines_first_) >= lines_.size()) return 1;
+  std::string_view text = lines_[static_cast<size_t>(line - lines_first_)];
   LineSearch& search = searched_[line];
   // The marks of one letter are found where the letter was.
   const size_t start = ch.cluster.data() == search.cluster ? search.cluster_at : std::max(search.searched, from);
@@ -167,6 +167,14 @@ void MarkdownText::code(Glyphs& out, std::string_view s, int line) {
     for (ShownCharacter ch; shown.next(ch);) cell(ch.c, [&] { character(out, ch, Look::code, line, 0); });
     at = end;
   }
+}
+
+void MarkdownText::lines_from(int first_line, std::string_view stretch) {
+  line_offset_ = first_line - 1;
+  if (stretch.empty()) return;
+  lines_text_ = stretch;
+  lines_first_ = first_line;
+  lines_.clear();
 }
 
 void MarkdownText::dropped_html(int line, int tags) {

@@ -41,6 +41,8 @@ struct MarkdownOptions {
   // A longer document that defines no link references is read by cmark this much at a
   // time (markdown_stretches.h), so that its tree is never of the whole.
   size_t stretch_bytes = size_t{1} << 20;
+  // The caller owns the text and reads it no more: what has been read may be given back.
+  bool give_back_read = false;
 };
 
 class MarkdownText {
@@ -60,8 +62,9 @@ class MarkdownText {
   void inlines(Glyphs& out, cmark_node* block, Look look, bool notes = true);
 
   // The blocks given next were read by cmark from a stretch that begins at the
-  // document's `first_line`.
-  void lines_from(int first_line) { line_offset_ = first_line - 1; }
+  // document's `first_line`. Where `stretch`, the stretch's text, is given, places are
+  // found in it alone: the text before it may be gone.
+  void lines_from(int first_line, std::string_view stretch = {});
 
   // Inline HTML and HTML blocks: tags dropped at `line`.
   void dropped_html(int line, int tags);
@@ -80,7 +83,9 @@ class MarkdownText {
   void end_link(Glyphs& out, cmark_node* link, size_t text_from, bool notes);
 
   std::string_view markdown_;
-  std::vector<std::string_view> lines_;  // the source, line by line from line 1, once asked for
+  std::string_view lines_text_;          // the text places are found in: the source, or a stretch of it
+  int lines_first_ = 1;                  // the source line it begins with
+  std::vector<std::string_view> lines_;  // its lines, once asked for
   struct LineSearch {
     size_t searched = 0;    // where the next character is looked for
     size_t counted_to = 0;  // the byte up to which characters are counted

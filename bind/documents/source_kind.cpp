@@ -164,6 +164,10 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   if (kind == SourceKind::markdown) {
     MarkdownOptions markdown = options.markdown;
     if (markdown.name.empty()) markdown.name = path;
+    markdown.give_back_read = options.give_back_read;
+    // Markdown gives back stretches of its text as it reads them: the document's number
+    // is counted over the whole first.
+    if (options.counted) options.counted->wait();
     BookSource book = parse_markdown_source(text, markdown);
     set_display_default(book);
     return book;

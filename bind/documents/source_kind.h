@@ -40,8 +40,8 @@ ChosenKind source_kind_of(const std::string& path, std::string_view text);
 struct SourceOptions {
   const ChapterPattern* chapter_start = nullptr;  // plain text only
   MarkdownOptions markdown{};                 // Markdown only
-  // Plain text only: the caller owns the text and reads it no more, so that its memory
-  // may be given back as it is read, once `counted` (if any) has passed it.
+  // Plain text and Markdown: the caller owns the text and reads it no more, so that its
+  // memory may be given back as it is read, once `counted` (if any) has passed it.
   bool give_back_read = false;
   const NumberCount* counted = nullptr;
 };
