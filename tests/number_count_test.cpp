@@ -33,17 +33,21 @@ TEST(NumberCount, CountsTheWholeTextAtOnceOrBesideTheReading) {
   }
 }
 
-TEST(NumberCount, EveryVolumeOfALongTextCarriesItsNumber) {
-  // UTF-8, and Windows-1252 (read in another encoding, the text as it came is let go).
-  for (const std::string& word : {std::string("word"), std::string("caf\xE9")}) {
-    const std::string text = prose(size_t{5} << 20, word);
-    const DocumentBook book = document_book(text, {}, "long.txt", "long.txt");
+TEST(NumberCount, EveryVolumeOfALongDocumentCarriesItsNumber) {
+  // Text in UTF-8, and in Windows-1252 (read in another encoding, the text as it came is
+  // let go); Markdown, which gives back what it has read too.
+  struct Case {
+    std::string name, word;
+  };
+  for (const Case& c : {Case{"long.txt", "word"}, Case{"long.txt", "caf\xE9"}, Case{"long.md", "word"}}) {
+    const std::string text = prose(size_t{5} << 20, c.word);
+    const DocumentBook book = document_book(text, {}, c.name, c.name);
     ASSERT_EQ(book.fault, DocumentFault::none) << book.error;
     ASSERT_GE(book.volumes.size(), 2u);
     ASSERT_LE(book.volumes.size(), 255u);
     for (const Bytes& volume : book.volumes) {
       const BookImage image(volume);
-      EXPECT_EQ(volume_mark(image).document, document_number(text)) << word;
+      EXPECT_EQ(volume_mark(image).document, document_number(text)) << c.name << " " << c.word;
     }
   }
 }
