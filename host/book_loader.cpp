@@ -46,11 +46,12 @@ std::string hex(unsigned v) {
 
 // Every line of the chapter `entry` names ends inside the image.
 bool chapter_fits(const ProgramImage& image, const ChapterEntry& entry) {
+  const std::span<const uint8_t> bytes = image.bytes();
   size_t p = entry.start;
   for (unsigned line = 0; line < entry.lines; ++line) {
-    while (p < image.size() && image.at(p) != 0) ++p;
-    if (p >= image.size()) return false;
-    ++p;
+    const void* end = p < bytes.size() ? std::memchr(bytes.data() + p, 0, bytes.size() - p) : nullptr;
+    if (!end) return false;
+    p = static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes.data()) + 1;
   }
   return true;
 }

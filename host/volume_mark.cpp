@@ -38,13 +38,16 @@ void set_volume_mark(ProgramImage& image, const VolumeMark& mark) {
   image.set_word(Field::reserved_0031, static_cast<uint16_t>(mark.number | mark.count << 8));
 }
 
-uint32_t document_number(std::string_view source) {
-  uint32_t h = 2166136261u;
-  for (const char c : source) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+uint32_t document_number_over(uint32_t counted, std::string_view piece) {
+  for (const char c : piece) {
+    counted ^= static_cast<unsigned char>(c);
+    counted *= 16777619u;
   }
-  return h == 0 ? 1 : h;
+  return counted;
+}
+
+uint32_t document_number(std::string_view source) {
+  return document_number_end(document_number_over(document_number_start, source));
 }
 
 }  // namespace quire

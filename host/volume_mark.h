@@ -41,5 +41,9 @@ void set_chapters_before_volume(ProgramImage& image, uint32_t chapters);
 
 // The document number of a source: FNV-1a over its bytes, never 0.
 uint32_t document_number(std::string_view source);
+// The same counted in pieces: from the start, over each piece in order, to the number.
+inline constexpr uint32_t document_number_start = 2166136261u;
+uint32_t document_number_over(uint32_t counted, std::string_view piece);
+inline uint32_t document_number_end(uint32_t counted) { return counted == 0 ? 1 : counted; }
 
 }  // namespace quire

@@ -101,7 +101,8 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
     if (!formatted.ok()) return stopped(DocumentFault::text, (path == "-" ? std::string("standard input") : path) + ": " + formatted.error);
     text = std::move(formatted.value);
   }
-  const uint32_t document = document_number(text);
+  // Counted while the text is read, which lets it go behind the count.
+  const NumberCount document(text);
   const auto progress = [&](const std::string& step) {
     if (plan.progress) plan.progress(step);
   };
@@ -109,7 +110,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   if (long_build) progress("reading " + (path == "-" ? std::string("standard input") : path) + " (" +
                            std::to_string(text.size() >> 20) + " MiB)");
   std::optional<ReadingStep> step(std::in_place, 5, 85);
-  ReadDocument doc = read_document(std::move(text), reading.value, name);
+  ReadDocument doc = read_document(std::move(text), reading.value, name, &document);
   step.emplace(85, 92);
   if (!doc.error.empty()) return stopped(doc.misfit ? DocumentFault::choice : DocumentFault::text, doc.error);
   if (!doc.problems.empty()) return stopped(std::move(doc.problems));
@@ -138,7 +139,7 @@ DocumentBook document_book(std::optional<std::string> given, const DocumentChoic
   source.chapters = {};
   // A volume mark counts volumes in one byte; a book of more is still read whole in
   // memory, its volumes unmarked.
-  mark_volumes(volumes, document);
+  mark_volumes(volumes, document.number());
   if (plan.one_by_one) {
     out.unbuilt = std::move(volumes);
     return out;

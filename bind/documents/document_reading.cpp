@@ -62,8 +62,10 @@ Result<DocumentReading> document_reading(const DocumentChoices& choices, const s
   return out;
 }
 
-ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input) {
+ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input,
+                           const NumberCount* counted) {
   ReadDocument out;
+  const CountedBefore text_counted(counted);
   // Messages name the file as the user did (notes.md.gz), though its kind is read from
   // the name without .gz.
   const std::string& file = reading.markdown.name.empty() ? input : reading.markdown.name;
@@ -91,7 +93,12 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
     out.source = read_book_source(reading.kind, text, input, reading.options());
     return unread_whole(std::move(out));
   }
-  DecodedText decoded = decode_text(std::move(text), reading.encoding, reading.markdown.strict);
+  DecodedText decoded = decode_text_taking(text, reading.encoding, reading.markdown.strict);
+  const CountedBefore decoded_counted(counted);
+  if (!text.empty()) {  // read in another encoding: the text as it came is let go
+    if (counted) counted->wait();
+    text = {};
+  }
   const bool noted = !decoded.note.message.empty();
   if (noted && reading.markdown.strict) {
     out.problems.push_back(decoded.note);
@@ -106,7 +113,9 @@ ReadDocument read_document(std::string text, DocumentReading& reading, const std
   // The decoded text is read no more once it is a source: a text gives it back as it goes.
   SourceOptions options = reading.options();
   options.give_back_read = true;
+  options.counted = counted;
   out.source = read_book_source(reading.kind, decoded.utf8, input, options);
+  if (counted) counted->wait();
   decoded.utf8 = {};
   if (noted) out.source.warnings.push_back(decoded.note);
   if (!kind_warning.empty()) out.source.warnings.insert(out.source.warnings.begin(), {0, kind_warning});

@@ -49,7 +49,10 @@ struct ReadDocument {
   std::string error;
   bool misfit = false;  // `error` names a choice the text does not fit: a usage error
 };
-ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input);
+// `counted`, when given, counts the document's number over `text`: the text is let go or
+// given back only behind it.
+ReadDocument read_document(std::string text, DocumentReading& reading, const std::string& input,
+                           const NumberCount* counted = nullptr);
 
 // The volumes a source becomes: one when it fits an image, or when it is an unpacked
 // book, which came from one image and shares what it repeats to fit one again; else the

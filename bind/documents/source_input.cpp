@@ -117,6 +117,10 @@ std::optional<TextEncoding> text_encoding_named(std::string_view name) {
 }
 
 DecodedText decode_text(std::string text, TextEncoding encoding, bool strict) {
+  return decode_text_taking(text, encoding, strict);
+}
+
+DecodedText decode_text_taking(std::string& text, TextEncoding encoding, bool strict) {
   if (encoding == TextEncoding::windows_1252 || encoding == TextEncoding::latin_1)
     return {from_single_bytes(text, encoding == TextEncoding::windows_1252)};
   if (encoding == TextEncoding::utf8) return {std::move(text)};

@@ -47,6 +47,9 @@ struct DecodedText {
 // `text` as UTF-8. A text read automatically that is not valid UTF-8 is read as
 // Windows-1252 with a warning, or with `strict` refused.
 DecodedText decode_text(std::string text, TextEncoding encoding, bool strict);
+// The same, taking `text` over where it is UTF-8 already and leaving it as it was where it
+// is read in another encoding, for its owner to let go when it may.
+DecodedText decode_text_taking(std::string& text, TextEncoding encoding, bool strict);
 
 // Whether the bytes begin with the byte-order mark of UTF-16 or UTF-32: text, however
 // many NUL bytes its characters hold.

@@ -165,6 +165,9 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
     MarkdownOptions markdown = options.markdown;
     if (markdown.name.empty()) markdown.name = path;
     markdown.give_back_read = options.give_back_read;
+    // Markdown gives back stretches of its text as it reads them: the document's number
+    // is counted over the whole first.
+    if (options.counted) options.counted->wait();
     BookSource book = parse_markdown_source(text, markdown);
     set_display_default(book);
     return book;
@@ -182,7 +185,7 @@ BookSource read_book_source(SourceKind kind, std::string_view text, const std::s
   head.set_byte(Field::display_flags, 0);
   TextLayout layout{static_cast<unsigned>(head.word(Field::text_width) - 1), longest_subject(head),
                     options.chapter_start, path, options.markdown.strict, options.markdown.page,
-                    options.give_back_read};
+                    options.give_back_read, options.counted};
   BookSource book = parse_text_source(text, layout);
   book.settings = std::move(defaults.settings);
   book.page = options.markdown.page;

@@ -9,6 +9,7 @@
 #include "bind/documents/book_source.h"
 #include "bind/documents/chapter_pattern.h"
 #include "bind/documents/markdown_text.h"
+#include "bind/documents/number_count.h"
 
 namespace quire {
 
@@ -40,8 +41,9 @@ struct SourceOptions {
   const ChapterPattern* chapter_start = nullptr;  // plain text only
   MarkdownOptions markdown{};                 // Markdown only
   // Plain text and Markdown: the caller owns the text and reads it no more, so that its
-  // memory may be given back as it is read.
+  // memory may be given back as it is read, once `counted` (if any) has passed it.
   bool give_back_read = false;
+  const NumberCount* counted = nullptr;
 };
 
 // The name's last part without the extension of a document (.md, .txt, ...): "notes"

@@ -8,20 +8,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/byte_words.h"
+
 namespace quire {
 
 // Where the line that runs on from `at` ends: the first LF or CR at or after it, else the
 // text's end. Eight bytes at a time while none of them ends a line (find_first_of would
 // ask memchr about the two ends for every byte).
 inline size_t line_end(std::string_view text, size_t at) {
-  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  const auto has_byte = [](uint64_t w, uint8_t b) {
-    const uint64_t x = w ^ (ones * b);
-    return ((x - ones) & ~x & highs) != 0;
-  };
-  for (uint64_t w; at + 8 <= text.size(); at += 8) {
-    std::memcpy(&w, text.data() + at, sizeof w);
-    if (has_byte(w, '\n') || has_byte(w, '\r')) break;
+  using namespace byte_words;
+  for (; at + 8 <= text.size(); at += 8) {
+    const uint64_t w = load(text.data() + at);
+    if (any_equal(w, '\n') || any_equal(w, '\r')) break;
   }
   while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
   return at;

@@ -15,6 +15,7 @@
 #include "bind/documents/stored_line.h"
 #include "bind/documents/text_headings.h"
 #include "bind/documents/word_breaks.h"
+#include "host/byte_words.h"
 #include "host/utf8.h"
 
 namespace quire {
@@ -43,6 +44,7 @@ class TextBook {
     for (size_t start = 0; start < text.size();) {
       if ((number & 0xFFF) == 0) reading_advanced(start, text.size());
       if (layout_.give_back_read && start - kept >= give_back_bytes) {
+        if (layout_.counted) layout_.counted->wait_past(text.data() + start);
         give_back_read_text(text.substr(kept, start - kept));
         kept = start;
       }
@@ -100,6 +102,22 @@ class TextBook {
     chapters_.back().end = lines_.size();
   }
 
+  // Where the run of printable ASCII and tabs from `at` ends: eight bytes at a time while
+  // they are printable ASCII alone, most of a text.
+  static size_t printable_end(std::string_view text, size_t at) {
+    using namespace byte_words;
+    const auto printable = [](unsigned char b) { return (b >= 0x20 && b < 0x7F) || b == '\t'; };
+    for (;;) {
+      for (uint64_t w; at + 8 <= text.size(); at += 8) {
+        w = load(text.data() + at);
+        if (any_high(w) || any_below(w, 0x20) || any_equal(w, 0x7F)) break;
+      }
+      const size_t stop = std::min(text.size(), at + 8);
+      while (at < stop && printable(static_cast<unsigned char>(text[at]))) ++at;
+      if (at < stop || at == text.size()) return at;
+    }
+  }
+
   // Printable ASCII that no mark composes with is its own cell; the stretches between
   // are read as characters, their columns counted on from where each begins.
   void cells_of(std::string_view text, int number, Cells& out) {
@@ -113,8 +131,7 @@ class TextBook {
     for (size_t at = 0; at < text.size();) {
       // A run of printable ASCII stands alone but for its last byte, which a mark after
       // it may compose with: it is taken whole, a tab at a time.
-      size_t run = at;
-      while (run < text.size() && printable(run)) ++run;
+      size_t run = printable_end(text, at);
       if (run > at && run < text.size() && static_cast<unsigned char>(text[run]) >= 0x80) --run;
       column += run - at;
       while (at < run) {
@@ -191,6 +208,15 @@ class TextBook {
     return width;
   }
 
+  // Whether eight cells are stored as they stand, as the loop in stored() would take
+  // them one by one: ASCII but # and ~, no two blanks together, the last not blank.
+  static bool as_is_word(uint64_t w) {
+    using namespace byte_words;
+    if (any_high(w) || any_equal(w, encoding::markup_escape) || any_equal(w, encoding::attribute_escape)) return false;
+    const uint64_t blanks = equal_mask(w, ' ');
+    return (blanks & (blanks >> 8)) == 0 && (blanks >> 63) == 0;
+  }
+
   // A row as stored into `out`, as a LineWriter writes it: blanks as runs (none at the
   // end), # and ~ behind #, a byte the encoding reads as a run behind # too. The cells
   // between are copied as they stand.
@@ -213,7 +239,8 @@ class TextBook {
       // ones and twos, which are stored as themselves.
       const uint8_t* run = b;
       while (b < end) {
-        if (as_is[*b]) ++b;
+        if (end - b >= 8 && as_is_word(byte_words::load(b))) b += 8;
+        else if (as_is[*b]) ++b;
         else if (*b == ' ' && end - b > 1 && as_is[b[1]]) b += 2;
         else if (*b == ' ' && end - b > 2 && b[1] == ' ' && as_is[b[2]]) b += 3;
         else break;

@@ -10,6 +10,7 @@
 #include "screen/code_page.h"
 #include "bind/documents/book_source.h"
 #include "bind/documents/chapter_pattern.h"
+#include "bind/documents/number_count.h"
 
 namespace quire {
 
@@ -20,8 +21,10 @@ struct TextLayout {
   std::string name = "-";                     // the file, in the places warnings name
   bool strict = false;  // refuse characters the code page lacks instead of replacing them
   CodePage page = CodePage::cp437;  // the page the book is written in
-  // The caller owns the text and reads it no more: its memory is given back as it is read.
+  // The caller owns the text and reads it no more: its memory is given back as it is
+  // read, once the count of the document's number, if any, has passed it.
   bool give_back_read = false;
+  const NumberCount* counted = nullptr;
 };
 
 BookSource parse_text_source(std::string_view text, const TextLayout& layout);

@@ -2,6 +2,7 @@
 
 #include "bind/documents/book_source.h"
 #include "bind/images/field_values.h"
+#include "host/byte_words.h"
 #include "screen/stored_text.h"
 
 namespace quire {
@@ -20,10 +21,29 @@ void check_texts(const ProgramImage& head, std::vector<BookProblem>& out) {
   }
 }
 
+// Whether the line is printable ASCII and blanks alone, most of a document's lines: a
+// cell a byte, no code in it. Eight bytes are asked at a time.
+bool plain_ascii(std::span<const uint8_t> line) {
+  using namespace byte_words;
+  size_t k = 0;
+  for (; k + 8 <= line.size(); k += 8) {
+    const uint64_t w = load(line.data() + k);
+    if (any_high(w) || any_below(w, ' ') || any_equal(w, encoding::markup_escape) ||
+        any_equal(w, encoding::attribute_escape) || any_equal(w, 0x7F))
+      return false;
+  }
+  for (; k < line.size(); ++k)
+    if (line[k] < ' ' || line[k] >= 0x7F || line[k] == encoding::markup_escape || line[k] == encoding::attribute_escape)
+      return false;
+  return true;
+}
+
 void check_line(const ProgramImage& head, std::span<const uint8_t> line, int chapter, int number,
                 std::vector<BookProblem>& out) {
   const unsigned width = head.word(Field::text_width);
-  StoredExtent extent = measure_stored(Text{line}, Encoding::text_line);
+  const StoredExtent extent = plain_ascii(line)
+                                  ? StoredExtent{static_cast<unsigned>(line.size()), false, line.size() + 1}
+                                  : measure_stored(Text{line}, Encoding::text_line);
   if (extent.cells >= width)
     out.push_back({chapter, number,
                    "the line fills " + std::to_string(extent.cells) + " cells; a line must stay below " +
