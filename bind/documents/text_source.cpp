@@ -276,6 +276,8 @@ class TextBook {
       while (last > first && blank(lines_[last - 1])) --last;
       if (first == last) continue;
       heading_depths.push_back(ch.depth);
+      // The subject first: made of a whole line, it is not made beside the rows.
+      Bytes chapter_subject = subject(lines_[first]);
       // The rows take about as many bytes as the cells (blank runs fewer, the characters
       // stored behind # and the indentation of folded rows a few more), and a line
       // folds into a row for each width of its cells or so: room for them in one step.
@@ -295,10 +297,10 @@ class TextBook {
       // move would take it), but for a chapter larger than an image, which takes them
       // whole rather than be held twice over.
       if (rows_.text_bytes() <= max_image_size) {
-        book_.chapters.push_back({subject(lines_[first]), number_of(first), rows_, {}});
+        book_.chapters.push_back({std::move(chapter_subject), number_of(first), rows_, {}});
         rows_ = no_rows_;
       } else {
-        book_.chapters.push_back({subject(lines_[first]), number_of(first), std::move(rows_), {}});
+        book_.chapters.push_back({std::move(chapter_subject), number_of(first), std::move(rows_), {}});
         rows_ = {};
       }
       // Its cells are stored now: the text is not held twice over, nor its line table.
