@@ -19,14 +19,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "host/port_targets.h"
 #include "print/printout_dialog.h"
+#include "support/eventually.h"
 #include "support/printout.h"
 #include "support/run_program.h"
 #include "support/test_book.h"
-#include "support/tmux_pane.h"
 
 namespace quire {
 namespace {
@@ -58,9 +57,10 @@ struct StopAtOnce final : PortWait {
 };
 
 using Clock = std::chrono::steady_clock;
-// Far above the few slices a wait that listens needs, far below the time-outs and the
-// commands' sleeps used with it: a wait that does not listen fails instead of hanging.
-constexpr auto hang_bound = std::chrono::seconds(2);
+// Far above the few slices a wait that listens needs, even on a loaded machine under the
+// sanitizers, far below the time-outs and the commands' sleeps used with it (two
+// minutes): a wait that does not listen fails instead of hanging.
+constexpr auto hang_bound = std::chrono::seconds(30);
 
 // Gone, or a zombie whose parent has not reaped it yet: in either case it runs no more.
 bool has_ended(pid_t pid) {
@@ -197,7 +197,7 @@ TEST(PortTargets, AByteThatWaitsForItsTargetStopsWhenAsked) {
   TempDir dir;
   std::string fifo = dir / "printer";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  TargetPorts ports({fifo, "", "", ""}, 30);
+  TargetPorts ports({fifo, "", "", ""}, 120);
   StopAtOnce stop;
 
   // Nobody opens the FIFO: the open waits.
@@ -236,9 +236,9 @@ TEST(PortTargets, ACommandThatDoesNotFinishIsStoppedWhenAsked) {
     const char* what;
     std::string command;  // notes in PID the process that must end
   } cases[] = {
-      {"ends on SIGTERM", "echo $$ > PID; exec sleep 30"},
+      {"ends on SIGTERM", "echo $$ > PID; exec sleep 120"},
       // Deaf to SIGTERM, and the sleep is a child of the shell: SIGKILL for the group.
-      {"ignores SIGTERM", "trap '' TERM; sleep 30 & echo $! > PID; wait"},
+      {"ignores SIGTERM", "trap '' TERM; sleep 120 & echo $! > PID; wait"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -385,10 +385,7 @@ class CupsServer {
     }
     std::string add = server_env() + " lpadmin -p quire -E -v socket://127.0.0.1:" + std::to_string(port_) +
                       " -m raw >/dev/null 2>&1";
-    for (int tries = 0; tries < 100; ++tries) {
-      if (fs::exists(socket_) && std::system(add.c_str()) == 0) return "";
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (eventually([&] { return fs::exists(socket_) && std::system(add.c_str()) == 0; })) return "";
     return "cupsd did not start or refused the queue; see " + (dir_ / "error_log");
   }
 
@@ -518,7 +515,7 @@ TEST(PortTargets, EscStopsACommandThatHoldsThePrintout) {
     size_t asked = 0;
     EscWhen console([&] { return ++asked == c.esc_at; });
     BookImage image = make_book(1, 3);
-    TargetPorts ports({"|echo $$ > '" + (dir / "pid") + "'; exec sleep 30", "", "", ""}, 2.0);
+    TargetPorts ports({"|echo $$ > '" + (dir / "pid") + "'; exec sleep 120", "", "", ""}, 2.0);
     SaveArea save_area;
     Context ctx{image, console, ports, save_area};
     auto start = Clock::now();

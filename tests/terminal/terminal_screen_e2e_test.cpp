@@ -231,18 +231,24 @@ TEST(TerminalScreen, ScrolledChaptersShowTheSameScreenOnEveryType) {
     PaneLook look = look_of(c.term, std::string(c.lang) == "C.UTF-8", c.palette);
     bool mono = c.palette == Palette::mono;
     ASSERT_EQ(pane_shows(pane, dump_for(args, "", mono), look), "");
-    size_t first_screen = pane.output().size();
     for (const Step& step : steps) {
       pane.send_bytes(step.bytes);
       EXPECT_EQ(pane_shows(pane, dump_for(args, step.keys, mono), look), "") << "after " << step.keys;
       if (&step != &steps[0] || std::string(c.term) != "xterm-256color") continue;
       // One Down scrolls the text rows (2 to 23) in the scroll region and draws one row
-      // and the marks: a fraction of the first screen's bytes.
-      std::string down;
+      // and the marks: a fraction of the first screen's bytes. The Down's bytes begin
+      // with the region, and what the pane recorded before it (the shell's and the first
+      // screen's) is measured then, not when the pane showed the first screen: the
+      // recording may come after the showing.
+      std::string out;
+      size_t first_screen = std::string::npos;
       EXPECT_TRUE(eventually([&] {
-        down = pane.output().substr(first_screen);
-        return down.find(capability(c.term, "csr 2 23")) != std::string::npos;
-      })) << "no scroll region for the text rows: " << ::testing::PrintToString(down);
+        out = pane.output();
+        first_screen = out.find(capability(c.term, "csr 2 23"));
+        return first_screen != std::string::npos;
+      })) << "no scroll region for the text rows: " << ::testing::PrintToString(out);
+      if (first_screen == std::string::npos) continue;
+      const std::string down = out.substr(first_screen);
       EXPECT_LT(down.size(), first_screen / 5) << "the Down redrew more than the scroll needs";
     }
     pane.send_bytes("\x1b");

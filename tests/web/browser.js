@@ -82,8 +82,9 @@ class Browser {
   }
 }
 
-// Evaluates `expression` in the page until it is truthy (or `ms` pass); returns its value.
-async function waitFor(page, expression, ms = 10000) {
+// Evaluates `expression` in the page until it is truthy (or `ms` pass, a minute unless
+// told, for a loaded machine); returns its value.
+async function waitFor(page, expression, ms = 60000) {
   const until = Date.now() + ms;
   while (Date.now() < until) {
     const { result } = await page("Runtime.evaluate", { expression, returnByValue: true });

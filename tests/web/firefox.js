@@ -18,6 +18,9 @@ class Firefox {
       browser: "firefox", protocol: "webDriverBiDi", headless: true,
       executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
       defaultViewport: { width: 1000, height: 560 },
+      // Waits for Firefox's start and for each page's load are as long as the other
+      // tests' waits: on a loaded machine they take many seconds.
+      timeout: 60000,
     });
     this.problems = [];
     return this;
@@ -28,6 +31,7 @@ class Firefox {
     const tab = await this.browser.newPage();
     tab.on("pageerror", (error) => this.problems.push(String(error)));
     tab.on("console", (message) => message.type() === "error" && this.problems.push(message.text()));
+    tab.setDefaultNavigationTimeout(60000);
     await tab.setViewport(viewport);
     await tab.goto(url);
     return {

@@ -28,8 +28,11 @@ const fitted = `(() => { const c = document.getElementById("quire-screen");
     await tab.waitFor(`document.documentElement.dataset.quireState === "paused"`);
     for (const [width, height, ratio] of sizes) {
       await tab.resize(width, height, ratio);
-      await tab.waitFor(fitted, 3000).catch(() => {});
+      // As long as a loaded machine needs, not a time: a page that never fits ends the
+      // sweep, its line the last.
+      const fits = await tab.waitFor(fitted).then(() => true, () => false);
       lines.push(await tab.evaluate(shown));
+      if (!fits) break;
     }
   } finally {
     await browser.close();

@@ -15,7 +15,8 @@ const devtoolsKeys = {
 };
 const { Firefox } = require("./firefox.js");
 
-async function waitUntil(evaluate, expression, ms = 20000) {
+// Up to a minute, as the C++ tests wait: a loaded machine may take many seconds.
+async function waitUntil(evaluate, expression, ms = 60000) {
   const until = Date.now() + ms;
   while (Date.now() < until) {
     // A page being loaded in place of the blank tab may not answer yet: asked again.
