@@ -49,9 +49,14 @@ bool chapter_fits(const ProgramImage& image, const ChapterEntry& entry) {
   const std::span<const uint8_t> bytes = image.bytes();
   size_t p = entry.start;
   for (unsigned line = 0; line < entry.lines; ++line) {
-    const void* end = p < bytes.size() ? std::memchr(bytes.data() + p, 0, bytes.size() - p) : nullptr;
-    if (!end) return false;
-    p = static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes.data()) + 1;
+    if (p >= bytes.size()) return false;
+    // An empty line is passed here, where memchr would cost more than it.
+    if (bytes[p] != 0) {
+      const void* end = std::memchr(bytes.data() + p, 0, bytes.size() - p);
+      if (!end) return false;
+      p = static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes.data());
+    }
+    ++p;
   }
   return true;
 }

@@ -127,7 +127,7 @@ class HeadingScan {
 
   void line(std::string_view text, int number) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    if (text.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) sure_ = false;
+    if (std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\0', text.size())) sure_ = false;
     const size_t indent = std::min(text.find_first_not_of(' '), text.size());
     const std::string_view rest = text.substr(indent);
     if (!rest.empty() && rest[0] == '\t') sure_ = false;

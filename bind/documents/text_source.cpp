@@ -276,6 +276,14 @@ class TextBook {
       while (last > first && blank(lines_[last - 1])) --last;
       if (first == last) continue;
       heading_depths.push_back(ch.depth);
+      // The subject first: made of a whole line, it is not made beside the rows.
+      Bytes chapter_subject = subject(lines_[first]);
+      // The rows take about as many bytes as the cells (blank runs fewer, the characters
+      // stored behind # and the indentation of folded rows a few more), and a line
+      // folds into a row for each width of its cells or so: room for them in one step.
+      size_t cells = 0;
+      for (size_t l = first; l < last; ++l) cells += lines_[l].size();
+      rows_.reserve(cells + cells / 16 + 2 * (last - first), last - first + cells / layout_.width);
       for (size_t l = first; l < last; ++l) {
         const int number = number_of(l);
         fold(lines_[l], [&](size_t pad, std::string_view cells) {
@@ -283,12 +291,18 @@ class TextBook {
           rows_.add(row_, number);
         });
       }
-      // The chapter keeps a copy of its rows at their size, which no estimate made
-      // before they are folded could give, and holds no room it does not use. The rows'
-      // own memory is kept for the next chapter: they are emptied by a copy of none,
-      // which keeps it, where a move would take it.
-      book_.chapters.push_back({subject(lines_[first]), number_of(first), rows_, {}});
-      rows_ = no_rows_;
+      // A chapter keeps a copy of its rows at their size, which no estimate could give:
+      // a text of many small chapters holds no room it does not use. The rows' memory is
+      // kept for the next chapter (emptied by a copy of none, which keeps it, where a
+      // move would take it), but for a chapter larger than an image, which takes them
+      // whole rather than be held twice over.
+      if (rows_.text_bytes() <= max_image_size) {
+        book_.chapters.push_back({std::move(chapter_subject), number_of(first), rows_, {}});
+        rows_ = no_rows_;
+      } else {
+        book_.chapters.push_back({std::move(chapter_subject), number_of(first), std::move(rows_), {}});
+        rows_ = {};
+      }
       // Its cells are stored now: the text is not held twice over, nor its line table.
       lines_.give_back_before(ch.end);
     }
