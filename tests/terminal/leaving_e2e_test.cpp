@@ -193,8 +193,12 @@ TEST(LeavingEndToEnd, APlaceThatCannotBeKeptIsSaid) {
   EXPECT_EQ(pane.file("status"), "0\n");
   EXPECT_EQ(pane.flag("alternate_on"), "0");
   const std::string said = "quire: where the book was left cannot be kept: " + state + "/quire/places: Is a directory\n";
-  const std::string screen = pane.tmux("capture-pane -p -J -t e2e");  // the long line joined
-  EXPECT_NE(screen.find("prompt> " + said), std::string::npos) << screen;
+  // Written before quire ended; the pane may show it a moment after.
+  std::string screen;
+  EXPECT_TRUE(eventually([&] {
+    screen = pane.tmux("capture-pane -p -J -t e2e");  // the long line joined
+    return screen.find("prompt> " + said) != std::string::npos;
+  })) << screen;
   EXPECT_EQ(screen.find("quire:"), screen.rfind("quire:")) << screen;
   fs::remove_all(state);
 }

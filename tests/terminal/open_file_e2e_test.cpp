@@ -73,9 +73,13 @@ TEST(OpenFileEndToEnd, ADocumentOpensAsABookInTheTerminal) {
       EXPECT_EQ(scripted.err, "");
       EXPECT_EQ(pane.screen().find("warning"), std::string::npos) << pane.screen();
     }
-    std::string said = without_line_ends(pane.screen());
+    // The pane may show the last of it a moment after quire has ended.
+    std::string said;
+    EXPECT_TRUE(eventually([&] {
+      said = without_line_ends(pane.screen());
+      return said.find(without_line_ends(scripted.err)) != std::string::npos;
+    })) << said;
     EXPECT_EQ(said.rfind(without_line_ends(before.text.substr(0, before.text.find("prompt>") + 7)), 0), 0u) << said;
-    EXPECT_NE(said.find(without_line_ends(scripted.err)), std::string::npos) << said;
   }
 }
 
@@ -170,9 +174,13 @@ TEST(OpenFileEndToEnd, ARefusedCommandLineLeavesTheTerminalUntouched) {
     EXPECT_EQ(pane.file("status"), "2\n");
     EXPECT_EQ(pane.file("stty.after"), before.modes);
     // Nothing but the line reached the terminal: no mode, no screen, no cursor change.
-    EXPECT_EQ(pane.output().find('\x1b'), std::string::npos) << pane.output();
-    const std::string screen = pane.tmux("capture-pane -p -J -t e2e");
-    EXPECT_NE(screen.find("prompt> " + c.says + "\n"), std::string::npos) << screen;
+    const std::string out = pane.output_of_ended_quire();
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    std::string screen;
+    EXPECT_TRUE(eventually([&] {
+      screen = pane.tmux("capture-pane -p -J -t e2e");
+      return screen.find("prompt> " + c.says + "\n") != std::string::npos;
+    })) << screen;
   }
 }
 
@@ -288,10 +296,11 @@ TEST(OpenFileEndToEnd, ALargeDocumentCanBeLeftOrRefusedBeforeItIsRead) {
     ASSERT_TRUE(eventually([&] { return pane.has("status"); })) << pane.screen();
     EXPECT_EQ(pane.file("status"), c.status);
     EXPECT_EQ(pane.file("stty.after"), before.modes);
-    const std::string screen = pane.tmux("capture-pane -p -J -t e2e");
-    if (!c.says.empty()) {
-      EXPECT_NE(screen.find(c.says), std::string::npos) << screen;
-    }
+    std::string screen;
+    EXPECT_TRUE(eventually([&] {
+      screen = pane.tmux("capture-pane -p -J -t e2e");
+      return screen.find(c.says) != std::string::npos;
+    })) << screen;
   }
 }
 
