@@ -128,6 +128,17 @@ bool TmuxPane::stopped() const { return has("stopped"); }
 void TmuxPane::continue_quire() const { write_file(dir_ + "/continue", ""); }
 std::string TmuxPane::output() const { return file("output"); }
 
+std::string TmuxPane::output_of_ended_quire() const {
+  const std::string mark = "\x1b]2;quire e2e: recorded\x07";  // the pane's title: no cell changes
+  std::ofstream(flag("pane_tty"), std::ios::binary) << mark;
+  std::string out;
+  EXPECT_TRUE(eventually([&] {
+    out = output();
+    return out.find(mark) != std::string::npos;
+  })) << "the pane's output was not recorded";
+  return out.substr(0, out.find(mark));
+}
+
 ShellScreen wait_for_shell(const TmuxPane& pane) {
   EXPECT_TRUE(eventually([&] {
     return pane.has("stty.before") && pane.screen().find("prompt>") != std::string::npos;

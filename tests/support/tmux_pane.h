@@ -57,6 +57,9 @@ class TmuxPane {
   bool stopped() const;
   void continue_quire() const;
   std::string output() const;  // with record_output: what was written to the pane
+  // With record_output, once quire has ended: all it wrote, however late the recording
+  // comes. A mark written to the terminal now reaches the recording after all of it.
+  std::string output_of_ended_quire() const;
 
  private:
   std::string socket_;

@@ -83,13 +83,7 @@ TEST(TerminalLocale, EightBitLocalesGetNoC1Bytes) {
     pane.send_bytes("\r");  // the index and its frame too
     pane.send_bytes("\x1b");
     expect_shell_back(pane, before, can);
-    // quire has ended: once the recording stops growing, it holds all quire wrote.
-    std::string out = pane.output();
-    ASSERT_TRUE(eventually([&] {
-      std::string was = out;
-      out = pane.output();
-      return !out.empty() && out == was;
-    })) << "the pane's output was not recorded";
+    const std::string out = pane.output_of_ended_quire();
     int c1 = 0, high = 0;
     for (unsigned char b : out) {
       c1 += b >= 0x80 && b <= 0x9F;
