@@ -40,7 +40,7 @@ struct MarkdownOptions {
   size_t beginning_only = 0;
   // A longer document that defines no link references is read by cmark this much at a
   // time (markdown_stretches.h), so that its tree is never of the whole.
-  size_t stretch_bytes = size_t{1} << 20;
+  size_t stretch_bytes = size_t{256} << 10;
   // The caller owns the text and reads it no more: what has been read may be given back.
   bool give_back_read = false;
 };
