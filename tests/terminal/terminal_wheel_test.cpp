@@ -36,11 +36,13 @@ std::vector<std::string> trimmed_rows(const std::string& text) {
 }
 
 // An X server and an xterm of the test's own, running quire on its guide's chapter 2.
+// The server does not start afresh when a client leaves: xdotool, done before the xterm
+// has its window, would leave the xterm no display.
 class Xterm {
  public:
   Xterm() : dir_(temp_path("xterm")) {
     run_program("mkdir -p " + shell_quote(dir_));
-    run_program("(Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>" + shell_quote(dir_ + "/display") +
+    run_program("(Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>" + shell_quote(dir_ + "/display") +
                 " >/dev/null 2>&1 & echo $! >" + shell_quote(dir_ + "/xvfb.pid") + ")");
     eventually([&] { return read_file(dir_ + "/display").find('\n') != std::string::npos; });
     display_ = ":" + read_file(dir_ + "/display");
@@ -73,13 +75,9 @@ class Xterm {
     return trimmed_rows(read_file(dir_ + "/screen"));
   }
 
-  // Polls the printed screen (a few seconds at most) until `done` holds for it.
+  // Polls the printed screen until `done` holds for it.
   bool shows(const std::function<bool(const std::vector<std::string>&)>& done) const {
-    for (int tries = 0; tries < 40; ++tries) {
-      if (done(print_screen())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return eventually([&] { return done(print_screen()); });
   }
 
   std::string status() const { return read_file(dir_ + "/status"); }
