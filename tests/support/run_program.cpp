@@ -14,12 +14,26 @@ std::string shell_quote(const std::string& s) {
   return out + "'";
 }
 
+namespace {
+
+// The test process's own folder, made empty when it is first asked for: a folder of the
+// same name is left by an earlier process that had the same number, and files in it (a
+// printer's, which quire appends to) would read as this process's.
+const std::string& scratch_folder() {
+  static const std::string dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string path = std::string(base ? base : "/tmp") + "/quire-tests-" + std::to_string(getpid());
+    const std::string fresh = "rm -rf " + shell_quote(path) + " && mkdir -p " + shell_quote(path);
+    return std::system(fresh.c_str()) == 0 ? path : std::string();
+  }();
+  return dir;
+}
+
+}  // namespace
+
 std::string temp_path(const std::string& name) {
-  const char* base = std::getenv("TMPDIR");
-  std::string dir = std::string(base ? base : "/tmp") + "/quire-tests-" + std::to_string(getpid());
-  std::string mk = "mkdir -p " + shell_quote(dir);
-  if (std::system(mk.c_str()) != 0) return name;
-  return dir + "/" + name;
+  const std::string& dir = scratch_folder();
+  return dir.empty() ? name : dir + "/" + name;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
