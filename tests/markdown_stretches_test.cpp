@@ -11,33 +11,14 @@
 #include "bind/documents/markdown_source.h"
 #include "bind/documents/markdown_stretches.h"
 #include "bind/documents/table_bounds.h"
+#include "support/book_lines.h"
 #include "support/run_program.h"
 
 namespace quire {
 namespace {
 
-std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// The book as lines of text, for the first place two books part.
-std::vector<std::string> described(const BookSource& book) {
-  std::vector<std::string> out;
-  for (const Setting& s : book.settings)
-    out.push_back("setting " + std::to_string(static_cast<int>(s.field)) + " " + text_of(s.value) + " @" + std::to_string(s.line));
-  for (const SourceChapter& ch : book.chapters) {
-    out.push_back("chapter " + text_of(ch.subject) + " @" + std::to_string(ch.line));
-    const std::vector<Bytes> lines = ch.lines.copies();
-    for (size_t k = 0; k < lines.size(); ++k)
-      out.push_back("  " + text_of(lines[k]) + " @" + std::to_string(ch.lines.source_line(k)));
-  }
-  for (const SourceProblem& p : book.problems)
-    out.push_back("problem " + p.message + " @" + std::to_string(p.line) + ":" + std::to_string(p.column));
-  for (const SourceProblem& p : book.warnings)
-    out.push_back("warning " + p.message + " @" + std::to_string(p.line) + ":" + std::to_string(p.column));
-  return out;
-}
-
 std::string first_difference(const BookSource& whole, const BookSource& stretched) {
-  const std::vector<std::string> a = described(whole), b = described(stretched);
+  const std::vector<std::string> a = testing::book_source_lines(whole), b = testing::book_source_lines(stretched);
   for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
     const std::string x = k < a.size() ? a[k] : "(nothing)", y = k < b.size() ? b[k] : "(nothing)";
     if (x != y) return "line " + std::to_string(k) + ": whole \"" + x + "\", in stretches \"" + y + "\"";

@@ -117,7 +117,6 @@ class MarkdownBook {
     MarkdownStretches stretches(bounded.text(), text_.options().stretch_bytes, plan.only_top_line);
     int first_line = 1;
     for (MarkdownTree tree; (tree = stretches.next(first_line));) {
-      line_offset_ = first_line - 1;
       text_.lines_from(first_line, give_back ? stretches.last_text() : std::string_view());
       walk(tree.get());
       tree.reset();
@@ -154,12 +153,7 @@ class MarkdownBook {
     return std::move(book_);
   }
 
-  // A block's line in the document: cmark numbers a stretch's lines from its own first
-  // (0: a block cmark knows no line of).
-  int line_of(cmark_node* n) const {
-    const int line = cmark_node_get_start_line(n);
-    return line > 0 ? line + line_offset_ : line;
-  }
+  int line_of(cmark_node* n) const { return text_.document_line(cmark_node_get_start_line(n)); }
 
   // The widest a filled line may be: one cell less than a text row.
   unsigned fill_width() const {
@@ -573,7 +567,6 @@ class MarkdownBook {
   FrontMatter front_;
   ChapterPlan plan_;
   ChapterHeadings* met_ = nullptr;  // told the top level's headings, as they are read
-  int line_offset_ = 0;             // the document's line before the stretch read
   std::vector<Frame> frames_;
   std::vector<cmark_node*> settings_blocks_;
   std::map<int, size_t> table_columns_;  // of tables cut before cmark read them, by their line

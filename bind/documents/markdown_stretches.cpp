@@ -4,9 +4,9 @@
 #include <cmark-gfm-extension_api.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "bind/documents/reading_progress.h"
+#include "bind/documents/source_lines.h"
 
 namespace quire {
 
@@ -56,24 +56,13 @@ bool reads_in_stretches(std::string_view markdown) {
 }
 
 MarkdownStretches::MarkdownStretches(std::string_view markdown, size_t bytes, int keep_line)
-    : text_(markdown), bytes_(std::max<size_t>(bytes, 1)), keep_line_(keep_line) {
-  for (size_t at = text_.find('\r'); at != std::string_view::npos && !returns_; at = text_.find('\r', at + 1))
-    returns_ = at + 1 == text_.size() || text_[at + 1] != '\n';
-}
+    : text_(markdown), bytes_(std::max<size_t>(bytes, 1)), keep_line_(keep_line) {}
 
 // Where line `line` (from 1) of the text from `from` begins, its lines ended as cmark
-// ends them: by a line feed, a carriage return and line feed, or a carriage return.
+// ends them.
 size_t MarkdownStretches::line_start(size_t from, int line) const {
-  size_t at = from;
-  for (; line > 1; --line) {
-    if (!returns_) {
-      at = text_.find('\n', at) + 1;
-      continue;
-    }
-    at = text_.find_first_of("\r\n", at);
-    at += text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n' ? 2 : 1;
-  }
-  return at;
+  for (; line > 1; --line) next_source_line(text_, from);
+  return from;
 }
 
 MarkdownTree MarkdownStretches::next(int& first_line) {

@@ -47,8 +47,7 @@ class MarkdownStretches {
   int keep_line_;
   size_t last_ = 0;  // where the last stretch began
   size_t at_ = 0;    // where the next stretch begins
-  int line_ = 1;   // and its line in the document
-  bool returns_ = false;  // the document ends a line with a lone carriage return somewhere
+  int line_ = 1;     // and its line in the document
 };
 
 }  // namespace quire

@@ -206,8 +206,7 @@ Glyphs MarkdownText::inlines(cmark_node* block, Look look, bool notes) {
 
 void MarkdownText::inlines(Glyphs& out, cmark_node* block, Look look, bool notes) {
   out.clear();
-  int block_line = cmark_node_get_start_line(block);
-  if (block_line > 0) block_line += line_offset_;
+  const int block_line = document_line(cmark_node_get_start_line(block));
   int emphasis = 0;
   std::vector<size_t> opened;  // where each open link's or image's text begins
   std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(block));
@@ -218,7 +217,7 @@ void MarkdownText::inlines(Glyphs& out, cmark_node* block, Look look, bool notes
     const Look now = look == Look::plain && emphasis > 0 ? Look::bright : look;
     int line = cmark_node_get_start_line(n);
     size_t column = cmark_node_get_start_column(n) > 0 ? cmark_node_get_start_column(n) - 1 : 0;
-    line = line <= 0 ? block_line : line + line_offset_;
+    line = line <= 0 ? block_line : document_line(line);
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_TEXT:
         text(out, literal(n), now, line, column);

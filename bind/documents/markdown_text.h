@@ -65,6 +65,9 @@ class MarkdownText {
   // document's `first_line`. Where `stretch`, the stretch's text, is given, places are
   // found in it alone: the text before it may be gone.
   void lines_from(int first_line, std::string_view stretch = {});
+  // The document's line of a line cmark numbered in the stretch it read (0, a block
+  // cmark knows no line of, stays 0).
+  int document_line(int stretch_line) const { return stretch_line > 0 ? stretch_line + line_offset_ : stretch_line; }
 
   // Inline HTML and HTML blocks: tags dropped at `line`.
   void dropped_html(int line, int tags);
